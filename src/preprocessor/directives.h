@@ -1,0 +1,29 @@
+// The directives that connect the preprocessor with files and with the test tool: #include and
+// #include_next, #line, #pragma (with the tavel sub-keywords and pragma aliases), #error and
+// #warning.
+#pragma once
+
+#include "preprocessor/pp_state.h"
+
+void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_pragma(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_diagnostic(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+
+// A pragma alias: a pragma whose text matches `pattern` (horizontal space ignored) is replaced by
+// `replacement`, which is preprocessed for its directives. Both texts are interned.
+struct PragmaAlias {
+    const char *pattern;
+    const char *replacement;
+    PragmaAlias *previous;
+    PragmaAlias *next;
+};
+extern PragmaAlias *pragma_aliases;
+extern PragmaAlias *pragma_aliases_tail;
+
+// The alias whose pattern matches the text [start, end) up to the end of its line, or null.
+PragmaAlias *find_pragma_alias(const char *start, const char *end);
+
+// True when [start, end), the text after a #, is the tavel start_analyse pragma, any beginning of
+// "pragma" and of "start_analyse" / "start_analyze" being accepted.
+bool is_start_pragma(const char *start, const char *end);

@@ -1,0 +1,171 @@
+// Shared state of the preprocessor: text buffers for input levels and output, the input stack,
+// character classes, scanner flags, the directive table, the include search entries and the
+// message entry. One preprocessor per process; all of it is process-wide.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+
+struct HashNode;  // macro table node (macros.h)
+struct IfFrame;   // open conditional (conditionals.h)
+struct SearchDir;
+
+// Kinds of input levels and of output buffers. The kind does not change how a level is scanned.
+enum PpBufferKind : int32_t {
+    LEVEL_TEXT = 1,          // a caller's text (pp_preprocess_text)
+    OUTPUT_MAIN = 2,         // the main output
+    LEVEL_TEMPORARY = 3,     // a temporary input (expand_to_buffer)
+    OUTPUT_ALIAS = 3,        // temporary output: pragma alias replacement
+    OUTPUT_IF = 4,           // temporary output: #if / #elif expression
+    OUTPUT_INCLUDE = 5,      // temporary output: #include operand
+    LEVEL_FILE = 6,          // a file read by read_source_file
+    LEVEL_MACRO = 7,         // a macro expansion
+    OUTPUT_ARGUMENT = 8,     // temporary output: pre-expanded macro argument
+};
+
+// One record type for every input level and every output buffer.
+struct PpBuffer {
+    char *name;                // file path, caller's name, "*Initialization*", "*undef*"; null if unnamed
+    int32_t line;              // input: current line; output: line count of the text written so far
+    int32_t length;            // input: number of text bytes; output: capacity
+    char *text;                // input: followed by a NUL; output: kept NUL-terminated
+    char *position;            // input: scan position; output: write position
+    HashNode *macro;           // macro whose expansion this level holds, or null
+    IfFrame *conditionalMark;  // top of the conditional stack when the level was entered
+    char *release;             // freed when the level is popped, or null
+    int32_t kind;              // PpBufferKind
+    SearchDir *searchEntry;    // file level: include search entry that supplied the file
+};
+
+// ---------------------------------------------------------------------------------------------
+// Input stack: files, caller texts, macro expansions and temporary inputs together.
+
+constexpr int INPUT_STACK_SIZE = 2000;
+extern PpBuffer input_stack[INPUT_STACK_SIZE];
+extern int input_depth;  // index of the current level, -1 when empty
+
+inline PpBuffer *current_level() { return input_depth >= 0 ? &input_stack[input_depth] : nullptr; }
+
+// Pushes a zero-filled level and makes it current. Above 1998 levels it reports NBRECURSI
+// (MSG_FATAL, which ends the run) instead.
+PpBuffer *push_level();
+// Pops the current level: frees its `release` text and, for a macro expansion in ANSI mode, makes
+// its macro (HN_DISABLED while the expansion is scanned) HN_MACRO again.
+void pop_level();
+// The innermost level whose name is not null, or null.
+PpBuffer *innermost_named_level();
+
+// ---------------------------------------------------------------------------------------------
+// Output buffers. `length` is the capacity; the text has capacity + 1 bytes.
+
+extern PpBuffer pp_output;  // the main output of the current pp_preprocess_text call
+
+// Makes `output` an empty output buffer of the given capacity and kind (line 0, no name).
+void init_output(PpBuffer *output, int capacity, int32_t kind);
+// A new heap output buffer; release it with release_output (text included).
+PpBuffer *new_output(int capacity, int32_t kind);
+void release_output(PpBuffer *output);
+
+inline int output_used(const PpBuffer *output) { return static_cast<int>(output->position - output->text); }
+
+// Makes room for n more bytes: nothing when n is below the free space, otherwise the capacity
+// doubles, or becomes used + 2n when that is larger.
+void ensure_room(PpBuffer *output, int n);
+
+inline void put_char(PpBuffer *output, char c)
+{
+    ensure_room(output, 1);
+    *output->position++ = c;
+    *output->position = '\0';
+}
+void put_text(PpBuffer *output, const char *text, int length);
+
+// ---------------------------------------------------------------------------------------------
+// Character classes, filled once by init_char_classes (pp_init calls it). Bytes 128-255 belong to
+// no class; the dollar sign is an identifier character.
+
+extern unsigned char is_idchar[256];   // A-Z a-z 0-9 _ $
+extern unsigned char is_idstart[256];  // A-Z a-z _ $
+extern unsigned char is_hspace[256];   // blank, tab, vertical tab, form feed, carriage return
+extern unsigned char is_space[256];    // is_hspace and newline
+void init_char_classes();
+
+inline bool idchar(char c) { return is_idchar[static_cast<unsigned char>(c)] != 0; }
+inline bool idstart(char c) { return is_idstart[static_cast<unsigned char>(c)] != 0; }
+inline bool hspace(char c) { return is_hspace[static_cast<unsigned char>(c)] != 0; }
+inline bool space(char c) { return is_space[static_cast<unsigned char>(c)] != 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Flags of the scanner.
+
+extern int32_t analysis_active;       // 0 between the tavel pragmas stop_analyse and start_analyse
+extern int32_t force_active;          // scan even while analysis is suspended
+extern int32_t in_line_comment;       // a // comment reached the end of a level before a newline
+extern int32_t resume_skip;           // scan_text first resumes skipping an open false group
+extern int32_t traditional;           // K&R mode
+extern int32_t ansi;                  // complement of traditional
+extern int32_t prepro_only_option;    // the -PREPRO_ONLY option was given (set by the driver)
+extern int32_t prepro_only_run;       // the -PREPRO_ONLY work path is running
+extern int32_t no_output;             // no line markers (only while pp_init preprocesses a file)
+extern int32_t pp_error_count;        // MSG_ERROR messages since the start of pp_preprocess_text
+extern int32_t quiet_unknown_pragmas; // unknown tavel sub-keywords pass silently (set by the driver)
+
+// ---------------------------------------------------------------------------------------------
+// Include search entries. `directory` null stands for the file name as written.
+
+struct SearchDir {
+    SearchDir *previous;
+    SearchDir *next;
+    char *directory;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Directive table and handlers.
+//
+// A handler receives the operand [start, end) (not NUL-terminated; the bytes may be changed in
+// place), the current input level, the output buffer and its own table row. The level's position
+// is at the newline that ends the directive; scanning resumes wherever the handler leaves it.
+
+struct DirectiveEntry;
+using DirectiveHandler = void (*)(char *start, char *end, PpBuffer *level, PpBuffer *output,
+                                  const DirectiveEntry *row);
+
+struct DirectiveEntry {
+    int32_t length;               // -1 ends the table
+    DirectiveHandler handler;
+    const char *name;
+    int32_t type;                 // also the conditional types: 3 ifdef, 4 ifndef, 5 if, 6 else, 7 elif, 9 endif
+    unsigned char angleBrackets;  // the operand may be a <...> file name
+    unsigned char keepComments;   // K&R mode keeps comments in the operand
+    unsigned char passThrough;    // the directive line is also copied to the output
+};
+
+extern const DirectiveEntry directive_table[];
+
+// ---------------------------------------------------------------------------------------------
+// Reader and scanner.
+
+// Reads a whole file (stream may be null: an empty text) into a new file level and scans it into
+// `output`, with line markers on entry and on return. The stream is closed.
+void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, SearchDir *searchEntry);
+// In-place conversions over [text, text + length); each line keeps its length (padding blanks
+// before the line end).
+void replace_trigraphs(char *text, int length);
+void replace_digraphs(char *text, int length);
+// Scans the current input level to its end into `output`. With keepMarks the expansion marks are
+// kept (pre-expanded macro arguments), otherwise they are resolved. Macro calls are recognised
+// here (disabled names, the look-ahead for ( or [); expand_macro is then called with the input
+// positioned right after the opening character (closer ')' or ']'), or with closer 0 for an
+// object-like macro or a predefined name. The name is not in the output when expand_macro runs.
+void scan_text(PpBuffer *output, int keepMarks);
+// Writes "#line %1 \"%2\"\n" for `level` when the output's line count must catch up with it.
+void emit_line_marker(PpBuffer *level, PpBuffer *output, int conditional);
+
+// ---------------------------------------------------------------------------------------------
+// Messages of the preprocessor: the file name and line of the innermost named level (the given
+// line when not 0). MSG_ERROR messages are counted in pp_error_count.
+
+void pp_report(int kind, int line, const char *code, const QString &text);
+void pp_report_cstr(int kind, int line, const char *code, const char *text);

@@ -1,0 +1,140 @@
+#include "support/memory.h"
+
+#include "diagnostics/reporter.h"
+
+#include <QCoreApplication>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+long failure_countdown = -1;  // test seam: allocations left before one fails
+
+bool allocation_fails()
+{
+    if (failure_countdown < 0)
+        return false;
+    if (failure_countdown == 0)
+        return true;
+    --failure_countdown;
+    return false;
+}
+
+void *checked(void *block)
+{
+    if (!block)
+        report_memory_overflow();
+    return block;
+}
+
+// Appends the null-terminated list of texts to dest[length...], up to CONCAT_LIMIT characters.
+// A text that is dest itself is misuse: the internal error names the operation.
+char *concatenate(char *dest, int length, const char *operation, va_list texts)
+{
+    for (const char *text = va_arg(texts, const char *); text; text = va_arg(texts, const char *)) {
+        if (text == dest)
+            report_internal_error("ERRINTFCT", QString::fromLatin1(operation));
+        while (*text && length < CONCAT_LIMIT)
+            dest[length++] = *text++;
+    }
+    dest[length] = '\0';
+    return dest;
+}
+
+}  // namespace
+
+void report_memory_overflow()
+{
+    report_internal_error("ERRINTFCT",
+                          QCoreApplication::translate("Error Parameter", "memory overflow",
+                                                      "Used as a parameter for 'ERRINTFCT' error message"));
+}
+
+void *xmalloc(std::size_t size)
+{
+    if (allocation_fails())
+        report_memory_overflow();
+    return checked(std::malloc(size ? size : 1));
+}
+
+void *xcalloc(std::size_t count, std::size_t size)
+{
+    if (allocation_fails())
+        report_memory_overflow();
+    return checked(std::calloc(count ? count : 1, size ? size : 1));
+}
+
+void *xrealloc(void *block, std::size_t size)
+{
+    if (allocation_fails())
+        report_memory_overflow();
+    return checked(std::realloc(block, size ? size : 1));
+}
+
+void xrelease(void *block) { std::free(block); }
+
+char *xstrdup(const char *text)
+{
+    const std::size_t length = std::strlen(text);
+    auto *copy = static_cast<char *>(xmalloc(length + 1));
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+void zero_fill(void *block, std::size_t n) { std::memset(block, 0, n); }
+
+const char *text_or_empty(const char *text) { return text ? text : ""; }
+
+void copy_text(const char *text, char *buffer)
+{
+    if (!text) {
+        buffer[0] = '\0';
+        return;
+    }
+    std::strcpy(buffer, text);
+}
+
+int compare_texts(const char *a, const char *b)
+{
+    if (!a || !b)
+        return -1;
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    const int difference = static_cast<signed char>(*a) - static_cast<signed char>(*b);
+    return difference;
+}
+
+char *xstrcat(char *dest, ...)
+{
+    if (!dest)
+        report_internal_error("ERRINTFCT", QStringLiteral("xstrcat (2)"));
+    va_list texts;
+    va_start(texts, dest);
+    const int length = static_cast<int>(std::strlen(dest));
+    concatenate(dest, length, "xstrcat", texts);
+    va_end(texts);
+    return dest;
+}
+
+char *xstrcpy(char *dest, ...)
+{
+    if (!dest)
+        report_internal_error("ERRINTFCT", QStringLiteral("xstrcpy (2)"));
+    va_list texts;
+    va_start(texts, dest);
+    concatenate(dest, 0, "xstrcpy", texts);
+    va_end(texts);
+    return dest;
+}
+
+void install_new_handler()
+{
+    std::set_new_handler([] { report_memory_overflow(); });
+}
+
+void set_allocation_failure_after(long successes) { failure_countdown = successes; }

@@ -1,0 +1,32 @@
+// Checked allocation and small null-safe text primitives. Exhaustion never returns to the caller:
+// it is the internal error ERRINTFCT ("memory overflow"), status 9.
+#pragma once
+
+#include <cstddef>
+
+void *xmalloc(std::size_t size);
+void *xcalloc(std::size_t count, std::size_t size);
+void *xrealloc(void *block, std::size_t size);
+void xrelease(void *block);
+char *xstrdup(const char *text);
+
+void zero_fill(void *block, std::size_t n);
+const char *text_or_empty(const char *text);
+void copy_text(const char *text, char *buffer);
+int compare_texts(const char *a, const char *b);
+
+// Longest result of xstrcat, xstrcpy and xstrjoin; a destination needs one byte more.
+constexpr int CONCAT_LIMIT = 61440;
+
+// Concatenate the texts up to the terminating null pointer, cut at CONCAT_LIMIT characters.
+char *xstrcat(char *dest, ...) __attribute__((sentinel));
+char *xstrcpy(char *dest, ...) __attribute__((sentinel));
+
+// Makes a failed operator new end the run like a failed xmalloc.
+void install_new_handler();
+
+// Reports memory overflow exactly as an exhausted allocation does; never returns.
+[[noreturn]] void report_memory_overflow();
+
+// Test seam: the allocation after `successes` more successful ones fails (negative: never).
+void set_allocation_failure_after(long successes);

@@ -1,0 +1,107 @@
+#include "support/text_table.h"
+
+#include "support/memory.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr int HASH_BUCKETS = 19997;
+constexpr std::size_t INITIAL_POOL_SIZE = 100000;
+
+// The first 256 prime numbers.
+constexpr int PRIMES[256] = {
+    2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53,
+    59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109, 113, 127, 131,
+    137, 139, 149, 151, 157, 163, 167, 173, 179, 181, 191, 193, 197, 199, 211, 223,
+    227, 229, 233, 239, 241, 251, 257, 263, 269, 271, 277, 281, 283, 293, 307, 311,
+    313, 317, 331, 337, 347, 349, 353, 359, 367, 373, 379, 383, 389, 397, 401, 409,
+    419, 421, 431, 433, 439, 443, 449, 457, 461, 463, 467, 479, 487, 491, 499, 503,
+    509, 521, 523, 541, 547, 557, 563, 569, 571, 577, 587, 593, 599, 601, 607, 613,
+    617, 619, 631, 641, 643, 647, 653, 659, 661, 673, 677, 683, 691, 701, 709, 719,
+    727, 733, 739, 743, 751, 757, 761, 769, 773, 787, 797, 809, 811, 821, 823, 827,
+    829, 839, 853, 857, 859, 863, 877, 881, 883, 887, 907, 911, 919, 929, 937, 941,
+    947, 953, 967, 971, 977, 983, 991, 997, 1009, 1013, 1019, 1021, 1031, 1033, 1039, 1049,
+    1051, 1061, 1063, 1069, 1087, 1091, 1093, 1097, 1103, 1109, 1117, 1123, 1129, 1151, 1153, 1163,
+    1171, 1181, 1187, 1193, 1201, 1213, 1217, 1223, 1229, 1231, 1237, 1249, 1259, 1277, 1279, 1283,
+    1289, 1291, 1297, 1301, 1303, 1307, 1319, 1321, 1327, 1361, 1367, 1373, 1381, 1399, 1409, 1423,
+    1427, 1429, 1433, 1439, 1447, 1451, 1453, 1459, 1471, 1481, 1483, 1487, 1489, 1493, 1499, 1511,
+    1523, 1531, 1543, 1549, 1553, 1559, 1567, 1571, 1579, 1583, 1597, 1601, 1607, 1609, 1613, 1619,};
+
+// Texts are packed into large blocks that are never freed or moved, so a returned text keeps its
+// address for the whole run. The index is a hash set over the copies: lookups stay constant-time
+// however many texts the run interns.
+struct TextTable {
+    bool initialised = false;
+    std::vector<char *> blocks;
+    char *pool = nullptr;
+    std::size_t pool_used = 0;
+    std::size_t pool_size = INITIAL_POOL_SIZE;
+    std::unordered_set<std::string_view> texts;
+};
+
+TextTable &table()
+{
+    static TextTable *instance = new TextTable;  // lives for the process
+    return *instance;
+}
+
+void start_block(TextTable &t)
+{
+    t.pool = static_cast<char *>(xmalloc(t.pool_size));
+    t.blocks.push_back(t.pool);
+    t.pool_used = 0;
+}
+
+}  // namespace
+
+void init_text_table()
+{
+    TextTable &t = table();
+    if (t.initialised)
+        return;
+    t.initialised = true;
+    start_block(t);
+    t.texts.reserve(10000);
+}
+
+const char *intern_text(const char *text)
+{
+    if (!text || !*text)
+        return nullptr;
+    TextTable &t = table();
+    if (!t.initialised)
+        init_text_table();
+
+    const std::string_view key(text);
+    const auto found = t.texts.find(key);
+    if (found != t.texts.end())
+        return found->data();
+
+    const std::size_t length = key.size();
+    if (t.pool_used + length >= t.pool_size) {
+        if (length + 1 > t.pool_size)
+            t.pool_size += length;
+        start_block(t);
+    }
+    char *copy = t.pool + t.pool_used;
+    std::memcpy(copy, text, length + 1);
+    t.pool_used += length + 1;
+    t.texts.insert(std::string_view(copy, length));
+    return copy;
+}
+
+int text_hash(const char *text)
+{
+    std::int64_t h = 128;
+    for (; *text; ++text) {
+        const int c = static_cast<signed char>(*text);
+        h = h + c + PRIMES[h & 0xFF];
+        h = h + PRIMES[h & 0xFF];
+    }
+    return static_cast<int>(((h % HASH_BUCKETS) + HASH_BUCKETS) % HASH_BUCKETS);
+}
