@@ -1,0 +1,110 @@
+// The macro table and the stored definitions: #define, #undef, the translation of a macro body
+// with its parameter references and internal marks, the -DEFINE options and the macro entry
+// points of the template generator.
+#pragma once
+
+#include "preprocessor/pp_state.h"
+
+#include <cstdint>
+
+// Node types. The predefined names are installed by pp_install_predefined_names.
+enum HashType : int32_t {
+    HN_LINE = 10,           // __LINE__
+    HN_DATE = 11,           // __DATE__
+    HN_FILE = 12,           // __FILE__
+    HN_BASE_FILE = 13,      // __BASE_FILE__
+    HN_INCLUDE_LEVEL = 14,  // __INCLUDE_LEVEL__
+    HN_TIME = 16,           // __TIME__
+    HN_CONST = 17,          // __STDC__, value 0
+    HN_MACRO = 18,          // defined by #define or -DEFINE
+    HN_DISABLED = 19,       // a macro whose expansion is being scanned
+    HN_DEFINED = 20,        // `defined', present only while an #if expression is expanded
+};
+
+// A macro table is an array of MACRO_BUCKETS bucket heads, owned by the caller.
+constexpr int MACRO_BUCKETS = 1403;
+
+// Internal marks of expansion texts and of pre-expanded arguments: MARK_LEAD followed by
+// MARK_SEPARATOR is written to the final output as one blank; MARK_LEAD followed by
+// MARK_NO_EXPAND stands before an identifier that must not be expanded again and is dropped.
+// MARK_LEAD followed by any other white-space character stands for that character (a newline
+// pair is a newline of the source kept in an argument).
+constexpr char MARK_LEAD = '\n';
+constexpr char MARK_SEPARATOR = ' ';
+constexpr char MARK_NO_EXPAND = '-';
+
+// A parameter reference of a macro body, in body order.
+struct PatternRef {
+    PatternRef *next;
+    unsigned char stringify;  // 0, '"' for #, '\'' for #@; K&R: the quote of the enclosing literal
+    unsigned char rawBefore;  // the reference directly follows ##
+    unsigned char rawAfter;   // the reference is directly followed by ##
+    int32_t nchars;           // expansion characters between the previous reference and this one
+    int32_t argno;            // parameter index from 0, -1 for __VA_ARGS__
+};
+
+struct MacroDef {
+    int32_t nargs;          // -1 object-like; otherwise the parameter count, the variadic one included
+    int32_t length;         // length of expansion
+    char *expansion;        // the translated body, NUL-terminated (same allocation as the record)
+    int32_t restArgs;       // 0 not variadic, 1 name..., 2 ... (__VA_ARGS__)
+    int32_t bracketParams;  // the parameter list was written in [ ]
+    PatternRef *pattern;    // the parameter references, in body order
+    char *argNames;         // parameter names joined by ", " ("" for an object-like macro)
+};
+
+struct HashNode {
+    HashNode *next;
+    HashNode *previous;
+    HashNode **bucket;  // the bucket head that holds the node
+    int32_t type;       // HashType
+    int32_t length;     // name length
+    char *name;         // stored in the node's own allocation
+    union {
+        int32_t constant;     // HN_CONST
+        MacroDef *definition; // HN_MACRO, HN_DISABLED
+    } value;
+};
+
+// The table of the current preprocessor call, set by the entry points (pp_init,
+// pp_preprocess_text, pp_reset).
+extern HashNode **macro_table;
+
+// The running hash of an identifier: start from 0 and feed each byte; pp_bucket gives its bucket.
+inline uint32_t pp_hash_step(uint32_t hash, unsigned char byte) { return 4 * hash + byte; }
+inline int pp_bucket(uint32_t hash) { return static_cast<int>((hash & 0x7fffffff) % MACRO_BUCKETS); }
+// The bucket of a name.
+int pp_hash(const char *name, int length);
+
+// The first node of the bucket whose name equals [name, name + length), or null. A length below 0
+// stands for the run of identifier characters at name, a bucket below 0 for pp_hash's.
+HashNode *pp_lookup(const char *name, int length = -1, int bucket = -1);
+// A new node at the head of its bucket, holding a constant (HN_CONST, HN_DEFINED, the other
+// predefined types) or a definition (HN_MACRO).
+HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket = -1);
+HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *definition, int bucket = -1);
+// Unlinks a node from its bucket and frees it (with its definition for HN_MACRO).
+void pp_remove(HashNode *node);
+
+// Installs __LINE__, __DATE__, __FILE__, __BASE_FILE__, __INCLUDE_LEVEL__, __TIME__ and, unless
+// in K&R mode, __STDC__ in macro_table.
+void pp_install_predefined_names();
+// Removes every HN_MACRO node of macro_table through handle_undef on a level named "*undef*";
+// the predefined names stay.
+void pp_undefine_all();
+
+// Directive handlers (#define, #undef).
+void handle_define(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_undef(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+
+// One -DEFINE option: NAME or NAME=value; anything else is MALFOROPT.
+void pp_define_option(const char *text);
+// A definition in #define operand form, applied unless its name is already an HN_MACRO.
+void pp_define_if_absent(const char *text);
+// #undef of the name.
+void pp_undefine(const char *name);
+// The stored expansion text (marks included) of an HN_MACRO with a non-empty body, or null.
+const char *pp_macro_text(const char *name);
+
+// True when the definitions agree, white-space runs matching white-space runs.
+bool compare_definitions(const MacroDef *a, const MacroDef *b);
