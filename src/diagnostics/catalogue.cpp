@@ -19,14 +19,12 @@ namespace {
 struct Entry {
     const char *code;
     const char *text;
+    const char *comment = nullptr; // a translator comment of its own, for a class without any
 };
 
-// The translator comment of an entry names its code, so that a translation file can tell apart
-// two codes of one class that share a source text.
+// Most classes give each entry the translator comment that names its code, so that a translation
+// file can tell apart two codes of one class that share a source text.
 enum class Comment { error_code, none };
-
-const char *const end_without_counts_comment =
-    "%1 and %2 are empty string, but must take place in the translation";
 
 template <std::size_t N>
 void register_class(const char *context, const Entry (&entries)[N], Comment comment)
@@ -35,8 +33,8 @@ void register_class(const char *context, const Entry (&entries)[N], Comment comm
         QByteArray note;
         if (comment == Comment::error_code)
             note = QByteArray("Error code is \"") + entry.code + '"';
-        else if (qstrcmp(entry.code, "ENDNOENWR") == 0)
-            note = end_without_counts_comment;
+        else if (entry.comment)
+            note = entry.comment;
         message_catalogue.insert(QString::fromLatin1(entry.code),
                                  QCoreApplication::translate(context, entry.text,
                                                              note.isNull() ? nullptr : note.constData()));
@@ -86,7 +84,8 @@ const Entry squelet_informations[] = {
 const Entry modbas_errors[] = {
     {"ENDERRWAR", "End of execution with %1 error(s) and %2 warning(s)"},
     {"ENDNOEWAR", "End of execution with %1%2 warning(s)"},
-    {"ENDNOENWR", "End of execution with 0 error and 0 warning%1%2"},
+    {"ENDNOENWR", "End of execution with 0 error and 0 warning%1%2",
+     "%1 and %2 are empty string, but must take place in the translation"},
     {"FICERROPN", "Error while opening the file %1"},
     {"ENDERRNWR", "End of execution with %1 error(s)"},
     {"EROPFICMD", "Cannot open the command file %1"},

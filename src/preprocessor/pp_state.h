@@ -27,7 +27,7 @@ enum PpBufferKind : int32_t {
 
 // One record type for every input level and every output buffer.
 struct PpBuffer {
-    char *name;                // file path, caller's name, "*Initialization*", "*undef*"; null if unnamed
+    const char *name;          // file path, caller's name, "*Initialization*", "*undef*"; null if unnamed
     int32_t line;              // input: current line; output: line count of the text written so far
     int32_t length;            // input: number of text bytes; output: capacity
     char *text;                // input: followed by a NUL; output: kept NUL-terminated
@@ -72,7 +72,12 @@ inline int output_used(const PpBuffer *output) { return static_cast<int>(output-
 
 // Makes room for n more bytes: nothing when n is below the free space, otherwise the capacity
 // doubles, or becomes used + 2n when that is larger.
-void ensure_room(PpBuffer *output, int n);
+void grow_output(PpBuffer *output, int n);
+inline void ensure_room(PpBuffer *output, int n)
+{
+    if (n >= output->length - output_used(output))
+        grow_output(output, n);
+}
 
 inline void put_char(PpBuffer *output, char c)
 {

@@ -1,0 +1,93 @@
+#include "generator/output.h"
+
+#include "diagnostics/reporter.h"
+#include "generator/settings.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t LONG_LINE_LIMIT = 4096;
+
+bool output_fails = false;
+
+const char *open_mode(int mode)
+{
+    switch (mode) {
+    case OUTPUT_READ: return "r";
+    case OUTPUT_WRITE: return "w";
+    case OUTPUT_READ_WRITE: return "w+";
+    default: return nullptr;
+    }
+}
+
+bool ends_with_ptu(const std::string &name)
+{
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".ptu") == 0;
+}
+
+void append_to_studio_log(const std::string &name)
+{
+    const std::string &log_name = settings.studio_log_file;
+    if (log_name.empty())
+        return;
+    std::FILE *log = std::fopen(log_name.c_str(), "a");
+    if (!log)
+        report_fatal_error("IMPOUVFIC", text_from_bytes(log_name.c_str()));
+    if (ends_with_ptu(name))
+        std::fprintf(log, "PTU %s\n", name.c_str());
+    std::fclose(log);
+}
+
+}  // namespace
+
+int open_output_file(const std::string &name, int mode, std::FILE **stream)
+{
+    const char *how = open_mode(mode);
+    *stream = how ? std::fopen(name.c_str(), how) : nullptr;
+    if (mode == OUTPUT_WRITE)
+        append_to_studio_log(name);
+    if (!*stream) {
+        report_fatal_error("IMPOUVFIC", text_from_bytes(name.c_str()));
+    }
+    return 1;
+}
+
+void write_line(const std::string &name, std::FILE *stream, const std::string &text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fputc('\n', stream);
+    // The stream buffers: flush so that a write the disk refused shows in the error indicator.
+    std::fflush(stream);
+    if (output_fails || std::ferror(stream))
+        report_fatal_error("IMPECRFIC", text_from_bytes(name.c_str()));
+}
+
+void write_long_line(const std::string &name, std::FILE *stream, const std::string &text)
+{
+    std::string rest = text;
+    while (rest.size() > LONG_LINE_LIMIT) {
+        const std::size_t cut = rest.find(" => ", LONG_LINE_LIMIT);
+        if (cut == std::string::npos)
+            break;
+        write_line(name, stream, rest.substr(0, cut));
+        rest = "&" + rest.substr(cut + 1);
+    }
+    write_line(name, stream, rest);
+}
+
+int close_output_file(const std::string &name, std::FILE *stream)
+{
+    const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
+    if (std::fclose(stream) != 0 || !flushed || output_fails)
+        report_fatal_error("IMPFERFIC", text_from_bytes(name.c_str()));
+    return 1;
+}
+
+int backup_output_file(const std::string &name)
+{
+    const std::string backup = name + "_bck";
+    return std::rename(name.c_str(), backup.c_str());
+}
+
+void set_output_failure(bool fail) { output_fails = fail; }

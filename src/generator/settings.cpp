@@ -1,0 +1,4 @@
+#include "generator/settings.h"
+
+Settings settings;
+int output_language = 2;

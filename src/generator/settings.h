@@ -1,0 +1,42 @@
+// The run's settings: filled once by the command-line analysis of the driver, read by the
+// generator and the listing. Texts of the lists are the text table's copies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One value of a list option, with a flag the generator sets while it works (file used, ...).
+struct NameNode {
+    const char *text;
+    int flag = 0;
+};
+using NameList = std::vector<NameNode>;
+
+struct Settings {
+    std::string tested_file;
+    std::string generated_file;
+    NameList integrated_files;
+    NameList simulated_files;
+    NameList used_files;
+    NameList include_directories;
+    NameList defined_macros;
+    bool insert_mode = false;
+    bool prepro_only = false;
+    std::string std_define_file;
+    std::string symbtab_file;
+    std::string ada_link_file;
+    std::string standard_file;
+    std::string service_name;
+    std::string studio_log_file;
+    std::string class_name;
+    std::string metrics_directory;
+    bool metrics_given = false;
+    bool restriction_kr = false;
+    bool restriction_ansi = true;
+    std::string command_echo;
+};
+
+extern Settings settings;
+
+// The keyword column of the template: 0 French, 1 French with accented Latin-1 letters, 2 English.
+extern int output_language;

@@ -1,0 +1,57 @@
+// Conditional directives (#if, #ifdef, #ifndef, #elif, #else, #endif): the stack of open
+// conditionals, the skipping of false groups and the evaluation of #if and #elif operands.
+//
+// The conditional state outlives a pp_preprocess_text call, so that a conditional opened in one
+// text can be closed in a later one; pp_reset ends it with release_conditionals.
+#pragma once
+
+#include "preprocessor/pp_state.h"
+
+#include <cstdint>
+
+// One open conditional (zero-filled at creation).
+struct IfFrame {
+    IfFrame *next;         // the enclosing conditional
+    const char *fileName;  // name of the input level in which the conditional began (interned)
+    int32_t line;          // line of the opening directive
+    int32_t succeeded;     // non-zero once a group of this conditional has been taken
+    int32_t type;          // 5 when opened in live text; in skipped text 3, 4 or 5 (the opening
+                           // directive); 6 after #else, 7 after #elif
+};
+
+// One conditional opened in live text (zero-filled at creation).
+struct CondState {
+    IfFrame *frame;
+    int32_t skipping;  // 1 while the current group of the conditional is being skipped
+    int32_t line;      // line of the opening directive
+    CondState *next;
+};
+
+extern IfFrame *if_stack;        // top frame, null when no conditional is open
+extern CondState *cond_states;   // innermost first
+
+// Opens a conditional on `level`; with skip set, its first group is skipped at once.
+void push_conditional(PpBuffer *level, int skip);
+
+// Skips text of `level` from its position without output, up to the directive that ends the
+// skipped group (the position is left at its #) or to the end of the text. With any = 1 the skip
+// stops at any known directive.
+void skip_group(PpBuffer *level, int any);
+
+// Directive handlers (directive_table rows if, ifdef, ifndef, else, elif, endif).
+void handle_if(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_ifdef(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_else(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_elif(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_endif(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+
+// The 32-bit value of an #if or #elif operand: macros are expanded (with `defined` available),
+// then the text is evaluated by parse_if_expression.
+int32_t eval_if(const char *text, int length);
+
+// Parses and evaluates an expanded #if expression; 0 after any error.
+int32_t parse_if_expression(const char *text);
+
+// Reports every open conditional as unterminated (UNTERCOND, innermost first, at its line) and
+// frees the whole conditional state. Used by pp_reset.
+void release_conditionals();

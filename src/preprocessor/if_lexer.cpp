@@ -1,0 +1,350 @@
+// The lexer of #if expressions and parse_if_expression, which runs the grammar of if_grammar.y
+// over an already expanded expression.
+#include "preprocessor/if_lexer.h"
+
+#include "if_grammar.tab.h"
+
+#include "diagnostics/reporter.h"
+#include "preprocessor/conditionals.h"
+#include "preprocessor/macros.h"
+#include "preprocessor/pp_state.h"
+#include "preprocessor/preprocessor.h"
+
+#include <cstring>
+
+int if_grammar_parse();
+
+IfValue if_result;
+
+namespace {
+
+// The expression being evaluated and the lexer's position in it.
+const char *expression_start = nullptr;
+const char *cursor = nullptr;
+bool expression_failed = false;
+
+// sizeof takes the raw text between its parentheses as a type name: after the sizeof token and
+// its (, the next token is that text.
+enum class SizeofState { None, AfterSizeof, TypeName };
+SizeofState sizeof_state = SizeofState::None;
+
+// Longest character constant, in characters.
+constexpr int CHARACTER_CONSTANT_LIMIT = 999;
+
+bool skipped_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool is_octal_digit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+int hex_digit_value(char c)
+{
+    if (is_digit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int lexical_error()
+{
+    report_expression_error();
+    return IF_BAD;
+}
+
+int token_value(int token, int64_t value, bool isUnsigned)
+{
+    if_grammar_lval = IfValue{value, isUnsigned ? 1 : 0};
+    return token;
+}
+
+// A numeric escape above 255 keeps its low 8 bits.
+int fit_in_byte(uint64_t value, bool overflow)
+{
+    if (overflow || value > 255) {
+        pp_report(MSG_WARNING, 0, "NOFITBYTE", QString());
+        return static_cast<int>(value & 0xff);
+    }
+    return static_cast<int>(value);
+}
+
+// The value of the escape whose backslash precedes *p; p moves past it.
+int read_escape(const char *&p)
+{
+    char c = *p;
+    switch (c) {
+    case '\0': return 0;  // a backslash at the end of the text
+    case '\n': ++p; return -2;
+    case 'a': ++p; return 7;
+    case 'b': ++p; return 8;
+    case 'e': ++p; return 27;
+    case 'f': ++p; return 12;
+    case 'n': ++p; return 10;
+    case 'r': ++p; return 13;
+    case 't': ++p; return 9;
+    case 'v': ++p; return 11;
+    case 'x': {
+        ++p;
+        uint64_t value = 0;
+        bool overflow = false;
+        for (int digit; (digit = hex_digit_value(*p)) >= 0; ++p) {
+            overflow = overflow || value > 255;
+            value = value * 16 + static_cast<uint64_t>(digit);
+        }
+        return fit_in_byte(value, overflow);
+    }
+    case '^': {
+        ++p;
+        int control = 0;
+        if (*p == '\\')
+            control = read_escape(++p);
+        else if (*p != '\0')
+            control = static_cast<unsigned char>(*p++);
+        return control == '?' ? 127 : (control & 0x9f);
+    }
+    default:
+        break;
+    }
+    if (is_octal_digit(c)) {
+        uint64_t value = 0;
+        for (int count = 0; count < 3 && is_octal_digit(*p); ++count, ++p)
+            value = value * 8 + static_cast<uint64_t>(*p - '0');
+        return fit_in_byte(value, false);
+    }
+    ++p;
+    return static_cast<unsigned char>(c);
+}
+
+// One character of a character constant (an escape or a plain byte); p moves past it.
+int read_character(const char *&p)
+{
+    if (*p == '\\')
+        return read_escape(++p);
+    return static_cast<unsigned char>(*p++);
+}
+
+bool plain_char_unsigned()
+{
+    return macro_table != nullptr && pp_lookup("__CHAR_UNSIGNED__") != nullptr;
+}
+
+// A character constant at cursor (on its opening quote).
+int lex_character_constant()
+{
+    const char *p = cursor + 1;
+    if (*p != '\0' && *p != '\n') {
+        int c = read_character(p);
+        if (*p == '\'') {
+            cursor = p + 1;
+            if (c >= 128 && !plain_char_unsigned())
+                c -= 256;
+            return token_value(IF_NUMBER, c, false);
+        }
+        // More than one character: the characters packed into 32 bits (the last four count).
+        uint32_t packed = static_cast<uint32_t>(c) & 0xff;
+        int count = 1;
+        while (*p != '\'' && *p != '\n' && *p != '\0') {
+            if (++count > CHARACTER_CONSTANT_LIMIT) {
+                cursor = p;
+                return lexical_error();
+            }
+            packed = (packed << 8) | (static_cast<uint32_t>(read_character(p)) & 0xff);
+        }
+        if (*p == '\'')
+            ++p;
+        cursor = p;
+        // Such a constant is never 0, so that a test of it is true.
+        return token_value(IF_NUMBER, packed != 0 ? packed : 1, true);
+    }
+    cursor = p;
+    return token_value(IF_NUMBER, 1, true);
+}
+
+// A number at cursor: identifier characters and dots, a radix prefix, digits, then u/U/l/L.
+int lex_number()
+{
+    const char *start = cursor;
+    const char *end = cursor;
+    while (idchar(*end) || *end == '.')
+        ++end;
+    cursor = end;
+    if (std::memchr(start, '.', static_cast<size_t>(end - start)) != nullptr)
+        return lexical_error();
+
+    int radix = 10;
+    const char *p = start;
+    if (end - start >= 3 && start[0] == '0' && (start[1] == 'x' || start[1] == 'X')) {
+        radix = 16;
+        p += 2;
+    } else if (start[0] == '0') {
+        radix = 8;
+    }
+    uint64_t value = 0;
+    for (; p < end; ++p) {
+        int digit = is_digit(*p) ? *p - '0' : (radix == 16 ? hex_digit_value(*p) : -1);
+        if (digit < 0)
+            break;
+        value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit);
+    }
+    bool isUnsigned = false;
+    for (; p < end && std::strchr("uUlL", *p) != nullptr; ++p)
+        isUnsigned = isUnsigned || *p == 'u' || *p == 'U';
+    if (p != end)
+        return lexical_error();
+    return token_value(IF_NUMBER, static_cast<int64_t>(value), isUnsigned);
+}
+
+// The size in bytes of a sizeof type name: a sizeof pragma of that name first, then the target
+// sizes of char, short, int and long; 0 for any other text.
+int64_t type_size(const char *name, size_t length)
+{
+    for (const SizeofPragma *entry = sizeof_pragmas; entry != nullptr; entry = entry->next) {
+        if (std::strlen(entry->name) == length && std::memcmp(entry->name, name, length) == 0)
+            return entry->size;
+    }
+    static const struct {
+        const char *name;
+        TargetType type;
+    } builtin[] = {
+        {"char", TARGET_CHAR}, {"short", TARGET_SHORT}, {"long", TARGET_LONG}, {"int", TARGET_INT},
+    };
+    for (const auto &entry : builtin) {
+        if (std::strlen(entry.name) == length && std::memcmp(entry.name, name, length) == 0)
+            return target_sizes[entry.type] / 8;
+    }
+    return 0;
+}
+
+// The raw type name after sizeof (, up to the matching ) or ], which is left for the grammar.
+int lex_type_name()
+{
+    const char *start = cursor;
+    int depth = 0;
+    for (; *cursor != '\0'; ++cursor) {
+        if (*cursor == '(' || *cursor == '[') {
+            ++depth;
+        } else if (*cursor == ')' || *cursor == ']') {
+            if (depth == 0)
+                break;
+            --depth;
+        }
+    }
+    return token_value(IF_TYPE_SIZE, type_size(start, static_cast<size_t>(cursor - start)), false);
+}
+
+int two_character_operator(const char *p)
+{
+    static const struct {
+        char first, second;
+        int token;
+    } operators[] = {
+        {'&', '&', IF_ANDAND}, {'|', '|', IF_OROR}, {'<', '<', IF_LSHIFT}, {'>', '>', IF_RSHIFT},
+        {'=', '=', IF_EQ},     {'!', '=', IF_NE},   {'<', '=', IF_LE},     {'>', '=', IF_GE},
+    };
+    for (const auto &op : operators) {
+        if (p[0] == op.first && p[1] == op.second)
+            return op.token;
+    }
+    return 0;
+}
+
+} // namespace
+
+int if_grammar_lex()
+{
+    if (sizeof_state == SizeofState::TypeName) {
+        sizeof_state = SizeofState::None;
+        return lex_type_name();
+    }
+    bool afterSizeof = sizeof_state == SizeofState::AfterSizeof;
+    sizeof_state = SizeofState::None;
+
+    while (skipped_blank(*cursor))
+        ++cursor;
+    char c = *cursor;
+    if (c == '\0')
+        return 0;
+    if (int token = two_character_operator(cursor)) {
+        cursor += 2;
+        return token;
+    }
+    if (std::strchr("!%&()*+,-./:<=>?[]^{|}~@", c) != nullptr) {
+        ++cursor;
+        if (c == '(' && afterSizeof)
+            sizeof_state = SizeofState::TypeName;
+        return c;
+    }
+    if (c == '\'')
+        return lex_character_constant();
+    if (is_digit(c))
+        return lex_number();
+    if (idstart(c)) {
+        const char *start = cursor;
+        while (idchar(*cursor))
+            ++cursor;
+        if (cursor - start == 6 && std::memcmp(start, "sizeof", 6) == 0) {
+            sizeof_state = SizeofState::AfterSizeof;
+            return IF_SIZEOF;
+        }
+        return token_value(IF_NAME, 0, false);
+    }
+    // A string literal, vertical tab, form feed or any other character.
+    ++cursor;
+    return lexical_error();
+}
+
+void if_grammar_error(const char *)
+{
+    report_expression_error();
+}
+
+void report_expression_error()
+{
+    // The expression read so far, or its last 39 characters once more than 40 have been read.
+    const char *start = expression_start;
+    int length = static_cast<int>(cursor - expression_start);
+    if (length > 40) {
+        start = cursor - 39;
+        length = 39;
+    }
+    pp_report(MSG_WARNING, 0, "EXPERRONE", text_from_bytes(start, length));
+    expression_failed = true;
+}
+
+int32_t parse_if_expression(const char *text)
+{
+    const char *p = text;
+    while (skipped_blank(*p))
+        ++p;
+    if (*p == '\0') {
+        pp_report(MSG_WARNING, 0, "EMPTYEXPR", QStringLiteral("#if"));
+        return 0;
+    }
+
+    expression_start = text;
+    cursor = text;
+    expression_failed = false;
+    sizeof_state = SizeofState::None;
+    if_result = IfValue{0, 0};
+    int status = if_grammar_parse();
+    if (status != 0 || expression_failed)
+        return 0;
+
+    // The grammar accepts only at the end of the text; this guards the lexer's end token.
+    while (skipped_blank(*cursor))
+        ++cursor;
+    if (*cursor != '\0')
+        pp_report(MSG_WARNING, 0, "ERRAFTEND", QString());
+    return static_cast<int32_t>(static_cast<uint32_t>(if_result.value));
+}

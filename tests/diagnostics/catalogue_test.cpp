@@ -1,0 +1,260 @@
+#include "diagnostics/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct ExpectedText {
+    const char *code;
+    const char *text;
+};
+
+void expect_texts(const std::vector<ExpectedText> &cases)
+{
+    for (const ExpectedText &expected : cases) {
+        SCOPED_TRACE(expected.code);
+        ASSERT_TRUE(message_catalogue.contains(expected.code));
+        EXPECT_EQ(message_catalogue.value(expected.code).toStdString(), expected.text);
+    }
+}
+
+// The application object and the translators the start-up installs, for the cases that read
+// the compiled catalogues.
+class TranslatedCatalogue : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "catalogue_test";
+        static char *argv[] = {name, nullptr};
+        application = std::make_unique<QCoreApplication>(argc, argv);
+        for (const char *prefix : {"squelet_", "qrvoident_", "modbas_", "bibli_", "anaccpp_", "cab_"}) {
+            auto translator = std::make_unique<QTranslator>();
+            if (translator->load(QString(prefix) + "fr_FR", ZV_DATA_DIR "/lib/locale")) {
+                application->installTranslator(translator.get());
+                translators.push_back(std::move(translator));
+            }
+        }
+    }
+
+    void TearDown() override
+    {
+        translators.clear();
+        application.reset();
+    }
+
+    std::unique_ptr<QCoreApplication> application;
+    std::vector<std::unique_ptr<QTranslator>> translators;
+};
+
+} // namespace
+
+TEST(Catalogue, IsEmptyBeforeRegistration)
+{
+    EXPECT_TRUE(message_catalogue.isEmpty());
+}
+
+TEST(Catalogue, HoldsEveryCodeOfEveryModuleOnce)
+{
+    register_messages();
+    EXPECT_EQ(message_catalogue.size(), 365);
+}
+
+TEST(Catalogue, RaisedCodesHaveTheirExactTexts)
+{
+    register_messages();
+    // Texts with quotes, backquotes, backslashes, doubled or trailing blanks, and texts that
+    // lack one of the markers or put the argument first.
+    expect_texts({
+        {"SYNTAXERR", "%1Syntax error: %2"},
+        {"ARGPUNCTU", "%1%2 argument starts with punctuation"},
+        {"BADPARDEF", "%1Bad parameter list in `#define' directive: %2"},
+        {"CARNONNUM", "%1Nondigits in  number and not hexadecimal %2"},
+        {"CARNUMERI", "%1Numeric constant constains digits beyond the radix: %2"},
+        {"CMDERREUR", "%1Bad command: %2"},
+        {"CMDFATALE", "%1Wrong command line %2"},
+        {"DIVBYZERO", "%1Division by zero"},
+        {"ELIFAELSE", "%1 %2 after else"},
+        {"ERDEFINED", "%1The `defined' directive  must be followed by ident or (ident)  %2"},
+        {"ERRINTFCT", "%1Internal error in the function %2"},
+        {"FICRENAME", "%1The file 'generated_file' has been renamed in 'generated_file'_bck: %2"},
+        {"IMPFICREN", "%1Unable to rename the file 'generated_file' in 'generated_file'_bck: %2"},
+        {"IMPECRFIC", "%1Full disk space %2"},
+        {"INCLTYPER", "%1%2 is not a directory "},
+        {"FILNOTANA", "%1File %2 is not analysed"},
+        {"NBRECURSI", "%1There are too many macro or include recursions %2"},
+        {"NOGENERAT", "%1tests plan %2 was not generated"},
+        {"NOHEXDIGI", "%1\\x used with no following hex digits %2"},
+        {"NONPOINTE", "%1%2 is not a pointeur"},
+        {"OPCLASSIMP", "%1The option CLASS is allowed only with C++ language %2"},
+        {"OPERMACRO", "%1`#' operator should be followed by a macro argument name: %2"},
+        {"OPERSCALA", "%1%2 operation only allowed on scalar types (integer, real, enum, pointer)"},
+        {"OVERFLOW", "%1Integer operation overflow %2"},
+        {"POSTDECRE", "%1Post-incrementation not allowed in Unit Testing expressions %2"},
+        {"POSTINCRE", "%1Post-incrementation not allowed in Unit Testing expressions %2"},
+        {"PRAGMAINC", "%1UnknownUnit Testing pragma: %2 "},
+        {"PROCIMBRI", "%1Imbricated procedures not allowed in C language %2"},
+        {"SOUSEXPRE", "%1\"exp1, exp2, ..\" expressions not allowed in Unit Testing expressions %2"},
+        {"TRFSTRINT", "%1Cannot convert string %2 into an integer value"},
+        {"UNEXP_EOF", "%1Unexpected end of file or incomplete line: %2"},
+        {"UNTERCOND", "%1unterminated #%2 conditional"},
+        {"MATCHLINE", "%1Matches line %2"},
+        {"MULTIBYTE", "%1Use of Microsoft Multibyte character form %2"},
+    });
+}
+
+TEST(Catalogue, SummaryAndCountTextsUseTheirMarkersAsPlainArguments)
+{
+    register_messages();
+    expect_texts({
+        {"ENDERRWAR", "End of execution with %1 error(s) and %2 warning(s)"},
+        {"ENDERRNWR", "End of execution with %1 error(s)"},
+        {"ENDNOEWAR", "End of execution with %1%2 warning(s)"},
+        {"ENDNOENWR", "End of execution with 0 error and 0 warning%1%2"},
+        {"MORERWALI", "more detailed Errors/Warnings can be found in file %1"},
+        {"NOMESSDEF", "Undefined message for code number %1"},
+    });
+}
+
+TEST(Catalogue, UntranslatedEntriesAreOnlyMarkers)
+{
+    register_messages();
+    expect_texts({
+        {"COPYRIGHT", "%1%2"},
+        {"ERRPROCES", "%1%2"},
+        {"ERRPROCEW", "%1%2"},
+        {"STARTEXEC", "%1%2"},
+        {"USAGE_CMD", "%1 %2 "},
+    });
+}
+
+TEST(Catalogue, LaterModuleKeepsACodeRegisteredTwice)
+{
+    register_messages();
+    expect_texts({
+        {"ERRINTERN", "%1Internal error in %2"},
+        {"IMPOUVFIC", "%1Cannot open the file %2"},
+        {"IMPFERFIC", "%1Cannot close the file %2"},
+    });
+}
+
+TEST(Catalogue, ModuleOrderDecidesWhichTextStays)
+{
+    register_squelet_messages();
+    const QString squelet_close = message_catalogue.value("IMPFERFIC");
+    const QString squelet_internal = message_catalogue.value("ERRINTERN");
+    ASSERT_FALSE(squelet_close.isEmpty());
+    EXPECT_NE(squelet_close, "%1Cannot close the file %2");
+
+    register_bibli_messages();
+    EXPECT_EQ(message_catalogue.value("IMPFERFIC"), "%1Cannot close the file %2");
+    EXPECT_NE(message_catalogue.value("ERRINTERN"), squelet_internal);
+    EXPECT_NE(message_catalogue.value("ERRINTERN"), "%1Internal error in %2");
+
+    register_anaccpp_messages();
+    EXPECT_EQ(message_catalogue.value("ERRINTERN"), "%1Internal error in %2");
+
+    // squelet has already run: calling it again brings back none of its texts.
+    register_squelet_messages();
+    EXPECT_EQ(message_catalogue.value("IMPFERFIC"), "%1Cannot close the file %2");
+    EXPECT_EQ(message_catalogue.value("ERRINTERN"), "%1Internal error in %2");
+}
+
+TEST(Catalogue, EachModuleRegistersOnlyOnce)
+{
+    register_messages();
+    message_catalogue.insert("SYNTAXERR", "edited");
+    message_catalogue.remove("OVERFLOW");
+    message_catalogue.remove("ENDERRWAR");
+    message_catalogue.remove("FICRENAME");
+    message_catalogue.remove("COPYRIGHT");
+
+    register_messages();
+    register_squelet_messages();
+    register_modbas_messages();
+    register_bibli_messages();
+    register_anaccpp_messages();
+
+    EXPECT_EQ(message_catalogue.value("SYNTAXERR"), "edited");
+    for (const char *code : {"OVERFLOW", "ENDERRWAR", "FICRENAME", "COPYRIGHT"})
+        EXPECT_FALSE(message_catalogue.contains(code)) << code;
+    EXPECT_EQ(message_catalogue.size(), 361);
+}
+
+TEST(Catalogue, CodesAreMatchedExactly)
+{
+    register_messages();
+    for (const char *code : {"syntaxerr", "SyntaxErr", "SYNTAXERR ", " SYNTAXERR", "SYNTAXER", ""})
+        EXPECT_FALSE(message_catalogue.contains(code)) << '"' << code << '"';
+}
+
+TEST(Catalogue, EveryTextOfAPositionedMessageStartsWithThePrefixMarker)
+{
+    register_messages();
+    // Only the plain entries and the ones whose markers are arguments may do without it.
+    const QStringList exceptions = {"ENDERRWAR", "ENDERRNWR", "ENDNOEWAR", "ENDNOENWR", "MORERWALI",
+                                    "FICERROPN", "EROPFICMD", "NOMESSDEF", "USAGE_CMD"};
+    for (auto entry = message_catalogue.cbegin(); entry != message_catalogue.cend(); ++entry) {
+        if (exceptions.contains(entry.key()))
+            continue;
+        EXPECT_TRUE(entry.value().startsWith("%1")) << entry.key().toStdString();
+    }
+}
+
+TEST_F(TranslatedCatalogue, TranslatesEachTextInItsClassWhenRegistered)
+{
+    register_messages();
+    expect_texts({
+        {"IMPOUVFIC", "%1Impossible d'ouvrir le fichier %2"},
+        {"IMPFERFIC", "%1Impossible de fermer le fichier %2"},
+        {"INCLTYPER", "%1%2 n'est pas un r\u00e9pertoire "},
+        {"DIVBYZERO", "%1Division par z\u00e9ro"},
+        {"SYNTAXERR", "%1Erreur de syntaxe : %2"},
+        {"ERRINTERN", "%1Erreur interne dans %2"},
+        {"ENDERRWAR", "Fin d'ex\u00e9cution avec %1 erreur(s) et %2 avertissement(s)"},
+    });
+    EXPECT_EQ(message_catalogue.size(), 365);
+}
+
+TEST_F(TranslatedCatalogue, TranslatorCommentTellsCodesOfOneTextApart)
+{
+    register_messages();
+    expect_texts({
+        {"POSTINCRE", "%1Post-incr\u00e9mentation interdite dans les expressions de test unitaire %2"},
+        {"POSTDECRE", "%1Post-d\u00e9cr\u00e9mentation interdite dans les expressions de test unitaire %2"},
+        {"ENDNOENWR", "Fin d'ex\u00e9cution sans erreur ni avertissement%1%2"},
+    });
+}
+
+TEST_F(TranslatedCatalogue, TextsWithoutTranslationStayInEnglish)
+{
+    register_messages();
+    expect_texts({
+        {"UNTERCOMM", "%1unterminated comment %2"},
+        {"NOGENERAT", "%1tests plan %2 was not generated"},
+        {"STARTEXEC", "%1%2"},
+    });
+}
+
+TEST_F(TranslatedCatalogue, TranslatorsInstalledAfterRegistrationChangeNothing)
+{
+    // Registration translates at once: what is installed later is never consulted.
+    translators.clear();
+    register_messages();
+    const QMap<QString, QString> english = message_catalogue;
+    for (const char *prefix : {"modbas_", "bibli_", "anaccpp_"}) {
+        auto translator = std::make_unique<QTranslator>();
+        ASSERT_TRUE(translator->load(QString(prefix) + "fr_FR", ZV_DATA_DIR "/lib/locale")) << prefix;
+        application->installTranslator(translator.get());
+        translators.push_back(std::move(translator));
+    }
+    register_messages();
+    EXPECT_EQ(message_catalogue, english);
+    EXPECT_EQ(message_catalogue.value("IMPOUVFIC"), "%1Cannot open the file %2");
+}
