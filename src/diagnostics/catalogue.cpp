@@ -55,7 +55,7 @@ const Entry squelet_fatal_errors[] = {
     {"IMPLECFIC", "%1Unable to read the file %2"},
     {"IMPRESFIC", "%1Unable to restore the file %2"},
     {"UNINOTFUN", "%1Unit %2 not found"},
-    {"SPENOTFUN", "%1Specification %2 not found"},
+    {"SPENOTFUN", "%1Package interface %2 not found"},
     // Replaced by the bibli texts (and, for ERRINTERN, the ana_c_cpp one).
     {"IMPOUVFIC", "%1Unable to open the file %2"},
     {"IMPFERFIC", "%1Unable to close the file %2"},

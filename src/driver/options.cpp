@@ -2,7 +2,7 @@
 
 #include "diagnostics/file_names.h"
 #include "diagnostics/reporter.h"
-#include "driver/settings.h"
+#include "generator/settings.h"
 #include "preprocessor/pp_state.h"
 #include "support/text.h"
 #include "support/text_table.h"
@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -142,24 +141,16 @@ struct ToolCommand {
     }
 };
 
-// Copies a value into a setting buffer, cut to the buffer's size.
-void store_setting(char (&setting)[SETTING_TEXT_SIZE], const std::string &value)
-{
-    const std::size_t length = std::min(value.size(), static_cast<std::size_t>(SETTING_TEXT_SIZE - 1));
-    value.copy(setting, length);
-    setting[length] = '\0';
-}
-
 // The first value of an option given by its English name, or null when the option is absent.
 const ArgumentValue *first_value(const CommandDescriptor &command, const char *name)
 {
     return option_value(command, option_state(command, name), 1);
 }
 
-void store_option(const CommandDescriptor &command, const char *name, char (&setting)[SETTING_TEXT_SIZE])
+void store_option(const CommandDescriptor &command, const char *name, std::string &setting)
 {
     if (const ArgumentValue *value = first_value(command, name))
-        store_setting(setting, value->text);
+        setting = value->text;
 }
 
 // The values of a list option, each without a "(" opening the first value and a ")" closing it,
@@ -199,7 +190,7 @@ std::string read_name_list(const CommandDescriptor &command, const char *name, N
     std::vector<std::string> values;
     const std::string echo = read_list_option(command, name, false, values);
     for (const std::string &value : values)
-        append_name(list, kept_text(value));
+        list.push_back(NameNode{kept_text(value)});
     return echo;
 }
 
@@ -208,27 +199,27 @@ std::string read_restrictions(const CommandDescriptor &command)
 {
     std::vector<std::string> values;
     const std::string echo = read_list_option(command, "RESTRICTION", true, values);
-    settings.restriction_kr = 0;
-    settings.restriction_ansi = 0;
+    settings.restriction_kr = false;
+    settings.restriction_ansi = false;
     for (const std::string &value : values) {
         if (value == "KR")
-            settings.restriction_kr = 1;
+            settings.restriction_kr = true;
         else if (value == "ANSI")
-            settings.restriction_ansi = 1;
+            settings.restriction_ansi = true;
     }
     if (!settings.restriction_kr) {
-        settings.restriction_ansi = 1;
+        settings.restriction_ansi = true;
     } else if (settings.restriction_ansi) {
         report_warning("CMDERREUR", QCoreApplication::translate("CmdLine", "improper RESTR=KR option",
                                                                 "First parameter (%1) for CMDERREUR error"));
-        settings.restriction_kr = 0;
+        settings.restriction_kr = false;
     }
     return echo;
 }
 
-void append_valued(std::string &echo, const char *name, const char *value, bool quoted)
+void append_valued(std::string &echo, const char *name, const std::string &value, bool quoted)
 {
-    if (*value == '\0')
+    if (value.empty())
         return;
     const char *quote = quoted ? "\"" : "";
     echo += std::string(" -") + name + "=" + quote + value + quote;
@@ -250,8 +241,8 @@ void analyse_command_line(int argc, const char *const *argv, std::string &echo)
         report_fatal_error("CMDFATALE", QString());
 
     settings = Settings{};
-    store_setting(settings.tested_file, parameter_value(command, 1, 1)->text);
-    store_setting(settings.generated_file, parameter_value(command, 2, 1)->text);
+    settings.tested_file = parameter_value(command, 1, 1)->text;
+    settings.generated_file = parameter_value(command, 2, 1)->text;
 
     const std::string integrated = read_name_list(command, "INTEGRATE", settings.integrated_files);
     const std::string simulated = read_name_list(command, "SIMULATE", settings.simulated_files);
@@ -259,23 +250,23 @@ void analyse_command_line(int argc, const char *const *argv, std::string &echo)
 
     settings.insert_mode = option_state(command, "INSERT") != 0;
     settings.prepro_only = option_state(command, "PREPRO_ONLY") != 0;
-    prepro_only_option = settings.prepro_only;
+    prepro_only_option = settings.prepro_only ? 1 : 0;
 
     std::vector<std::string> directories;
     const std::string included = read_list_option(command, "INCL", false, directories);
     for (const std::string &directory : directories)
         if (check_directory(directory.c_str()) == 0)
-            append_name(settings.include_directories, kept_text(directory));
+            settings.include_directories.push_back(NameNode{kept_text(directory)});
     const std::string defined = read_name_list(command, "DEFINE", settings.defined_macros);
 
     if (const ArgumentValue *file = first_value(command, "STD_DEFINE"))
-        store_setting(settings.std_define_file, file->text);
+        settings.std_define_file = file->text;
     else if (const char *target = std::getenv("TVLTGT"))
-        store_setting(settings.std_define_file, std::string(target) + STD_DEFINE_DEFAULT);
+        settings.std_define_file = std::string(target) + STD_DEFINE_DEFAULT;
 
     store_option(command, "SYMBTAB", settings.symbtab_file);
     store_option(command, "ADALINK", settings.ada_link_file);
-    store_option(command, "STANDARD", settings.ada_standard_file);
+    store_option(command, "STANDARD", settings.standard_file);
 
     const bool class_given = option_state(command, "CLASS") != 0;
     if (class_given) {
@@ -297,17 +288,17 @@ void analyse_command_line(int argc, const char *const *argv, std::string &echo)
     append_valued(line, "STD_DEFINE", settings.std_define_file, true);
     append_valued(line, "SYMBTAB", settings.symbtab_file, false);
     append_valued(line, "ADALINK", settings.ada_link_file, false);
-    append_valued(line, "STANDARD", settings.ada_standard_file, false);
+    append_valued(line, "STANDARD", settings.standard_file, false);
     append_valued(line, "SERVICE", settings.service_name, false);
     if (settings.prepro_only)
         line += " -PREPRO_ONLY";
     if (class_given)
-        line += std::string(" -CLASS=") + settings.class_name;
+        line += " -CLASS=" + settings.class_name;
     line += restrictions;
 
     if (const ArgumentValue *metrics = first_value(command, "METRICS")) {
-        store_setting(settings.metrics_directory, metrics->text);
-        settings.metrics_given = 1;
+        settings.metrics_directory = metrics->text;
+        settings.metrics_given = true;
     }
 
     echo = line;

@@ -1,7 +1,7 @@
 #include "driver/startup.h"
 
 #include "diagnostics/reporter.h"
-#include "driver/settings.h"
+#include "generator/settings.h"
 #include "support/text.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,37 @@
+// ziriravodo: writes a test script template for a C source file.
+#include "diagnostics/catalogue.h"
+#include "diagnostics/reporter.h"
+#include "driver/options.h"
+#include "driver/startup.h"
+#include "preprocessor/pp_state.h"
+#include "support/memory.h"
+
+#include <QCoreApplication>
+
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    install_new_handler();
+
+    // The application object only serves translation. It gets its own copy of the argument
+    // vector, since the toolkit may take out arguments it recognises.
+    int application_argc = argc;
+    std::vector<char *> application_argv(argv, argv + argc + 1);
+    QCoreApplication application(application_argc, application_argv.data());
+
+    quiet_unknown_pragmas = 1;
+    load_translations(application, translation_prefixes());
+    register_messages();
+    read_language_setting();
+    print_banner(choose_title(BUILT_IN_LANGUAGE));
+
+    std::string command_line;
+    analyse_command_line(argc, argv, command_line);
+
+    // The work paths (the template generation, or preprocessing only with -PREPRO_ONLY) are
+    // called here once the generator provides them.
+
+    end_execution();
+}

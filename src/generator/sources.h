@@ -1,0 +1,54 @@
+// Source preparation shared by every section of the template: file-name completion, the
+// generator's three symbol tables with their preprocessor states, the parse of a source into a
+// table, the backup of the generated file, and the preprocess-only work path.
+#pragma once
+
+#include "diagnostics/file_names.h"
+#include "preprocessor/macros.h"
+
+#include <string>
+
+struct SymbolTable;
+
+// File kinds the generator completes names with.
+constexpr FileKind KIND_GENERATED = 4;
+constexpr FileKind KIND_LISTING = 7;
+constexpr FileKind KIND_STD_DEFINE = 8;
+constexpr FileKind KIND_SOURCE = 9;  // tested, integrated and simulated files
+constexpr FileKind KIND_HEADER = 10; // used files
+
+// A preprocessor state: the macro table a source is preprocessed with.
+struct PreprocessorState {
+    HashNode *macros[MACRO_BUCKETS] = {};
+};
+
+// One symbol table with its preprocessor state.
+struct AnalysisTables {
+    SymbolTable *table;
+    PreprocessorState *state;
+};
+
+// The environment pair and the used-files pair live for the whole run; the scratch pair is
+// prepared afresh for each file a section analyses.
+AnalysisTables environment_tables();
+AnalysisTables used_file_tables();
+AnalysisTables scratch_tables();
+
+// Completes `name` with its directory ("./" for none) and, when it has no extension, the default
+// extension of `kind`.
+void complete_file_name(std::string &name, FileKind kind);
+// Equality of file names, where a pair of backslashes in one matches a single one in the other.
+bool same_file_name(const std::string &a, const std::string &b);
+
+void prepare_tables(AnalysisTables tables, int mode);
+void parse_source_file(const std::string &file, AnalysisTables tables);
+void init_long_lived_tables();
+void parse_text(const char *text, SymbolTable *table, const char *unit, const char *scope);
+
+// Preprocesses `text` with a state (force 0, no name, first line 0); null when nothing came out.
+// The result is released by the caller with xrelease.
+char *preprocess_with(const char *text, PreprocessorState *state, int firstLine = 0);
+
+void back_up_generated_file();
+// The -PREPRO_ONLY work path: the preprocessed tested file is written to the generated file.
+void preprocess_only();

@@ -1,0 +1,486 @@
+// Conditional directives: the stack of open conditionals, the skipping of false groups, the
+// messages for misplaced directives, and the expansion of #if and #elif operands.
+#include "preprocessor/conditionals.h"
+
+#include "diagnostics/reporter.h"
+#include "preprocessor/expansion.h"
+#include "preprocessor/macros.h"
+#include "support/memory.h"
+#include "support/text_table.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+#include <string>
+
+IfFrame *if_stack = nullptr;
+CondState *cond_states = nullptr;
+
+namespace {
+
+enum ConditionalType : int32_t {
+    TYPE_IFDEF = 3,
+    TYPE_IFNDEF = 4,
+    TYPE_IF = 5,
+    TYPE_ELSE = 6,
+    TYPE_ELIF = 7,
+    TYPE_ENDIF = 9,
+};
+
+// The conditional that a directive of `level` closes or continues: null when none is open in
+// the level's file.
+IfFrame *open_frame(const PpBuffer *level)
+{
+    if (if_stack == nullptr || if_stack == level->conditionalMark)
+        return nullptr;
+    return if_stack;
+}
+
+void set_skipping(int32_t skipping)
+{
+    if (cond_states != nullptr)
+        cond_states->skipping = skipping;
+}
+
+void push_frame(PpBuffer *level, int32_t type)
+{
+    auto *frame = static_cast<IfFrame *>(xcalloc(1, sizeof(IfFrame)));
+    frame->next = if_stack;
+    // The level's name may not outlive the conditional; the interned copy does.
+    frame->fileName = intern_text(level->name);
+    frame->line = level->line;
+    frame->type = type;
+    if_stack = frame;
+}
+
+void pop_frame()
+{
+    IfFrame *frame = if_stack;
+    if_stack = frame->next;
+    xrelease(frame);
+}
+
+void pop_state()
+{
+    CondState *state = cond_states;
+    cond_states = state->next;
+    xrelease(state);
+}
+
+void open_conditional(PpBuffer *level, PpBuffer *output, bool skip)
+{
+    push_frame(level, TYPE_IF);
+    auto *state = static_cast<CondState *>(xcalloc(1, sizeof(CondState)));
+    state->frame = if_stack;
+    state->line = level->line;
+    state->next = cond_states;
+    cond_states = state;
+    if (skip) {
+        if_stack->succeeded = 0;
+        state->skipping = 1;
+        skip_group(level, 0);
+    } else {
+        if_stack->succeeded = 1;
+        state->skipping = 0;
+        emit_line_marker(level, output, 1);
+    }
+}
+
+// ELIFAELSE for a second #else (or an #elif after #else) in live text, with the line (and the
+// file, when it differs) of the conditional's opening directive.
+void report_after_else(const IfFrame *frame, const PpBuffer *level, const char *text)
+{
+    pp_report(MSG_WARNING, 0, "ELIFAELSE", QString::fromLatin1(text));
+    QString where = QStringLiteral(" %1").arg(frame->line);
+    const char *name = level->name;
+    if (frame->fileName != nullptr && name != nullptr && name[0] != '\0'
+        && std::strcmp(frame->fileName, name) != 0)
+        where += QStringLiteral(" file ") + text_from_bytes(frame->fileName);
+    pp_report(MSG_INFORMATION, 0, "MATCHLINE", where);
+}
+
+const char *conditional_name(int32_t type)
+{
+    switch (type) {
+    case TYPE_IFDEF: return "ifdef";
+    case TYPE_IFNDEF: return "ifndef";
+    case TYPE_ELSE: return "else";
+    case TYPE_ELIF: return "elif";
+    default: return "if";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skipping.
+
+// Length of a line splice (backslash, optional carriage return, newline) at p, or 0.
+int splice_length(const char *p, const char *end)
+{
+    if (p < end && p[0] == '\\') {
+        if (p + 1 < end && p[1] == '\n')
+            return 2;
+        if (p + 2 < end && p[1] == '\r' && p[2] == '\n')
+            return 3;
+    }
+    return 0;
+}
+
+// The first character at or after p that is not part of a line splice; splices are counted in
+// *lines.
+char *past_splices(char *p, const char *end, int *lines)
+{
+    for (int n; (n = splice_length(p, end)) != 0; p += n)
+        ++*lines;
+    return p;
+}
+
+// A /* */ comment whose * is at p; returns the position after it (or the end).
+char *skip_block_comment(char *p, char *end, PpBuffer *level)
+{
+    ++p;
+    while (p < end) {
+        if (*p == '\n') {
+            ++level->line;
+            ++p;
+        } else if (*p == '*') {
+            int lines = 0;
+            char *q = past_splices(p + 1, end, &lines);
+            if (q < end && *q == '/') {
+                level->line += lines;
+                return q + 1;
+            }
+            ++p;
+        } else {
+            ++p;
+        }
+    }
+    return end;
+}
+
+// A // comment: up to (not including) the newline that ends it; splices continue it.
+char *skip_line_comment(char *p, char *end, PpBuffer *level)
+{
+    while (p < end && *p != '\n') {
+        if (int n = splice_length(p, end)) {
+            ++level->line;
+            p += n;
+        } else {
+            ++p;
+        }
+    }
+    return p;
+}
+
+// A literal whose opening quote is at p; returns the position after it. A string literal may
+// continue over lines; a character constant ends at the newline with UNTERSTRI (in K&R mode any
+// literal ends silently there); the end of the text inside a literal reports UNTERSTRI.
+char *skip_literal(char *p, char *end, PpBuffer *level)
+{
+    char quote = *p++;
+    int32_t startLine = level->line;
+    while (p < end) {
+        char c = *p;
+        if (c == quote)
+            return p + 1;
+        if (c == '\\') {
+            if (int n = splice_length(p, end)) {
+                ++level->line;
+                p += n;
+            } else {
+                p += p + 1 < end ? 2 : 1;
+            }
+        } else if (c == '\n') {
+            if (traditional)
+                return p;
+            if (quote == '\'') {
+                pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
+                return p;
+            }
+            ++level->line;
+            ++p;
+        } else {
+            ++p;
+        }
+    }
+    pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
+    return end;
+}
+
+const DirectiveEntry *find_directive(const char *name, int length)
+{
+    for (const DirectiveEntry *row = directive_table; row->length >= 0; ++row) {
+        if (row->length == length && std::memcmp(row->name, name, static_cast<size_t>(length)) == 0)
+            return row;
+    }
+    return nullptr;
+}
+
+// Longest directive name worth keeping while a name is read.
+constexpr int DIRECTIVE_NAME_ROOM = 16;
+
+// What a directive met in skipped text does to the skip.
+enum class SkipAction { Continue, Stop };
+
+SkipAction skipped_directive(const DirectiveEntry *row, PpBuffer *level, int any)
+{
+    if (any)
+        return SkipAction::Stop;
+    switch (row->type) {
+    case TYPE_IFDEF:
+    case TYPE_IFNDEF:
+    case TYPE_IF:
+        push_frame(level, row->type);
+        return SkipAction::Continue;
+    case TYPE_ELSE:
+    case TYPE_ELIF:
+    case TYPE_ENDIF:
+        break;
+    default:
+        return SkipAction::Continue;
+    }
+    if (open_frame(level) == nullptr) {
+        pp_report(MSG_WARNING, 0, "NOCONDITI", QString::fromLatin1(row->name));
+        return SkipAction::Continue;
+    }
+    if (cond_states != nullptr && if_stack == cond_states->frame)
+        return SkipAction::Stop;
+    // A conditional nested in the skipped text.
+    if (row->type == TYPE_ENDIF) {
+        pop_frame();
+    } else {
+        if (if_stack->type == TYPE_ELSE)
+            pp_report(MSG_WARNING, 0, "ELIFAELSE",
+                      QCoreApplication::translate("Warning Parameter", "else or elif"));
+        if_stack->type = row->type;
+    }
+    return SkipAction::Continue;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void push_conditional(PpBuffer *level, int skip)
+{
+    open_conditional(level, &pp_output, skip != 0);
+}
+
+void skip_group(PpBuffer *level, int any)
+{
+    char *p = level->position;
+    char *end = level->text + level->length;
+    // Only blanks, comments and splices since the start of the line: a # there is a directive.
+    bool lineStart = p == level->text || p[-1] == '\n';
+    while (p < end) {
+        char c = *p;
+        if (c == '\n') {
+            ++level->line;
+            lineStart = true;
+            ++p;
+        } else if (hspace(c)) {
+            ++p;
+        } else if (c == '\\') {
+            if (int n = splice_length(p, end)) {
+                ++level->line;
+                p += n;
+            } else {
+                p += p + 1 < end ? 2 : 1;
+                lineStart = false;
+            }
+        } else if (c == '/') {
+            int lines = 0;
+            char *q = past_splices(p + 1, end, &lines);
+            if (q < end && (*q == '*' || *q == '/')) {
+                level->line += lines;
+                p = *q == '*' ? skip_block_comment(q, end, level) : skip_line_comment(q, end, level);
+            } else {
+                ++p;
+                lineStart = false;
+            }
+        } else if (c == '"' || c == '\'') {
+            p = skip_literal(p, end, level);
+            lineStart = false;
+        } else if (c == '#' && lineStart) {
+            char *hash = p;
+            int32_t hashLine = level->line;
+            int lines = 0;
+            char *q = p + 1;
+            for (;;) {
+                q = past_splices(q, end, &lines);
+                if (q < end && hspace(*q)) {
+                    ++q;
+                } else if (q + 1 < end && q[0] == '/' && q[1] == '*') {
+                    int32_t before = level->line;
+                    q = skip_block_comment(q + 1, end, level);
+                    lines += level->line - before;
+                    level->line = before;
+                } else {
+                    break;
+                }
+            }
+            char name[DIRECTIVE_NAME_ROOM];
+            int length = 0;
+            while (q < end) {
+                if (int n = splice_length(q, end)) {
+                    ++lines;
+                    q += n;
+                } else if (idchar(*q)) {
+                    if (length < DIRECTIVE_NAME_ROOM)
+                        name[length] = *q;
+                    ++length;
+                    ++q;
+                } else {
+                    break;
+                }
+            }
+            level->line += lines;
+            p = q;
+            lineStart = false;
+            const DirectiveEntry *row =
+                length <= DIRECTIVE_NAME_ROOM ? find_directive(name, length) : nullptr;
+            if (row != nullptr && skipped_directive(row, level, any) == SkipAction::Stop) {
+                // The scanner reads the directive again from its #.
+                level->line = hashLine;
+                level->position = hash;
+                return;
+            }
+        } else {
+            ++p;
+            lineStart = false;
+        }
+    }
+    level->position = end;
+}
+
+void handle_if(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+{
+    bool skip = eval_if(start, static_cast<int>(end - start)) == 0;
+    open_conditional(level, output, skip);
+}
+
+void handle_ifdef(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
+{
+    const char *p = start;
+    while (p < end && hspace(*p))
+        ++p;
+    const char *last = end;
+    while (last > p && hspace(last[-1]))
+        --last;
+
+    QString directive = QString::fromLatin1(row->name);
+    bool ifdef = row->type == TYPE_IFDEF;
+    bool skip;
+    if (p < last && idchar(*p)) {
+        const char *q = p;
+        while (q < last && idchar(*q))
+            ++q;
+        if (!traditional && *p >= '0' && *p <= '9')
+            pp_report(MSG_WARNING, 0, "STARTDIGI", directive);
+        else if (!traditional && q < last)
+            pp_report(MSG_WARNING, 0, "INVALIEND", directive);
+        bool found = pp_lookup(p, static_cast<int>(q - p)) != nullptr;
+        skip = ifdef ? !found : found;
+    } else {
+        skip = ifdef;
+        if (!traditional)
+            pp_report(MSG_WARNING, 0, p == last ? "NOARGUMEN" : "ARGPUNCTU", directive);
+    }
+    open_conditional(level, output, skip);
+}
+
+void handle_else(char *, char *, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+{
+    IfFrame *frame = open_frame(level);
+    if (frame == nullptr) {
+        pp_report(MSG_WARNING, 0, "NOCONDITI", QStringLiteral("#else"));
+        return;
+    }
+    if (frame->type == TYPE_ELSE)
+        report_after_else(frame, level, "#else");
+    frame->type = TYPE_ELSE;
+    if (frame->succeeded) {
+        set_skipping(1);
+        skip_group(level, 0);
+    } else {
+        frame->succeeded = 1;
+        set_skipping(0);
+        emit_line_marker(level, output, 1);
+    }
+}
+
+void handle_elif(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+{
+    IfFrame *frame = open_frame(level);
+    if (frame == nullptr) {
+        pp_report(MSG_WARNING, 0, "NOCONDITI", QStringLiteral("#elif"));
+        return;
+    }
+    if (frame->type == TYPE_ELSE)
+        report_after_else(frame, level, "elif");
+    frame->type = TYPE_ELIF;
+    // A group already taken: the expression is not evaluated.
+    if (frame->succeeded || eval_if(start, static_cast<int>(end - start)) == 0) {
+        set_skipping(1);
+        skip_group(level, 0);
+    } else {
+        set_skipping(0);
+        ++frame->succeeded;
+        emit_line_marker(level, output, 1);
+    }
+}
+
+void handle_endif(char *, char *, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+{
+    if (open_frame(level) == nullptr) {
+        pp_report(MSG_WARNING, 0, "UNBAENDIF", QString());
+        return;
+    }
+    if (cond_states != nullptr)
+        pop_state();
+    pop_frame();
+    emit_line_marker(level, output, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int32_t eval_if(const char *text, int length)
+{
+    // #machine(x) reads as defined(x) and #lint(on) as 0, each keeping its 9 characters.
+    std::string operand(text, static_cast<size_t>(length));
+    static const struct {
+        const char *from;
+        const char *to;
+    } rewrites[] = {{"#machine(", " defined("}, {"#lint(on)", "  (0)    "}};
+    for (const auto &rewrite : rewrites) {
+        for (size_t at = operand.find(rewrite.from); at != std::string::npos;
+             at = operand.find(rewrite.from, at + 9))
+            operand.replace(at, 9, rewrite.to);
+    }
+
+    // `defined' exists only while the operand is expanded.
+    int bucket = pp_hash("defined", 7);
+    HashNode *defined = pp_install("defined", 7, HN_DEFINED, 0, bucket);
+    PpBuffer *expanded = expand_to_buffer(operand.data(), operand.data() + operand.size(), 0, OUTPUT_IF);
+    // A directive inside the operand may have removed the node already.
+    for (HashNode *node = macro_table[bucket]; node != nullptr; node = node->next) {
+        if (node == defined) {
+            pp_remove(defined);
+            break;
+        }
+    }
+
+    int32_t value = parse_if_expression(expanded->text);
+    release_output(expanded);
+    return value;
+}
+
+void release_conditionals()
+{
+    while (cond_states != nullptr) {
+        pp_report(MSG_WARNING, cond_states->line, "UNTERCOND",
+                  QString::fromLatin1(conditional_name(cond_states->frame->type)));
+        pop_state();
+    }
+    while (if_stack != nullptr)
+        pop_frame();
+}

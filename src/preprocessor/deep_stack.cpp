@@ -1,0 +1,49 @@
+// Includes and macro arguments recurse through the scanner once per nested level: 2000 levels of
+// that need more than the usual 8 MB main stack (sanitizer builds make frames several times
+// larger). The scan therefore runs on a stack of its own, reserved but only touched as needed.
+#include "preprocessor/deep_stack.h"
+
+#include <pthread.h>
+
+namespace {
+
+constexpr unsigned long DEEP_STACK_SIZE = 1UL << 30;
+
+bool on_deep_stack = false;
+
+struct Call {
+    void (*body)(void *);
+    void *context;
+};
+
+void *run_call(void *argument)
+{
+    auto *call = static_cast<Call *>(argument);
+    on_deep_stack = true;
+    call->body(call->context);
+    on_deep_stack = false;
+    return nullptr;
+}
+
+}  // namespace
+
+void run_with_deep_stack(void (*body)(void *), void *context)
+{
+    if (on_deep_stack) {
+        body(context);
+        return;
+    }
+    Call call{body, context};
+    pthread_attr_t attributes;
+    pthread_t runner;
+    bool started = false;
+    if (pthread_attr_init(&attributes) == 0) {
+        started = pthread_attr_setstacksize(&attributes, DEEP_STACK_SIZE) == 0 &&
+                  pthread_create(&runner, &attributes, run_call, &call) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    if (started)
+        pthread_join(runner, nullptr);
+    else
+        body(context);  // no room for a dedicated stack: the usual one has to do
+}

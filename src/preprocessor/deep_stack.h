@@ -1,0 +1,6 @@
+// Running the scan on a stack deep enough for 2000 nested levels.
+#pragma once
+
+// Calls body(context) on a large dedicated stack and returns when it returns. The caller waits
+// meanwhile, so the process still runs one thing at a time. A nested call runs body directly.
+void run_with_deep_stack(void (*body)(void *), void *context);

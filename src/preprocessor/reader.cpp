@@ -1,0 +1,251 @@
+// Reading source files, trigraph and digraph conversion, and the line markers of the output.
+#include "preprocessor/pp_state.h"
+
+#include "conditionals.h"
+#include "diagnostics/reporter.h"
+#include "support/memory.h"
+#include "support/text_table.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// Reads the stream whole, up to end of file or to the first NUL byte, into a new block with room
+// for a final newline and a NUL. *length receives the text's length.
+char *read_whole_stream(std::FILE *stream, int *length)
+{
+    struct stat status {};
+    long long capacity = 8192;
+    if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode))
+        capacity += status.st_size;
+    long long used = 0;
+    char *text = static_cast<char *>(xmalloc(static_cast<std::size_t>(capacity) + 2));
+    for (;;) {
+        if (used == capacity) {
+            capacity *= 2;
+            if (capacity > INT_MAX - 2)
+                report_memory_overflow();  // a level's length is a 32-bit count
+            text = static_cast<char *>(xrealloc(text, static_cast<std::size_t>(capacity) + 2));
+        }
+        const std::size_t got = std::fread(text + used, 1, static_cast<std::size_t>(capacity - used), stream);
+        if (got == 0)
+            break;
+        const void *nul = std::memchr(text + used, '\0', got);
+        if (nul != nullptr) {
+            used = static_cast<const char *>(nul) - text;
+            break;
+        }
+        used += static_cast<long long>(got);
+    }
+    if (used > INT_MAX - 2)
+        report_memory_overflow();
+    text[used] = '\0';
+    *length = static_cast<int>(used);
+    return text;
+}
+
+inline bool physical_line_end(char c) { return c == '\n' || c == '\r'; }
+
+char trigraph_replacement(char c)
+{
+    switch (c) {
+    case '=': return '#';
+    case '(': return '[';
+    case ')': return ']';
+    case '\'': return '^';
+    case '<': return '{';
+    case '>': return '}';
+    case '-': return '~';
+    case '/': return '\\';
+    default: return 0;
+    }
+}
+
+char digraph_replacement(char first, char second)
+{
+    if (first == '<' && second == ':') return '[';
+    if (first == ':' && second == '>') return ']';
+    if (first == '<' && second == '%') return '{';
+    if (first == '%' && second == '>') return '}';
+    if (first == '%' && second == ':') return '#';
+    return 0;
+}
+
+bool only_blanks(const char *from, const char *to)
+{
+    for (; from < to; ++from)
+        if (*from != ' ' && *from != '\t')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// Each replacement shortens the line; instead of moving the rest of the line on each one, the line
+// is compacted in one pass and its freed places are filled with blanks before the line end.
+void replace_trigraphs(char *text, int length)
+{
+    char *const end = text + length;
+    char *read = text;
+    while (read < end) {
+        char *write = read;
+        char *lineEnd = read;
+        while (lineEnd < end && !physical_line_end(*lineEnd))
+            ++lineEnd;
+        bool continued = false;
+        while (read < lineEnd) {
+            char replacement = 0;
+            if (read[0] == '?' && lineEnd - read >= 3 && read[1] == '?')
+                replacement = trigraph_replacement(read[2]);
+            if (replacement == 0) {
+                *write++ = *read++;
+                continue;
+            }
+            if (replacement == '\\' && only_blanks(read + 3, lineEnd)) {
+                // ??/ ending the line: the line is continued by a backslash in its last place.
+                continued = true;
+                break;
+            }
+            *write++ = replacement;
+            read += 3;
+        }
+        if (write != read || continued) {
+            std::memset(write, ' ', static_cast<std::size_t>(lineEnd - write));
+            if (continued)
+                lineEnd[-1] = '\\';
+        }
+        read = lineEnd < end ? lineEnd + 1 : end;
+    }
+}
+
+void replace_digraphs(char *text, int length)
+{
+    char *const end = text + length;
+    char *read = text;
+    while (read < end) {
+        char *write = read;
+        char *lineEnd = read;
+        while (lineEnd < end && !physical_line_end(*lineEnd))
+            ++lineEnd;
+        while (read < lineEnd) {
+            const char replacement = lineEnd - read >= 2 ? digraph_replacement(read[0], read[1]) : 0;
+            if (replacement == 0) {
+                *write++ = *read++;
+                continue;
+            }
+            *write++ = replacement;
+            read += 2;
+        }
+        if (write != read)
+            std::memset(write, ' ', static_cast<std::size_t>(lineEnd - write));
+        read = lineEnd < end ? lineEnd + 1 : end;
+    }
+}
+
+void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, SearchDir *searchEntry)
+{
+    PpBuffer *level = push_level();  // NBRECURSI above 1998 levels
+    level->name = intern_text(path);
+    if (level->name == nullptr)
+        level->name = "";
+    level->line = 1;
+    level->kind = LEVEL_FILE;
+    level->conditionalMark = if_stack;
+    level->searchEntry = searchEntry;
+
+    int length = 0;
+    char *text;
+    if (stream != nullptr) {
+        text = read_whole_stream(stream, &length);
+        std::fclose(stream);
+    } else {
+        text = static_cast<char *>(xcalloc(8192, 1));
+    }
+    replace_trigraphs(text, length);
+    replace_digraphs(text, length);
+    if (length > 0 && text[length - 1] != '\n') {
+        text[length++] = '\n';
+        text[length] = '\0';
+    }
+    level->text = text;
+    level->position = text;
+    level->length = length;
+
+    emit_line_marker(level, output, 0);
+    scan_text(output, 0);
+    pop_level();
+    xrelease(text);
+    if (input_depth >= 0)
+        emit_line_marker(current_level(), output, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line markers
+
+namespace {
+
+// The level's text at its position, after any newlines, begins with a #line directive.
+bool line_directive_follows(const PpBuffer *level)
+{
+    const char *p = level->position;
+    if (p == nullptr)
+        return false;
+    while (*p == '\n')
+        ++p;
+    return std::strncmp(p, "#line", 5) == 0;
+}
+
+void put_marker_name(PpBuffer *output, const char *name)
+{
+    static const bool keep_backslashes = std::getenv("TVU_START_PREPRO_ONLY_NO_DOUBLE_BACKSLASH") != nullptr;
+    const bool escape = prepro_only_option && !(prepro_only_run && keep_backslashes);
+    if (!escape) {
+        put_text(output, name, static_cast<int>(std::strlen(name)));
+        return;
+    }
+    for (const char *p = name; *p != '\0'; ++p) {
+        if (*p == '\\' || *p == '"')
+            put_char(output, '\\');
+        put_char(output, *p);
+    }
+}
+
+}  // namespace
+
+void emit_line_marker(PpBuffer *level, PpBuffer *output, int conditional)
+{
+    if (level->name == nullptr || no_output) {
+        output->line = level->line;
+        return;
+    }
+    if (conditional) {
+        const long long ahead = static_cast<long long>(level->line) - output->line;
+        if (ahead == 0)
+            return;
+        if (ahead >= 1 && ahead <= 7) {
+            if (prepro_only_run) {
+                ensure_room(output, static_cast<int>(ahead));
+                for (long long i = 0; i < ahead; ++i)
+                    *output->position++ = '\n';
+                *output->position = '\0';
+                output->line = level->line;
+            }
+            return;
+        }
+        if (line_directive_follows(level))
+            return;
+    }
+    if (output->position != output->text && output->position[-1] != '\n')
+        put_char(output, '\n');
+    char number[16];
+    const int digits = std::snprintf(number, sizeof number, "%d", static_cast<int>(level->line));
+    put_text(output, "#line ", 6);
+    put_text(output, number, digits);
+    put_text(output, " \"", 2);
+    put_marker_name(output, level->name);
+    put_text(output, "\"\n", 2);
+    output->line = level->line;
+}
