@@ -338,10 +338,17 @@ int pattern_bytes(const pint &a, int width)
     long long wanted = (span + 7) / 8;
     if (wanted > PINT_BYTES)
         return -1;
-    std::uint8_t sign_fill = is_negative(a) ? 0xFF : 0x00;
+    // Leading 0x00 bytes of a non-negative value are left out; so are leading 0xFF bytes of a
+    // negative value as long as the byte below still carries the sign, so that the image of -256
+    // is FF00, not 00.
+    bool negative = is_negative(a);
     int bytes = PINT_BYTES;
-    while (bytes > 1 && a.byte[byte_at(bytes - 1)] == sign_fill)
-        --bytes;
+    if (negative)
+        while (bytes > 1 && a.byte[byte_at(bytes - 1)] == 0xFF && (a.byte[byte_at(bytes - 2)] & 0x80))
+            --bytes;
+    else
+        while (bytes > 1 && a.byte[byte_at(bytes - 1)] == 0x00)
+            --bytes;
     return bytes > wanted ? bytes : static_cast<int>(wanted);
 }
 

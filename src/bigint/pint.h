@@ -114,8 +114,9 @@ constexpr int PINT_IMAGE_SIZE = 171;
 
 // Writes the image of a in `type` into text (PINT_IMAGE_SIZE bytes). Decimal ignores the width.
 // Hexadecimal and binary print whole bytes of the two's-complement pattern: width 0 prints the
-// minimal form (leading bytes 0x00, or 0xFF for a negative value, left out, at least one byte);
-// another width prints at least the low ceil(|width| / 8) bytes. A width needing more than 21
+// minimal form (leading bytes that only repeat the sign left out, at least one byte: 0x00 bytes
+// of a non-negative value, 0xFF bytes of a negative one while the byte below has its top bit
+// set); another width prints at least the low ceil(|width| / 8) bytes. A width needing more than 21
 // bytes reports OVERFLOW and leaves the text empty. An unknown type (4, 5, negative or above 8) is
 // the internal error TRFSTRINT.
 void pint_image(const pint &a, int type, int width, char *text);

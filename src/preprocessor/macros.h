@@ -106,5 +106,11 @@ void pp_undefine(const char *name);
 // The stored expansion text (marks included) of an HN_MACRO with a non-empty body, or null.
 const char *pp_macro_text(const char *name);
 
+// A directive inside a macro argument may undefine or redefine the macro being called: while a
+// node is pinned, or while an input level holds its expansion, the node and its replaced
+// definitions stay allocated (an undefined node unlinked) instead of being freed.
+void pin_macro(HashNode *node);
+void unpin_macro(HashNode *node);
+
 // True when the definitions agree, white-space runs matching white-space runs.
 bool compare_definitions(const MacroDef *a, const MacroDef *b);

@@ -70,6 +70,8 @@ struct SystemDir {
     SystemDir *next;
 };
 extern SystemDir *system_dirs;
+// Registers a directory (backslashes doubled) at the front of system_dirs.
+void register_system_dir(const char *directory);
 
 // The output-language index given to pp_init (0 French, 1 French with accents, 2 English).
 extern int32_t listing_language;
@@ -80,3 +82,6 @@ extern int32_t listing_language;
 extern SearchDir *search_list;       // head
 extern SearchDir *search_list_tail;
 extern int32_t max_include_len;      // longest directory of the list, 19 after a rebuild
+
+// Appends a copy of `directory` to the search list and returns the new entry.
+SearchDir *append_search_dir(const char *directory);

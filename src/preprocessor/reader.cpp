@@ -1,7 +1,7 @@
 // Reading source files, trigraph and digraph conversion, and the line markers of the output.
 #include "preprocessor/pp_state.h"
 
-#include "conditionals.h"
+#include "preprocessor/conditionals.h"
 #include "diagnostics/reporter.h"
 #include "support/memory.h"
 #include "support/text_table.h"

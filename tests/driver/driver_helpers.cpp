@@ -20,6 +20,22 @@ AnalysisResult analyse(CommandDescriptor &command, const std::vector<std::string
     return AnalysisResult{status, testing::internal::GetCapturedStderr()};
 }
 
+std::string printable(const std::vector<std::string> &arguments)
+{
+    std::string text;
+    for (const std::string &argument : arguments) {
+        if (!text.empty())
+            text += ' ';
+        text += argument;
+    }
+    if (text.size() > 40)
+        text = text.substr(0, 37) + "...";
+    for (char &c : text)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            c = '?';
+    return text;
+}
+
 std::string engine_line(int error, const char *argument)
 {
     std::string line = std::string("Quorvo Command analysis : ") + command_error_text(error);

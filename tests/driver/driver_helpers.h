@@ -19,6 +19,10 @@ struct AnalysisResult {
 // Runs analyse_arguments over a program name followed by `arguments`.
 AnalysisResult analyse(CommandDescriptor &command, const std::vector<std::string> &arguments);
 
+// A short printable form of arguments for test names: non-printable bytes become '?', long texts
+// are cut.
+std::string printable(const std::vector<std::string> &arguments);
+
 // The first message line of an engine error: "Quorvo Command analysis : <text>[ <argument>]".
 std::string engine_line(int error, const char *argument);
 

@@ -1,0 +1,35 @@
+// The line scanner behind the include-directive section: it reads the raw tested file, follows
+// its conditional directives with an expression evaluator of its own, and copies each include
+// with the definitions and code lines that stand before it (copy_tested_includes, header.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// Longest raw line one read gives (its newline included); the rest of a longer line is read as
+// the next line.
+constexpr std::size_t RAW_LINE_LIMIT = 8191;
+// Longest line that continuation joining builds: no line is joined once the next read could
+// carry it past this length.
+constexpr std::size_t JOINED_LINE_LIMIT = 73727;
+
+// Reads one raw line into `line` and blanks every "#" that stands inside a comment; the comment
+// state carries over from line to line. 0 at end of file, 1 otherwise.
+int read_source_line(std::string &line, std::FILE *file);
+// The comment state of a file just opened.
+void reset_comment_state();
+
+// Scans `file` from its current position to the end of the group that encloses it (to the end of
+// the file for a whole file). outerActive: the enclosing text is processed; groupActive: the
+// current group's condition holds; collect: definitions and code lines are kept for the copy.
+void scan_directives(std::FILE *file, bool outerActive, bool groupActive, bool collect);
+
+// The value of the condition expression at `cursor`, which is advanced past what was read.
+long evaluate_condition(const char *&cursor);
+
+// Defines a scanner macro from a text in #define operand form (after the directive word); with
+// collect, the definition is also kept for the copy. The preprocessor's macro_table must be set.
+void define_scanner_macro(const char *operand, bool collect);
+// Empties the scanner macros, the pending directives and the pending text.
+void clear_scanner_lists();

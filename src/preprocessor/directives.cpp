@@ -1,0 +1,520 @@
+// #include and #include_next with the include search list, #line, #error and #warning, and
+// #pragma with the tavel sub-keywords and the pragma aliases.
+#include "preprocessor/directives.h"
+
+#include "diagnostics/reporter.h"
+#include "preprocessor/expansion.h"
+#include "preprocessor/preprocessor.h"
+#include "support/memory.h"
+#include "support/text_table.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+PragmaAlias *pragma_aliases = nullptr;
+PragmaAlias *pragma_aliases_tail = nullptr;
+
+namespace {
+
+const char *skip_hspace(const char *p, const char *end)
+{
+    while (p < end && hspace(*p))
+        ++p;
+    return p;
+}
+
+const char *skip_word(const char *p, const char *end)
+{
+    while (p < end && idchar(*p))
+        ++p;
+    return p;
+}
+
+// The word at [p, end) is exactly `word` (not followed by an identifier character).
+bool is_word(const char *p, const char *end, const char *word)
+{
+    const std::size_t n = std::strlen(word);
+    return static_cast<std::size_t>(end - p) >= n && std::strncmp(p, word, n) == 0 &&
+           (p + n == end || !idchar(p[n]));
+}
+
+const char *line_end(const char *p, const char *end)
+{
+    while (p < end && *p != '\n')
+        ++p;
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// #include
+
+// Opens a regular file (a directory does not count as found).
+std::FILE *open_source(const char *path)
+{
+    struct stat status {};
+    if (stat(path, &status) != 0 || S_ISDIR(status.st_mode))
+        return nullptr;
+    return std::fopen(path, "r");
+}
+
+// The operand [start, end), trimmed, is a quoted or bracketed non-empty name.
+bool valid_include_operand(const char *&start, const char *&end)
+{
+    start = skip_hspace(start, end);
+    while (end > start && hspace(end[-1]))
+        --end;
+    if (end - start < 3)
+        return false;
+    if (*start == '"')
+        return end[-1] == '"' && std::memchr(start + 1, '"', static_cast<std::size_t>(end - start - 2)) == nullptr;
+    if (*start == '<')
+        return end[-1] == '>';
+    return false;
+}
+
+// The innermost file level at or below `level`.
+const PpBuffer *enclosing_file_level(const PpBuffer *level)
+{
+    for (const PpBuffer *p = level; p >= input_stack; --p)
+        if (p->kind == LEVEL_FILE)
+            return p;
+    return nullptr;
+}
+
+void remove_search_entry(SearchDir *entry)
+{
+    if (entry->previous != nullptr)
+        entry->previous->next = entry->next;
+    else
+        search_list = entry->next;
+    if (entry->next != nullptr)
+        entry->next->previous = entry->previous;
+    else
+        search_list_tail = entry->previous;
+    xrelease(entry->directory);
+    xrelease(entry);
+}
+
+void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBuffer *output)
+{
+    SearchDir *start = search_list;
+    if (next && angle) {
+        const PpBuffer *file = enclosing_file_level(level);
+        if (file != nullptr && file->searchEntry != nullptr)
+            start = file->searchEntry->next;
+    }
+    SearchDir *including = nullptr;
+    if (!(next && angle)) {
+        const PpBuffer *named = innermost_named_level();
+        if (named != nullptr)
+            including = add_file_directory(named->name);
+    }
+
+    std::FILE *stream = open_source(name);
+    std::string path = name;
+    SearchDir *supplier = start;
+    if (stream == nullptr) {
+        for (SearchDir *entry = start; entry != nullptr; entry = entry->next) {
+            path = entry->directory != nullptr ? std::string(entry->directory) + "/" + name : std::string(name);
+            stream = open_source(path.c_str());
+            if (stream != nullptr) {
+                supplier = entry;
+                break;
+            }
+        }
+    }
+    if (stream != nullptr) {
+        read_source_file(stream, path.c_str(), output, supplier);
+    } else if (prepro_only_run) {
+        pp_report_cstr(MSG_WARNING, 0, "FILNOTANA", name);
+    } else {
+        pp_report_cstr(MSG_FATAL, 0, "IMPOUVFIC", name);
+    }
+    if (including != nullptr)
+        remove_search_entry(including);
+}
+
+// ---------------------------------------------------------------------------------------------
+// #pragma tavel
+
+enum PragmaWord {
+    PRAGMA_INCL_STD = 0,
+    PRAGMA_STOP_ANALYSE = 1,
+    PRAGMA_START_ANALYSE = 2,
+    PRAGMA_SIZEOF = 3,
+    PRAGMA_SIGNOF = 4,
+    PRAGMA_ALIAS = 5,
+    PRAGMA_TYPE_MODIFIER = 6,
+    PRAGMA_STOP_ANALYZE = 10,
+    PRAGMA_START_ANALYZE = 11,
+};
+
+const char *const pragma_words[] = {
+    "incl_std", "stop_analyse", "start_analyse", "sizeof", "signof", "pragma", "type_modifier",
+    "crc_justify", "crc_justify_all", "crc_justify_everywhere", "stop_analyze", "start_analyze",
+    "insert", "prefix_call", "type_boolean", "ex_call", "exit_instr", "accept", "reduce",
+    "fctreduce", "nothingbefore", "nointerpret", "directive", "stop_instr", "start_instr",
+    "ato_stub", "testing_tool_call_place",
+};
+constexpr int PRAGMA_WORD_COUNT = sizeof pragma_words / sizeof pragma_words[0];
+
+// The first sub-keyword of which [word, word + length) is a beginning, or -1.
+int find_pragma_word(const char *word, int length)
+{
+    if (length == 0)
+        return -1;
+    for (int i = 0; i < PRAGMA_WORD_COUNT; ++i)
+        if (std::strncmp(pragma_words[i], word, static_cast<std::size_t>(length)) == 0 &&
+            std::strlen(pragma_words[i]) >= static_cast<std::size_t>(length))
+            return i;
+    return -1;
+}
+
+void pragma_incl_std(const char *p, const char *end)
+{
+    p = skip_hspace(p, end);
+    if (p < end)
+        ++p;  // the separator between the word and the list, such as =
+    if (skip_hspace(p, end) == end) {
+        pp_report(MSG_WARNING, 0, "SYNTAXERR", QStringLiteral("empty pragma tavel incl_std"));
+        return;
+    }
+    p = skip_hspace(p, end);
+    while (p < end) {
+        std::string item;
+        bool quoted = false;
+        while (p < end && (quoted || (*p != ',' && !hspace(*p)))) {
+            if (*p == '"')
+                quoted = !quoted;
+            else
+                item += *p;
+            ++p;
+        }
+        if (!item.empty()) {
+            append_search_dir(item.c_str());
+            register_system_dir(item.c_str());
+        }
+        p = skip_hspace(p, end);
+        if (p < end)
+            ++p;  // the separator, normally a comma
+        p = skip_hspace(p, end);
+    }
+}
+
+// A text between double quotes at p (a quote after a backslash does not close it); *after gets
+// the position after the closing quote.
+std::string quoted_text(const char *p, const char *end, const char **after)
+{
+    std::string text;
+    ++p;
+    while (p < end && *p != '"') {
+        if (*p == '\\' && p + 1 < end && p[1] == '"') {
+            text += *p++;
+        }
+        text += *p++;
+    }
+    *after = p < end ? p + 1 : p;
+    return text;
+}
+
+// Horizontal space ignored, the two texts are equal.
+bool same_ignoring_space(const char *a, const char *aEnd, const char *b, const char *bEnd)
+{
+    for (;;) {
+        a = skip_hspace(a, aEnd);
+        b = skip_hspace(b, bEnd);
+        if (a == aEnd || b == bEnd)
+            return a == aEnd && b == bEnd;
+        if (*a++ != *b++)
+            return false;
+    }
+}
+
+void pragma_alias(const char *p, const char *end)
+{
+    p = skip_hspace(p, end);
+    std::string pattern;
+    bool havePattern = false;
+    if (p < end && *p == '"') {
+        pattern = quoted_text(p, end, &p);
+        havePattern = true;
+    } else {
+        const char *start = p;
+        while (p < end && *p != '=')
+            ++p;
+        const char *stop = p;
+        while (stop > start && hspace(stop[-1]))
+            --stop;
+        pattern.assign(start, stop);
+        havePattern = stop > start;
+    }
+    while (p < end && (hspace(*p) || *p == '='))
+        ++p;
+    std::string replacement;
+    bool haveReplacement = false;
+    if (p < end && *p == '"') {
+        replacement = quoted_text(p, end, &p);
+        haveReplacement = true;
+    } else if (p < end) {
+        const char *stop = end;
+        while (stop > p && hspace(stop[-1]))
+            --stop;
+        replacement.assign(p, stop);
+        haveReplacement = stop > p;
+    }
+    const char *patternEnd = pattern.c_str() + pattern.size();
+    for (PragmaAlias *alias = pragma_aliases; alias != nullptr; alias = alias->next) {
+        if (same_ignoring_space(alias->pattern, alias->pattern + std::strlen(alias->pattern), pattern.c_str(),
+                                patternEnd)) {
+            if (haveReplacement && replacement != alias->replacement)
+                alias->replacement = intern_text(replacement.c_str());
+            return;
+        }
+    }
+    if (!havePattern || !haveReplacement)
+        return;
+    auto *alias = static_cast<PragmaAlias *>(xcalloc(1, sizeof(PragmaAlias)));
+    alias->pattern = intern_text(pattern.c_str());
+    alias->replacement = intern_text(replacement.c_str());
+    if (alias->pattern == nullptr)
+        alias->pattern = "";
+    if (alias->replacement == nullptr)
+        alias->replacement = "";
+    alias->previous = pragma_aliases_tail;
+    if (pragma_aliases_tail != nullptr)
+        pragma_aliases_tail->next = alias;
+    else
+        pragma_aliases = alias;
+    pragma_aliases_tail = alias;
+}
+
+void pragma_type_modifier(const char *p, const char *end)
+{
+    p = skip_hspace(p, end);
+    if (p == end || *p != '=') {
+        pp_report(MSG_WARNING, 0, "TYPMODINC", QString());
+        return;
+    }
+    p = skip_hspace(p + 1, end);
+    const char *wordEnd = skip_word(p, end);
+    if (wordEnd == p) {
+        pp_report(MSG_WARNING, 0, "TYPMODINC", QString());
+        return;
+    }
+    const std::string word(p, wordEnd);
+    const char *interned = intern_text(word.c_str());
+    for (const TypeModifier *m = type_modifiers; m != nullptr; m = m->next)
+        if (m->word == interned)
+            return;
+    auto *modifier = static_cast<TypeModifier *>(xcalloc(1, sizeof(TypeModifier)));
+    modifier->word = interned;
+    modifier->previous = type_modifiers_tail;
+    if (type_modifiers_tail != nullptr)
+        type_modifiers_tail->next = modifier;
+    else
+        type_modifiers = modifier;
+    type_modifiers_tail = modifier;
+}
+
+// "(name) = value" or "name = value" of the sizeof and signof pragmas.
+struct TargetPragma {
+    std::string name;
+    std::string value;
+};
+
+TargetPragma parse_target_pragma(const char *p, const char *end)
+{
+    TargetPragma pragma;
+    p = skip_hspace(p, end);
+    if (p < end && *p == '(')
+        ++p;
+    p = skip_hspace(p, end);
+    const char *nameEnd = skip_word(p, end);
+    pragma.name.assign(p, nameEnd);
+    p = nameEnd;
+    while (p < end && (hspace(*p) || *p == ')'))
+        ++p;
+    while (p < end && (hspace(*p) || *p == '='))
+        ++p;
+    pragma.value.assign(p, skip_word(p, end));
+    return pragma;
+}
+
+int target_type_index(const std::string &name)
+{
+    static const char *const names[] = {"char", "short", "int", "long", "longlong"};
+    for (int i = 0; i < 5; ++i)
+        if (name == names[i])
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
+{
+    const bool next = row->length == 12;
+    const char *from = start;
+    const char *to = end;
+    PpBuffer *expanded = nullptr;
+    if (!valid_include_operand(from, to)) {
+        expanded = expand_to_buffer(start, end, 0, OUTPUT_INCLUDE);
+        from = expanded->text;
+        to = expanded->text + output_used(expanded);
+        if (!valid_include_operand(from, to)) {
+            pp_report(MSG_WARNING, 0, "ERINCLUDE", QString());
+            release_output(expanded);
+            return;
+        }
+    }
+    const std::string name(from + 1, to - 1);
+    release_output(expanded);
+    include_file(name.c_str(), next, *from == '<', level, output);
+}
+
+void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *, const DirectiveEntry *)
+{
+    const char *p = skip_hspace(start, end);
+    long long number = 0;
+    while (p < end && *p >= '0' && *p <= '9') {
+        if (number < 1000000000000LL)
+            number = number * 10 + (*p - '0');
+        ++p;
+    }
+    while (p < end && space(*p))
+        ++p;
+    constexpr int WORD_LIMIT = 8199;
+    std::string word;
+    while (p < end && !space(*p) && static_cast<int>(word.size()) < WORD_LIMIT)
+        word += *p++;
+    if (number == 0 || word.empty())
+        return;
+    std::string name;
+    for (const char c : word)
+        if (c != '"' && c != ' ')
+            name += c;
+    const char *interned = intern_text(name.c_str());
+    level->name = interned != nullptr ? interned : "";
+    level->line = static_cast<int32_t>(number > 2147483647LL ? 2147483647LL : number) - 1;
+}
+
+void handle_diagnostic(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *row)
+{
+    constexpr std::size_t TEXT_LIMIT = 8191;
+    const char *p = skip_hspace(start, end);
+    std::string text = std::string("#") + row->name + " ";
+    text.append(p, line_end(p, end));
+    if (text.size() > TEXT_LIMIT)
+        text.resize(TEXT_LIMIT);
+    pp_report_cstr(MSG_WARNING, 0, "WARNERR", text.c_str());
+}
+
+void handle_pragma(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
+{
+    const char *p = skip_hspace(start, end);
+    if (!is_word(p, end, "tavel")) {
+        const PragmaAlias *alias = find_pragma_alias(p, end);
+        if (alias != nullptr) {
+            const char *replacement = alias->replacement;
+            release_output(expand_to_buffer(replacement, replacement + std::strlen(replacement), 0, OUTPUT_ALIAS));
+        }
+        return;
+    }
+    p = skip_hspace(p + 5, end);
+    const char *wordEnd = skip_word(p, end);
+    const int index = find_pragma_word(p, static_cast<int>(wordEnd - p));
+    if (index < 0) {
+        if (!quiet_unknown_pragmas) {
+            const int length = wordEnd > p ? static_cast<int>(wordEnd - p) : (p < end ? 1 : 0);
+            pp_report(MSG_WARNING, 0, "PRAGMAINC", text_from_bytes(p, length));
+        }
+        return;
+    }
+    switch (index) {
+    case PRAGMA_INCL_STD:
+        pragma_incl_std(wordEnd, end);
+        break;
+    case PRAGMA_STOP_ANALYSE:
+    case PRAGMA_STOP_ANALYZE:
+        analysis_active = 0;
+        break;
+    case PRAGMA_START_ANALYSE:
+    case PRAGMA_START_ANALYZE:
+        analysis_active = 1;
+        break;
+    case PRAGMA_ALIAS:
+        pragma_alias(wordEnd, end);
+        break;
+    case PRAGMA_TYPE_MODIFIER:
+        pragma_type_modifier(wordEnd, end);
+        break;
+    default:
+        break;  // sizeof and signof stay in the output for the declaration lexer; the rest are inert
+    }
+}
+
+PragmaAlias *find_pragma_alias(const char *start, const char *end)
+{
+    const char *stop = line_end(start, end);
+    for (PragmaAlias *alias = pragma_aliases; alias != nullptr; alias = alias->next)
+        if (same_ignoring_space(alias->pattern, alias->pattern + std::strlen(alias->pattern), start, stop))
+            return alias;
+    return nullptr;
+}
+
+bool is_start_pragma(const char *start, const char *end)
+{
+    const char *p = skip_hspace(start, end);
+    const char *word = skip_word(p, end);
+    const int length = static_cast<int>(word - p);
+    if (length == 0 || length > 7 || std::strncmp(p, "pragma", static_cast<std::size_t>(length)) != 0)
+        return false;
+    p = skip_hspace(word, end);
+    if (end - p < 5 || std::strncmp(p, "tavel", 5) != 0)
+        return false;
+    p = skip_hspace(p + 5, end);
+    word = skip_word(p, end);
+    const int subLength = static_cast<int>(word - p);
+    if (subLength == 0 || subLength > 14)
+        return false;
+    return std::strncmp(p, "start_analyse", static_cast<std::size_t>(subLength)) == 0 ||
+           std::strncmp(p, "start_analyze", static_cast<std::size_t>(subLength)) == 0;
+}
+
+void apply_sizeof_pragma(const char *text, const char *end)
+{
+    const TargetPragma pragma = parse_target_pragma(text, end);
+    if (pragma.value.empty())
+        return;
+    const long bits = std::strtol(pragma.value.c_str(), nullptr, 10);
+    auto *node = static_cast<SizeofPragma *>(xcalloc(1, sizeof(SizeofPragma)));
+    node->name = xstrdup(pragma.name.c_str());
+    node->size = static_cast<int32_t>(bits / 8);
+    node->next = sizeof_pragmas;
+    sizeof_pragmas = node;
+    const int index = target_type_index(pragma.name);
+    if (index >= 0)
+        target_sizes[index] = static_cast<int32_t>(bits);
+    else if (typedef_size_hook != nullptr && !pragma.name.empty())
+        typedef_size_hook(pragma.name.c_str(), static_cast<int>(bits));
+}
+
+void apply_signof_pragma(const char *text, const char *end)
+{
+    const TargetPragma pragma = parse_target_pragma(text, end);
+    const bool isSigned = pragma.value == "signed";
+    const bool isUnsigned = pragma.value == "unsigned";
+    if (!isSigned && !isUnsigned)
+        return;
+    const int index = target_type_index(pragma.name);
+    if (index == TARGET_CHAR)
+        char_is_unsigned = isUnsigned ? 1 : 0;
+    else if (index >= 0)
+        return;  // the other basic types keep their sign
+    else if (typedef_sign_hook != nullptr && !pragma.name.empty())
+        typedef_sign_hook(pragma.name.c_str(), isUnsigned ? 1 : 0);
+}

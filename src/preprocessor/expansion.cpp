@@ -1,0 +1,655 @@
+#include "preprocessor/expansion.h"
+
+#include "diagnostics/reporter.h"
+#include "support/memory.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int VARIADIC_LIMIT = 999;
+constexpr int EXPANSION_DEPTH_LIMIT = INPUT_STACK_SIZE - 2;
+
+void warn(const char *code, const QString &text = QString())
+{
+    pp_report(MSG_WARNING, 0, code, text);
+}
+
+QString node_name(const HashNode *node)
+{
+    return text_from_bytes(node->name, node->length);
+}
+
+bool is_source_level(const PpBuffer *level)
+{
+    return level->kind == LEVEL_FILE || level->kind == LEVEL_TEXT;
+}
+
+char *level_end(const PpBuffer *level)
+{
+    return level->text + level->length;
+}
+
+// The current level, after popping the exhausted macro levels above it; null when the input ends
+// here (an exhausted level that is not a macro expansion).
+PpBuffer *readable_level()
+{
+    for (;;) {
+        PpBuffer *level = current_level();
+        if (!level)
+            return nullptr;
+        if (level->position < level_end(level))
+            return level;
+        if (level->kind != LEVEL_MACRO)
+            return nullptr;
+        pop_level();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Predefined names.
+
+const std::tm &run_time()
+{
+    static std::tm moment;
+    static bool read = false;
+    if (!read) {
+        const std::time_t now = std::time(nullptr);
+        moment = *std::localtime(&now);
+        read = true;
+    }
+    return moment;
+}
+
+int named_level_count()
+{
+    int count = 0;
+    for (int i = 0; i <= input_depth; ++i)
+        if (input_stack[i].name)
+            ++count;
+    return count;
+}
+
+void skip_operand_space()
+{
+    while (PpBuffer *level = readable_level()) {
+        char *p = level->position;
+        if (hspace(*p)) {
+            level->position = p + 1;
+        } else if (*p == MARK_LEAD && level->kind == LEVEL_MACRO && p + 1 < level_end(level)) {
+            level->position = p + 2;
+        } else {
+            return;
+        }
+    }
+}
+
+// `defined' in an #if expression: defined NAME or defined(NAME).
+void expand_defined(PpBuffer *output)
+{
+    skip_operand_space();
+    PpBuffer *level = readable_level();
+    bool parenthesis = false;
+    if (level && *level->position == '(') {
+        parenthesis = true;
+        ++level->position;
+        skip_operand_space();
+        level = readable_level();
+    }
+    if (!level || !idchar(*level->position)) {
+        warn("ERDEFINED");
+        put_text(output, " 0 ", 3);
+        return;
+    }
+    const char *name = level->position;
+    char *p = level->position;
+    while (p < level_end(level) && idchar(*p))
+        ++p;
+    level->position = p;
+    const bool found = pp_lookup(name, static_cast<int>(p - name), -1) != nullptr;
+    skip_operand_space();
+    if (parenthesis) {
+        level = readable_level();
+        if (level && *level->position == ')')
+            ++level->position;
+        else
+            warn("ERDEFINED");
+    }
+    put_text(output, found ? " 1 " : " 0 ", 3);
+}
+
+void expand_predefined(HashNode *node, PpBuffer *output)
+{
+    const PpBuffer *named = innermost_named_level();
+    if (!named) {
+        warn("FICINCONN");
+        return;
+    }
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::string text;
+    char number[64];
+    switch (node->type) {
+    case HN_LINE:
+        text = std::to_string(named->line);
+        break;
+    case HN_DATE: {
+        const std::tm &now = run_time();
+        std::snprintf(number, sizeof number, "\"%s %2d %4d\"", months[now.tm_mon], now.tm_mday,
+                      now.tm_year + 1900);
+        text = number;
+        break;
+    }
+    case HN_TIME: {
+        const std::tm &now = run_time();
+        std::snprintf(number, sizeof number, "\"%02d:%02d:%02d\"", now.tm_hour, now.tm_min, now.tm_sec);
+        text = number;
+        break;
+    }
+    case HN_FILE:
+        text = std::string("\"") + named->name + "\"";
+        break;
+    case HN_BASE_FILE:
+        text = std::string("\"") + text_or_empty(input_stack[0].name) + "\"";
+        break;
+    case HN_INCLUDE_LEVEL:
+        text = std::to_string(named_level_count() - 1);
+        break;
+    case HN_CONST:
+        text = std::to_string(node->value.constant);
+        break;
+    case HN_DEFINED:
+        expand_defined(output);
+        return;
+    default:
+        pp_report(MSG_INTERNAL, 0, "INVHASTYP", QString());
+        return;
+    }
+    put_text(output, text.data(), static_cast<int>(text.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the arguments of a call.
+
+struct MacroArg {
+    std::string raw;       // as read; a newline of the source is kept as a newline pair
+    std::string expanded;  // pre-expanded, marks kept
+    std::string stringized;
+    bool stringizedReady = false;
+    int newlines = 0;
+    bool comments = false;
+    int uses = 0;
+};
+
+class ArgumentReader {
+public:
+    ArgumentReader(std::vector<MacroArg> &args, char closer)
+        : args_(args), closer_(closer), opener_(closer == ']' ? '[' : '(')
+    {
+    }
+
+    // Reads up to the closer at depth 0; false when the input ends first.
+    bool read();
+
+private:
+    MacroArg &current() { return args_.back(); }
+    // Handles one character of a level; returns false at the end of the call.
+    bool step(PpBuffer *level);
+    void read_comment(PpBuffer *level, bool lineComment);
+
+    std::vector<MacroArg> &args_;
+    char closer_;
+    char opener_;
+    int depth_ = 0;
+    char quote_ = 0;  // the quote of the literal being read, or 0
+};
+
+bool ArgumentReader::read()
+{
+    args_.emplace_back();
+    while (PpBuffer *level = readable_level())
+        if (!step(level))
+            return true;
+    warn("ERRINLINE", QStringLiteral("unterminated macro call"));
+    return false;
+}
+
+void ArgumentReader::read_comment(PpBuffer *level, bool lineComment)
+{
+    char *p = level->position + 2;
+    char *end = level_end(level);
+    current().comments = true;
+    if (lineComment) {
+        while (p < end && *p != '\n')
+            ++p;
+    } else {
+        while (p < end && !(p[0] == '*' && p + 1 < end && p[1] == '/')) {
+            if (*p == '\n') {
+                current().raw += MARK_LEAD;
+                current().raw += '\n';
+                ++current().newlines;
+                ++level->line;
+            }
+            ++p;
+        }
+        p = p < end ? p + 2 : end;
+        if (ansi)
+            current().raw += ' ';
+    }
+    level->position = p;
+}
+
+bool ArgumentReader::step(PpBuffer *level)
+{
+    char *p = level->position;
+    char *end = level_end(level);
+    const char c = *p;
+    std::string &raw = current().raw;
+
+    if (c == MARK_LEAD) {
+        if (is_source_level(level)) {
+            // A newline of the source: kept as a newline pair, so that it reaches the output.
+            raw += MARK_LEAD;
+            raw += '\n';
+            ++current().newlines;
+            ++level->line;
+            quote_ = 0;
+            level->position = p + 1;
+        } else {
+            // A mark: both characters as they are.
+            raw += c;
+            if (p + 1 < end && level->kind == LEVEL_MACRO)
+                raw += *++p;
+            level->position = p + 1;
+        }
+        return true;
+    }
+    if (c == '\\' && p + 1 < end && is_source_level(level)) {
+        // A line splice disappears.
+        char *next = p + 1;
+        if (*next == '\r' && next + 1 < end && next[1] == '\n')
+            ++next;
+        if (*next == '\n') {
+            ++level->line;
+            level->position = next + 1;
+            return true;
+        }
+    }
+    if (quote_) {
+        raw += c;
+        if (c == '\\' && p + 1 < end) {
+            raw += p[1];
+            ++p;
+        } else if (c == quote_) {
+            quote_ = 0;
+        }
+        level->position = p + 1;
+        return true;
+    }
+    if (c == '/' && p + 1 < end && (p[1] == '*' || p[1] == '/') && level->kind != LEVEL_MACRO) {
+        read_comment(level, p[1] == '/');
+        return true;
+    }
+    level->position = p + 1;
+    if (c == '"' || c == '\'') {
+        quote_ = c;
+    } else if (c == opener_) {
+        ++depth_;
+    } else if (c == closer_) {
+        if (depth_ == 0)
+            return false;
+        --depth_;
+    } else if (c == ',' && depth_ == 0) {
+        args_.emplace_back();
+        return true;
+    }
+    raw += c;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Substitution.
+
+bool is_neutral_mark(const std::string &text, std::size_t i)
+{
+    return text[i] == MARK_LEAD && i + 1 < text.size()
+           && (text[i + 1] == MARK_SEPARATOR || text[i + 1] == MARK_NO_EXPAND);
+}
+
+// The argument as a literal's contents: white-space runs become one blank, marks outside them
+// disappear, double quotes (and backslashes inside literals) get a backslash, other
+// non-printable bytes are written in octal.
+std::string stringize(const std::string &raw)
+{
+    std::string out;
+    bool pendingBlank = false;
+    char literal = 0;
+    bool escaped = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (is_neutral_mark(raw, i)) {
+            ++i;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (c == MARK_LEAD && i + 1 < raw.size() && space(raw[i + 1]))
+            c = static_cast<unsigned char>(raw[++i]);
+        if (space(static_cast<char>(c))) {
+            pendingBlank = true;
+            escaped = false;
+            continue;
+        }
+        if (pendingBlank && !out.empty())
+            out += ' ';
+        pendingBlank = false;
+        if (escaped) {
+            escaped = false;
+        } else if (c == '\\') {
+            escaped = true;
+        } else if (c == '"' || c == '\'') {
+            literal = literal == static_cast<char>(c) ? 0 : static_cast<char>(c);
+        }
+        if (c == '"' || (c == '\\' && literal))
+            out += '\\';
+        if (c < 0x20 || c > 0x7e) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", c);
+            out += octal;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Bounds of a raw argument without its leading (rawBefore) or trailing (rawAfter) white space
+// and marks.
+void trim_raw(const std::string &raw, bool leading, bool trailing, std::size_t &begin, std::size_t &end)
+{
+    begin = 0;
+    end = raw.size();
+    if (leading) {
+        while (begin < end) {
+            if (raw[begin] == MARK_LEAD && begin + 1 < end && space(raw[begin + 1]))
+                begin += 2;
+            else if (space(raw[begin]))
+                ++begin;
+            else
+                break;
+        }
+        if (begin + 1 < end && raw[begin] == MARK_LEAD && raw[begin + 1] == MARK_NO_EXPAND)
+            begin += 2;
+    }
+    if (trailing) {
+        std::size_t significant = begin;
+        for (std::size_t i = begin; i < end;) {
+            if (raw[i] == MARK_LEAD && i + 1 < end) {
+                i += 2;
+            } else if (space(raw[i])) {
+                ++i;
+            } else {
+                significant = ++i;
+            }
+        }
+        end = significant;
+    }
+}
+
+// A source newline of an argument used more than once becomes a blank, so that the output does
+// not gain lines.
+void flatten_newlines(std::string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == MARK_LEAD && i + 1 < text.size()) {
+            if (text[i + 1] == '\n') {
+                out += MARK_LEAD;
+                out += MARK_SEPARATOR;
+            } else {
+                out += text[i];
+                out += text[i + 1];
+            }
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    text.swap(out);
+}
+
+std::string expand_argument(const std::string &raw)
+{
+    PpBuffer *buffer = expand_to_buffer(raw.data(), raw.data() + raw.size(), 1, OUTPUT_ARGUMENT);
+    std::string expanded(buffer->text, static_cast<std::size_t>(buffer->length));
+    release_output(buffer);
+    return expanded;
+}
+
+bool only_white_space(const std::string &text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == MARK_LEAD && i + 1 < text.size())
+            ++i;
+        else if (!space(text[i]))
+            return false;
+    }
+    return true;
+}
+
+void check_argument_count(const HashNode *node, const MacroDef *definition, int given)
+{
+    const int nargs = definition->nargs;
+    if (given < nargs) {
+        if (given > 0)
+            warn("NBARGMACR", node_name(node));
+        else if (!(traditional && nargs == 1))
+            warn("NOARTOMAC", node_name(node));
+    } else if (nargs == 0 && given > 0) {
+        warn("ARGTOMACR", node_name(node));
+    } else if (given > nargs && definition->restArgs == 0) {
+        warn("TOMANYARG", node_name(node));
+    }
+}
+
+std::string variadic_text(const HashNode *node, const MacroDef *definition, const std::vector<MacroArg> &args,
+                          int given)
+{
+    std::string joined;
+    if (definition->restArgs == 2) {
+        for (int i = definition->nargs - 1; i < given; ++i) {
+            if (!joined.empty())
+                joined += ',';
+            joined += args[i].raw;
+        }
+    } else if (definition->restArgs == 1) {
+        for (int i = definition->nargs; i < given; ++i) {
+            joined += ',';
+            joined += args[i].raw;
+        }
+    }
+    if (static_cast<int>(joined.size()) > VARIADIC_LIMIT)
+        pp_report(MSG_FATAL, 0, "TOMANYARG", node_name(node));  // ends the run
+    return joined;
+}
+
+struct Substitution {
+    const std::string *text;
+    std::size_t begin;
+    std::size_t end;
+    bool stringized;
+    unsigned char quote;  // written before and after a stringized text, or 0
+};
+
+Substitution substitution_for(const PatternRef *ref, std::vector<MacroArg> &args, MacroArg &variadic)
+{
+    MacroArg &arg = ref->argno < 0 ? variadic : args[static_cast<std::size_t>(ref->argno)];
+    Substitution s{&arg.raw, 0, arg.raw.size(), false, 0};
+    if (ref->stringify) {
+        if (!arg.stringizedReady) {
+            arg.stringized = stringize(arg.raw);
+            arg.stringizedReady = true;
+        }
+        s.text = &arg.stringized;
+        s.end = arg.stringized.size();
+        s.stringized = true;
+        // A K&R reference inside a literal takes the literal's own quotes.
+        if (ansi)
+            s.quote = ref->stringify;
+    } else if (ref->argno < 0) {
+        // The joined variadic text is used raw.
+    } else if (ref->rawBefore || ref->rawAfter) {
+        trim_raw(arg.raw, ref->rawBefore, ref->rawAfter, s.begin, s.end);
+    } else {
+        s.text = &arg.expanded;
+        s.end = arg.expanded.size();
+    }
+    return s;
+}
+
+void count_uses(const MacroDef *definition, std::vector<MacroArg> &args)
+{
+    for (const PatternRef *ref = definition->pattern; ref; ref = ref->next)
+        if (ref->argno >= 0 && !ref->stringify)
+            ++args[static_cast<std::size_t>(ref->argno)].uses;
+    for (MacroArg &arg : args) {
+        if (arg.uses > 1 && arg.newlines > 0) {
+            flatten_newlines(arg.raw);
+            flatten_newlines(arg.expanded);
+        }
+    }
+}
+
+// The expansion text of a call, its length computed first so that it is allocated once.
+char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroArg &variadic,
+                 const std::string &extra, int &length)
+{
+    std::vector<Substitution> pieces;
+    std::size_t total = static_cast<std::size_t>(definition->length) + extra.size();
+    for (const PatternRef *ref = definition->pattern; ref; ref = ref->next) {
+        pieces.push_back(substitution_for(ref, args, variadic));
+        total += pieces.back().end - pieces.back().begin + (pieces.back().quote ? 2 : 0);
+    }
+    char *text = static_cast<char *>(xmalloc(total + 1));
+    char *out = text;
+    const char *body = definition->expansion;
+    std::size_t index = 0;
+    for (const PatternRef *ref = definition->pattern; ref; ref = ref->next, ++index) {
+        std::memcpy(out, body, static_cast<std::size_t>(ref->nchars));
+        out += ref->nchars;
+        body += ref->nchars;
+        const Substitution &s = pieces[index];
+        if (s.quote)
+            *out++ = static_cast<char>(s.quote);
+        std::memcpy(out, s.text->data() + s.begin, s.end - s.begin);
+        out += s.end - s.begin;
+        if (s.quote)
+            *out++ = static_cast<char>(s.quote);
+    }
+    // Extra arguments of a name... parameter follow the last reference.
+    std::memcpy(out, extra.data(), extra.size());
+    out += extra.size();
+    const std::size_t rest = static_cast<std::size_t>(definition->expansion + definition->length - body);
+    std::memcpy(out, body, rest);
+    out += rest;
+    *out = '\0';
+    length = static_cast<int>(out - text);
+    return text;
+}
+
+void push_expansion(HashNode *node, char *text, int length, char *release)
+{
+    PpBuffer *level = push_level();
+    level->text = text;
+    level->length = length;
+    level->position = text;
+    level->macro = node;
+    level->release = release;
+    level->kind = LEVEL_MACRO;
+    if (ansi)
+        node->type = HN_DISABLED;
+}
+
+void expand_call(HashNode *node, int closer)
+{
+    MacroDef *definition = node->value.definition;
+    std::vector<MacroArg> args;
+    ArgumentReader(args, static_cast<char>(closer)).read();
+    if (args.size() == 1 && only_white_space(args[0].raw))
+        args.clear();
+    const int given = static_cast<int>(args.size());
+    check_argument_count(node, definition, given);
+    if (definition->nargs == 0) {
+        push_expansion(node, definition->expansion, definition->length, nullptr);
+        return;
+    }
+    for (MacroArg &arg : args)
+        arg.expanded = expand_argument(arg.raw);
+    if (given < definition->nargs)
+        args.resize(static_cast<std::size_t>(definition->nargs));
+
+    MacroArg variadic;
+    std::string extra;
+    if (definition->restArgs == 2)
+        variadic.raw = variadic_text(node, definition, args, given);
+    else if (definition->restArgs == 1)
+        extra = variadic_text(node, definition, args, given);
+    count_uses(definition, args);
+    int length = 0;
+    char *text = substitute(definition, args, variadic, extra, length);
+    push_expansion(node, text, length, text);
+}
+
+}  // namespace
+
+void expand_macro(HashNode *node, PpBuffer *output, int closer)
+{
+    if (input_depth > EXPANSION_DEPTH_LIMIT) {
+        pp_report(MSG_FATAL, 0, "NBRECURSI", QString());
+        return;
+    }
+    if (node->type != HN_MACRO && node->type != HN_DISABLED) {
+        expand_predefined(node, output);
+        return;
+    }
+    MacroDef *definition = node->value.definition;
+    if (definition->nargs < 0 || closer == 0) {
+        push_expansion(node, definition->expansion, definition->length, nullptr);
+        return;
+    }
+    pin_macro(node);
+    expand_call(node, closer);
+    unpin_macro(node);
+}
+
+PpBuffer *expand_to_buffer(const char *start, const char *end, int keepMarks, int32_t kind)
+{
+    if (input_depth > EXPANSION_DEPTH_LIMIT)
+        pp_report(MSG_FATAL, 0, "NBRECURSI", QString());
+    const int length = static_cast<int>(end - start);
+    char *copy = static_cast<char *>(xmalloc(static_cast<std::size_t>(length) + 2));
+    std::memcpy(copy, start, static_cast<std::size_t>(length));
+    copy[length] = '\0';
+    copy[length + 1] = '\0';
+
+    PpBuffer *output = new_output(2 * length + 10000, kind);
+    PpBuffer *level = push_level();
+    level->line = 1;
+    level->text = copy;
+    level->length = length;
+    level->position = copy;
+    level->release = copy;
+    level->kind = LEVEL_TEMPORARY;
+    const int depth = input_depth;
+    const int32_t lineComment = in_line_comment;
+    in_line_comment = 0;
+    scan_text(output, keepMarks);
+    in_line_comment = lineComment;
+    while (input_depth >= depth)
+        pop_level();
+    output->length = output_used(output);
+    return output;
+}

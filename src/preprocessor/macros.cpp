@@ -1,0 +1,824 @@
+#include "preprocessor/macros.h"
+
+#include "diagnostics/reporter.h"
+#include "support/memory.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+HashNode **macro_table = nullptr;
+
+namespace {
+
+const char DEFINED_NAME[] = "defined";
+constexpr int DEFINED_LENGTH = 7;
+constexpr int ABSENT_NAME_LIMIT = 100;
+
+QString parameter_text(const char *source)
+{
+    return QCoreApplication::translate("Warning Parameter", source);
+}
+
+void warn(const char *code, const QString &text = QString())
+{
+    pp_report(MSG_WARNING, 0, code, text);
+}
+
+void warn_bytes(const char *code, const char *start, const char *end)
+{
+    warn(code, text_from_bytes(start, static_cast<int>(end - start)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nodes and definitions still used by an expansion in progress. A directive inside a macro
+// argument may undefine or redefine the macro being called; the node and its old definition then
+// stay allocated (the node unlinked) until no level uses them any more.
+
+std::vector<HashNode *> &pinned_nodes()
+{
+    static auto *nodes = new std::vector<HashNode *>;  // lives for the process
+    return *nodes;
+}
+
+std::vector<HashNode *> &retired_nodes()
+{
+    static auto *nodes = new std::vector<HashNode *>;
+    return *nodes;
+}
+
+std::vector<MacroDef *> &retired_definitions()
+{
+    static auto *definitions = new std::vector<MacroDef *>;
+    return *definitions;
+}
+
+bool node_in_use(const HashNode *node)
+{
+    for (const HashNode *pinned : pinned_nodes())
+        if (pinned == node)
+            return true;
+    for (int i = 0; i <= input_depth; ++i)
+        if (input_stack[i].macro == node)
+            return true;
+    return false;
+}
+
+bool expansions_in_progress()
+{
+    if (!pinned_nodes().empty())
+        return true;
+    for (int i = 0; i <= input_depth; ++i)
+        if (input_stack[i].macro)
+            return true;
+    return false;
+}
+
+void free_definition(MacroDef *definition)
+{
+    if (!definition)
+        return;
+    for (PatternRef *ref = definition->pattern; ref;) {
+        PatternRef *next = ref->next;
+        xrelease(ref);
+        ref = next;
+    }
+    xrelease(definition->argNames);
+    xrelease(definition);
+}
+
+void discard_definition(HashNode *node, MacroDef *definition)
+{
+    if (node_in_use(node))
+        retired_definitions().push_back(definition);
+    else
+        free_definition(definition);
+}
+
+bool holds_definition(const HashNode *node)
+{
+    return node->type == HN_MACRO || node->type == HN_DISABLED;
+}
+
+void free_node(HashNode *node)
+{
+    if (holds_definition(node))
+        free_definition(node->value.definition);
+    xrelease(node);
+}
+
+void unlink_node(HashNode *node)
+{
+    if (node->previous)
+        node->previous->next = node->next;
+    else
+        *node->bucket = node->next;
+    if (node->next)
+        node->next->previous = node->previous;
+    node->next = node->previous = nullptr;
+}
+
+void release_retired()
+{
+    if (expansions_in_progress())
+        return;
+    for (HashNode *node : retired_nodes())
+        free_node(node);
+    retired_nodes().clear();
+    for (MacroDef *definition : retired_definitions())
+        free_definition(definition);
+    retired_definitions().clear();
+}
+
+int identifier_length(const char *name)
+{
+    int length = 0;
+    while (idchar(name[length]))
+        ++length;
+    return length;
+}
+
+HashNode *new_node(const char *name, int length, int32_t type, int bucket)
+{
+    if (length < 0)
+        length = identifier_length(name);
+    if (bucket < 0)
+        bucket = pp_hash(name, length);
+    auto *node = static_cast<HashNode *>(xmalloc(sizeof(HashNode) + length + 1));
+    node->name = reinterpret_cast<char *>(node + 1);
+    std::memcpy(node->name, name, length);
+    node->name[length] = '\0';
+    node->length = length;
+    node->type = type;
+    node->value.definition = nullptr;
+    node->bucket = &macro_table[bucket];
+    node->previous = nullptr;
+    node->next = *node->bucket;
+    if (node->next)
+        node->next->previous = node;
+    *node->bucket = node;
+    return node;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Body translation.
+
+struct Parameter {
+    const char *name;
+    int length;
+};
+
+class BodyTranslator {
+public:
+    BodyTranslator(const std::vector<Parameter> &parameters, int nargs, int restArgs)
+        : parameters_(parameters), nargs_(nargs), restArgs_(restArgs)
+    {
+    }
+
+    MacroDef *translate(const char *start, const char *end);
+
+private:
+    void translate_ansi(const char *p, const char *end);
+    void translate_traditional(const char *p, const char *end);
+    int parameter_index(const char *name, int length) const;
+    void add_reference(int argno, unsigned char stringify);
+    void paste_operator();
+    const char *copy_literal(const char *p, const char *end);
+
+    const std::vector<Parameter> &parameters_;
+    int nargs_;
+    int restArgs_;
+    std::string text_;
+    std::vector<PatternRef> references_;
+    std::size_t referenceEnd_ = 0;  // text length right after the last reference
+    std::size_t floor_ = 0;         // the leading marks, never trimmed by ##
+    bool pasteNext_ = false;        // the next reference directly follows ## (or a K&R comment)
+    bool lineComment_ = false;
+};
+
+int BodyTranslator::parameter_index(const char *name, int length) const
+{
+    for (std::size_t i = 0; i < parameters_.size(); ++i)
+        if (parameters_[i].length == length && std::memcmp(parameters_[i].name, name, length) == 0)
+            return static_cast<int>(i);
+    if (restArgs_ == 2 && length == 11 && std::memcmp(name, "__VA_ARGS__", 11) == 0)
+        return -1;
+    return -2;
+}
+
+void BodyTranslator::add_reference(int argno, unsigned char stringify)
+{
+    PatternRef ref{};
+    ref.stringify = stringify;
+    ref.rawBefore = pasteNext_ ? 1 : 0;
+    ref.nchars = static_cast<int32_t>(text_.size() - referenceEnd_);
+    ref.argno = argno;
+    references_.push_back(ref);
+    referenceEnd_ = text_.size();
+    pasteNext_ = false;
+}
+
+// ## with the horizontal space around it disappears; the reference just before it, when it ends
+// right there, is pasted raw.
+void BodyTranslator::paste_operator()
+{
+    const std::size_t limit = std::max(floor_, referenceEnd_);
+    while (text_.size() > limit && hspace(text_.back()))
+        text_.pop_back();
+    if (!references_.empty() && text_.size() == referenceEnd_)
+        references_.back().rawAfter = 1;
+    pasteNext_ = true;
+}
+
+const char *BodyTranslator::copy_literal(const char *p, const char *end)
+{
+    const char quote = *p;
+    text_ += *p++;
+    while (p < end && *p != quote) {
+        if (*p == '\\' && p + 1 < end)
+            text_ += *p++;
+        text_ += *p++;
+    }
+    if (p < end)
+        text_ += *p++;
+    return p;
+}
+
+void BodyTranslator::translate_ansi(const char *p, const char *end)
+{
+    while (p < end) {
+        const char c = *p;
+        if (c == '"' || c == '\'') {
+            p = copy_literal(p, end);
+            pasteNext_ = false;
+        } else if (c == '\\' && p + 1 < end) {
+            if (p[1] != '#')
+                text_ += c;
+            text_ += p[1];
+            p += 2;
+            pasteNext_ = false;
+        } else if (c == '#' && p + 1 < end && p[1] == '#') {
+            paste_operator();
+            p += 2;
+            while (p < end && hspace(*p))
+                ++p;
+        } else if (c == '#') {
+            unsigned char stringify = '"';
+            if (++p < end && *p == '@') {
+                stringify = '\'';
+                ++p;
+            }
+            while (p < end && hspace(*p))
+                ++p;
+            if (nargs_ <= 0 || p == end || !idstart(*p)) {
+                warn("OPERMACRO");
+                continue;
+            }
+            const char *name = p;
+            while (p < end && idchar(*p))
+                ++p;
+            const int argno = parameter_index(name, static_cast<int>(p - name));
+            if (argno >= -1) {
+                add_reference(argno, stringify);
+            } else {
+                warn("OPERMACRO");
+                text_.append(name, p);
+                pasteNext_ = false;
+            }
+        } else if (idchar(c)) {
+            const char *name = p;
+            while (p < end && idchar(*p))
+                ++p;
+            const int argno = idstart(c) ? parameter_index(name, static_cast<int>(p - name)) : -2;
+            if (argno >= -1) {
+                add_reference(argno, 0);
+            } else {
+                text_.append(name, p);
+                pasteNext_ = false;
+            }
+        } else {
+            if (c == '/' && p + 1 < end && p[1] == '/')
+                lineComment_ = true;
+            text_ += c;
+            ++p;
+            if (!hspace(c))
+                pasteNext_ = false;
+        }
+    }
+    text_ += lineComment_ ? std::string(" ") : std::string{MARK_LEAD, MARK_SEPARATOR};
+}
+
+void BodyTranslator::translate_traditional(const char *p, const char *end)
+{
+    while (p < end) {
+        const char c = *p;
+        if (c == '"' || c == '\'') {
+            // Parameters are replaced inside literals too, escaped like a stringized argument.
+            const char quote = c;
+            text_ += *p++;
+            pasteNext_ = false;
+            while (p < end && *p != quote) {
+                if (*p == '\\' && p + 1 < end) {
+                    text_ += *p++;
+                    text_ += *p++;
+                } else if (idstart(*p)) {
+                    const char *name = p;
+                    while (p < end && idchar(*p))
+                        ++p;
+                    const int argno = parameter_index(name, static_cast<int>(p - name));
+                    if (argno >= -1)
+                        add_reference(argno, static_cast<unsigned char>(quote));
+                    else
+                        text_.append(name, p);
+                } else {
+                    text_ += *p++;
+                }
+            }
+            if (p < end)
+                text_ += *p++;
+        } else if (c == '/' && p + 1 < end && p[1] == '*') {
+            // A comment disappears; the reference after it is pasted raw.
+            p += 2;
+            while (p < end && !(p[0] == '*' && p + 1 < end && p[1] == '/'))
+                ++p;
+            p = p < end ? p + 2 : end;
+            pasteNext_ = true;
+        } else if (c == '\\' && p + 1 < end) {
+            text_ += *p++;
+            text_ += *p++;
+            pasteNext_ = false;
+        } else if (idchar(c)) {
+            const char *name = p;
+            while (p < end && idchar(*p))
+                ++p;
+            const int argno = idstart(c) ? parameter_index(name, static_cast<int>(p - name)) : -2;
+            if (argno >= -1) {
+                add_reference(argno, 0);
+            } else {
+                text_.append(name, p);
+                pasteNext_ = false;
+            }
+        } else {
+            text_ += c;
+            ++p;
+            if (!hspace(c))
+                pasteNext_ = false;
+        }
+    }
+}
+
+MacroDef *BodyTranslator::translate(const char *start, const char *end)
+{
+    while (end > start && space(end[-1]))
+        --end;
+    for (; start < end && space(*start); ++start) {
+        text_ += MARK_LEAD;
+        text_ += MARK_SEPARATOR;
+    }
+    floor_ = text_.size();
+    if (traditional)
+        translate_traditional(start, end);
+    else
+        translate_ansi(start, end);
+
+    auto *definition = static_cast<MacroDef *>(xcalloc(1, sizeof(MacroDef) + text_.size() + 1));
+    definition->nargs = nargs_;
+    definition->restArgs = restArgs_;
+    definition->length = static_cast<int32_t>(text_.size());
+    definition->expansion = reinterpret_cast<char *>(definition + 1);
+    std::memcpy(definition->expansion, text_.data(), text_.size());
+    PatternRef **tail = &definition->pattern;
+    for (const PatternRef &ref : references_) {
+        auto *stored = static_cast<PatternRef *>(xmalloc(sizeof(PatternRef)));
+        *stored = ref;
+        stored->next = nullptr;
+        *tail = stored;
+        tail = &stored->next;
+    }
+    std::string names;
+    for (const Parameter &parameter : parameters_) {
+        if (!names.empty())
+            names += ", ";
+        names.append(parameter.name, parameter.length);
+    }
+    definition->argNames = xstrdup(names.c_str());
+    return definition;
+}
+
+MacroDef *collect_expansion(const char *start, const char *end, int nargs,
+                            const std::vector<Parameter> &parameters, int restArgs)
+{
+    return BodyTranslator(parameters, nargs, restArgs).translate(start, end);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter lists.
+
+struct ParameterList {
+    std::vector<Parameter> parameters;
+    int restArgs = 0;
+    const char *bodyStart = nullptr;
+};
+
+const char *skip_hspace(const char *p, const char *end)
+{
+    while (p < end && hspace(*p))
+        ++p;
+    return p;
+}
+
+// Reads the list after its opening character up to `closer`; false when the directive is
+// abandoned.
+bool read_parameter_list(const char *p, const char *end, char closer, ParameterList &list)
+{
+    p = skip_hspace(p, end);
+    if (p < end && *p == closer) {
+        list.bodyStart = p + 1;
+        return true;
+    }
+    for (;;) {
+        if (p >= end) {
+            warn("UNTPARDEF");
+            return false;
+        }
+        if (list.restArgs) {
+            warn("BADPARDEF", parameter_text("another parameter follow \"...\""));
+            return false;
+        }
+        const char *name = p;
+        if (idchar(*p) && !idstart(*p))
+            warn_bytes("PARASTART", p, end);
+        while (p < end && idchar(*p))
+            ++p;
+        Parameter parameter{name, static_cast<int>(p - name)};
+        if (p < end && *p == '.') {
+            const char *dots = p;
+            while (p < end && *p == '.')
+                ++p;
+            if (p - dots != 3)
+                warn("BADPARDEF", parameter_text("\"...\" expected"));
+            if (parameter.length == 0) {
+                parameter = Parameter{"...", 3};
+                list.restArgs = 2;
+            } else {
+                list.restArgs = 1;
+            }
+        }
+        p = skip_hspace(p, end);
+        if (p >= end) {
+            warn("UNTPARDEF");
+            return false;
+        }
+        if (parameter.length == 0 || (*p != ',' && *p != closer)) {
+            warn_bytes("BADPARDEF", name, end);
+            return false;
+        }
+        list.parameters.push_back(parameter);
+        if (*p == closer) {
+            list.bodyStart = p + 1;
+            return true;
+        }
+        p = skip_hspace(p + 1, end);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparison of definitions.
+
+const char *skip_white(const char *p, const char *end)
+{
+    while (p < end && space(*p))
+        ++p;
+    return p;
+}
+
+// True when the pieces differ. A backslash-newline is ignored and a run of white space matches a
+// run of white space; `first` ignores leading, `last` trailing white space.
+bool pieces_differ(bool first, const char *a, int aLength, const char *b, int bLength, bool last)
+{
+    const char *aEnd = a + aLength;
+    const char *bEnd = b + bLength;
+    if (first) {
+        a = skip_white(a, aEnd);
+        b = skip_white(b, bEnd);
+    }
+    if (last) {
+        while (aEnd > a && space(aEnd[-1]))
+            --aEnd;
+        while (bEnd > b && space(bEnd[-1]))
+            --bEnd;
+    }
+    while (a < aEnd && b < bEnd) {
+        if (a + 1 < aEnd && a[0] == '\\' && a[1] == '\n') {
+            a += 2;
+        } else if (b + 1 < bEnd && b[0] == '\\' && b[1] == '\n') {
+            b += 2;
+        } else if (space(*a) && space(*b)) {
+            a = skip_white(a, aEnd);
+            b = skip_white(b, bEnd);
+        } else if (*a == *b) {
+            ++a;
+            ++b;
+        } else {
+            return true;
+        }
+    }
+    return a != aEnd || b != bEnd;
+}
+
+bool same_references(const MacroDef *a, const MacroDef *b)
+{
+    const PatternRef *x = a->pattern;
+    const PatternRef *y = b->pattern;
+    for (; x && y; x = x->next, y = y->next)
+        if (x->argno != y->argno || x->stringify != y->stringify || x->rawBefore != y->rawBefore
+            || x->rawAfter != y->rawAfter)
+            return false;
+    return x == y;
+}
+
+bool same_definition(const MacroDef *a, const MacroDef *b)
+{
+    return a->nargs == b->nargs && std::strcmp(a->argNames, b->argNames) == 0 && same_references(a, b)
+           && compare_definitions(a, b);
+}
+
+void install_definition(const char *name, int length, MacroDef *definition)
+{
+    HashNode *node = pp_lookup(name, length, -1);
+    if (!node) {
+        pp_install(name, length, HN_MACRO, definition, -1);
+        return;
+    }
+    if (holds_definition(node)) {
+        MacroDef *old = node->value.definition;
+        if (!same_definition(old, definition))
+            warn_bytes("IDENREDEF", name, name + length);
+        node->value.definition = definition;
+        discard_definition(node, old);
+        return;
+    }
+    if (node->type != HN_CONST)
+        warn_bytes("IDENREDEF", name, name + length);
+    node->type = HN_MACRO;
+    node->value.definition = definition;
+}
+
+void undefine_name(const char *name, int length)
+{
+    if (length == DEFINED_LENGTH && std::memcmp(name, DEFINED_NAME, DEFINED_LENGTH) == 0)
+        warn("UNDEFININ", QStringLiteral("defined"));
+    while (HashNode *node = pp_lookup(name, length, -1)) {
+        if (node->type != HN_CONST && node->type != HN_MACRO)
+            warn_bytes("UNDEFININ", name, name + length);
+        pp_remove(node);
+    }
+}
+
+// Runs a definition on a level of its own (the position of its messages).
+void define_on_level(const char *levelName, char *text, int length)
+{
+    PpBuffer *level = push_level();
+    if (!level)
+        return;
+    level->name = const_cast<char *>(levelName);
+    level->line = 1;
+    level->text = text;
+    level->length = length;
+    level->position = text + length;
+    level->kind = LEVEL_TEMPORARY;
+    handle_define(text, text + length, level, nullptr, nullptr);
+    pop_level();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+int pp_hash(const char *name, int length)
+{
+    uint32_t hash = 0;
+    for (int i = 0; i < length; ++i)
+        hash = pp_hash_step(hash, static_cast<unsigned char>(name[i]));
+    return pp_bucket(hash);
+}
+
+HashNode *pp_lookup(const char *name, int length, int bucket)
+{
+    if (!macro_table)
+        return nullptr;
+    if (length < 0)
+        length = identifier_length(name);
+    if (bucket < 0)
+        bucket = pp_hash(name, length);
+    for (HashNode *node = macro_table[bucket]; node; node = node->next)
+        if (node->length == length && std::memcmp(node->name, name, length) == 0)
+            return node;
+    return nullptr;
+}
+
+HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket)
+{
+    HashNode *node = new_node(name, length, type, bucket);
+    node->value.constant = constant;
+    return node;
+}
+
+HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *definition, int bucket)
+{
+    HashNode *node = new_node(name, length, type, bucket);
+    node->value.definition = definition;
+    return node;
+}
+
+void pp_remove(HashNode *node)
+{
+    unlink_node(node);
+    if (node_in_use(node))
+        retired_nodes().push_back(node);
+    else
+        free_node(node);
+}
+
+void pp_install_predefined_names()
+{
+    struct Predefined {
+        const char *name;
+        int32_t type;
+    };
+    static const Predefined names[] = {
+        {"__LINE__", HN_LINE},         {"__DATE__", HN_DATE},
+        {"__FILE__", HN_FILE},         {"__BASE_FILE__", HN_BASE_FILE},
+        {"__INCLUDE_LEVEL__", HN_INCLUDE_LEVEL}, {"__TIME__", HN_TIME},
+    };
+    for (const Predefined &entry : names)
+        if (!pp_lookup(entry.name))
+            pp_install(entry.name, -1, entry.type, 0);
+    if (!traditional && !pp_lookup("__STDC__"))
+        pp_install("__STDC__", -1, HN_CONST, 0);
+}
+
+void pp_undefine_all()
+{
+    static char undefName[] = "*undef*";
+    PpBuffer *level = push_level();
+    if (!level)
+        return;
+    level->name = undefName;
+    level->kind = LEVEL_TEMPORARY;
+    for (int bucket = 0; bucket < MACRO_BUCKETS; ++bucket) {
+        HashNode *node = macro_table[bucket];
+        while (node) {
+            HashNode *next = node->next;
+            if (node->type == HN_MACRO) {
+                // handle_undef removes every node of the name; the next one may go too.
+                while (next && next->length == node->length
+                       && std::memcmp(next->name, node->name, node->length) == 0)
+                    next = next->next;
+                std::string name(node->name, node->length);
+                handle_undef(&name[0], &name[0] + name.size(), level, nullptr, nullptr);
+            }
+            node = next;
+        }
+    }
+    pop_level();
+    release_retired();
+}
+
+void handle_define(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
+{
+    const char *p = skip_hspace(start, end);
+    const char *name = p;
+    while (p < end && idchar(*p))
+        ++p;
+    const int length = static_cast<int>(p - name);
+    if (length == 0)
+        warn("INVAMACRO");
+    else if (!idstart(*name))
+        warn_bytes("INVAMACRO", name, p);
+    else if (length == DEFINED_LENGTH && std::memcmp(name, DEFINED_NAME, DEFINED_LENGTH) == 0)
+        warn("INVDEFINE");
+
+    ParameterList list;
+    int nargs = -1;
+    int bracketParams = 0;
+    if (p < end && (*p == '(' || *p == '[')) {
+        bracketParams = *p == '[';
+        if (!read_parameter_list(p + 1, end, bracketParams ? ']' : ')', list))
+            return;
+        nargs = static_cast<int>(list.parameters.size());
+        p = list.bodyStart;
+        if (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+    } else if (p < end && hspace(*p)) {
+        ++p;
+    }
+    MacroDef *definition = collect_expansion(p, end, nargs, list.parameters, list.restArgs);
+    definition->bracketParams = bracketParams;
+    install_definition(name, length, definition);
+}
+
+void handle_undef(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
+{
+    const char *name = skip_hspace(start, end);
+    const char *p = name;
+    while (p < end && idchar(*p))
+        ++p;
+    undefine_name(name, static_cast<int>(p - name));
+}
+
+void pp_define_option(const char *text)
+{
+    const char *p = text;
+    while (idchar(*p))
+        ++p;
+    if (p == text || (*p != '=' && *p != '\0')) {
+        std::string option = std::string("-D") + text;
+        warn("MALFOROPT", text_from_bytes(option.c_str()));
+        return;
+    }
+    std::string definition(text, p);
+    definition += ' ';
+    if (*p == '\0') {
+        definition += '1';
+    } else {
+        for (++p; *p; ++p) {
+            if (p[0] == '\\' && p[1] == '\n')
+                ++p;
+            else
+                definition += *p;
+        }
+    }
+    static char initialization[] = "*Initialization*";
+    define_on_level(initialization, &definition[0], static_cast<int>(definition.size()));
+}
+
+void pp_define_if_absent(const char *text)
+{
+    const char *p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    int length = 0;
+    while (length < ABSENT_NAME_LIMIT && idchar(p[length]))
+        ++length;
+    const HashNode *node = pp_lookup(p, length, -1);
+    if (node && node->type == HN_MACRO)
+        return;
+    std::string definition(text);
+    handle_define(&definition[0], &definition[0] + definition.size(), current_level(), nullptr, nullptr);
+}
+
+void pp_undefine(const char *name)
+{
+    std::string copy(name);
+    handle_undef(&copy[0], &copy[0] + copy.size(), current_level(), nullptr, nullptr);
+}
+
+const char *pp_macro_text(const char *name)
+{
+    const HashNode *node = pp_lookup(name, static_cast<int>(std::strlen(name)), -1);
+    if (!node || node->type != HN_MACRO || node->value.definition->length == 0)
+        return nullptr;
+    return node->value.definition->expansion;
+}
+
+bool compare_definitions(const MacroDef *a, const MacroDef *b)
+{
+    const char *p1 = a->expansion;
+    const char *p2 = b->expansion;
+    bool first = true;
+    const PatternRef *x = a->pattern;
+    const PatternRef *y = b->pattern;
+    for (; x && y; x = x->next, y = y->next) {
+        const bool same = x->nchars == y->nchars && std::memcmp(p1, p2, x->nchars) == 0;
+        if (!same && pieces_differ(first, p1, x->nchars, p2, y->nchars, false))
+            return false;
+        first = false;
+        p1 += x->nchars;
+        p2 += y->nchars;
+    }
+    if (x || y)
+        return false;
+    return !pieces_differ(first, p1, static_cast<int>(a->expansion + a->length - p1), p2,
+                          static_cast<int>(b->expansion + b->length - p2), true);
+}
+
+void pin_macro(HashNode *node)
+{
+    pinned_nodes().push_back(node);
+}
+
+void unpin_macro(HashNode *node)
+{
+    std::vector<HashNode *> &nodes = pinned_nodes();
+    for (auto it = nodes.end(); it != nodes.begin();) {
+        --it;
+        if (*it == node) {
+            nodes.erase(it);
+            break;
+        }
+    }
+}

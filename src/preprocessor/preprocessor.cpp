@@ -1,0 +1,281 @@
+// The preprocessor's entry points: initialisation for a macro table, preprocessing of a text,
+// the reset at the end of a source, the include search list and the target settings.
+#include "preprocessor/preprocessor.h"
+
+#include "diagnostics/reporter.h"
+#include "preprocessor/conditionals.h"
+#include "preprocessor/deep_stack.h"
+#include "preprocessor/macros.h"
+#include "support/memory.h"
+#include "support/text_table.h"
+
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <cstring>
+
+int32_t target_sizes[5] = {8, 16, 32, 32, 64};
+int32_t char_is_unsigned = 0;
+SizeofPragma *sizeof_pragmas = nullptr;
+void (*typedef_size_hook)(const char *name, int bits) = nullptr;
+void (*typedef_sign_hook)(const char *name, int isUnsigned) = nullptr;
+TypeModifier *type_modifiers = nullptr;
+TypeModifier *type_modifiers_tail = nullptr;
+SystemDir *system_dirs = nullptr;
+int32_t listing_language = 2;
+
+SearchDir *search_list = nullptr;
+SearchDir *search_list_tail = nullptr;
+int32_t max_include_len = 19;
+
+namespace {
+
+constexpr int INITIAL_OUTPUT = 30;
+
+// The two built-in entries, appended on request; never freed.
+char usr_include[] = "/usr/include";
+char usr_local_include[] = "/usr/local/include";
+SearchDir builtin_dirs[2] = {
+    {nullptr, &builtin_dirs[1], usr_include},
+    {&builtin_dirs[0], nullptr, usr_local_include},
+};
+
+bool is_builtin(const SearchDir *entry) { return entry == &builtin_dirs[0] || entry == &builtin_dirs[1]; }
+
+void link_search_dir(SearchDir *entry)
+{
+    entry->previous = search_list_tail;
+    entry->next = nullptr;
+    if (search_list_tail != nullptr)
+        search_list_tail->next = entry;
+    else
+        search_list = entry;
+    search_list_tail = entry;
+    if (entry->directory != nullptr) {
+        const int length = static_cast<int>(std::strlen(entry->directory));
+        if (length > max_include_len)
+            max_include_len = length;
+    }
+}
+
+void empty_search_list()
+{
+    SearchDir *entry = search_list;
+    while (entry != nullptr) {
+        SearchDir *next = entry->next;
+        if (is_builtin(entry)) {
+            entry->previous = nullptr;
+            entry->next = nullptr;
+        } else {
+            xrelease(entry->directory);
+            xrelease(entry);
+        }
+        entry = next;
+    }
+    search_list = nullptr;
+    search_list_tail = nullptr;
+}
+
+}  // namespace
+
+void register_system_dir(const char *directory)
+{
+    std::size_t length = 0;
+    for (const char *p = directory; *p != '\0'; ++p)
+        length += *p == '\\' ? 2 : 1;
+    auto *entry = static_cast<SystemDir *>(xcalloc(1, sizeof(SystemDir)));
+    entry->directory = static_cast<char *>(xmalloc(length + 1));
+    char *w = entry->directory;
+    for (const char *p = directory; *p != '\0'; ++p) {
+        *w++ = *p;
+        if (*p == '\\')
+            *w++ = '\\';
+    }
+    *w = '\0';
+    entry->length = static_cast<int32_t>(length);
+    entry->next = system_dirs;
+    system_dirs = entry;
+}
+
+namespace {
+
+// Applies a #define operand on a level of the given name, line 1.
+void define_on_level(const char *name, const char *definition)
+{
+    PpBuffer *level = push_level();
+    level->name = name;
+    level->line = 1;
+    level->kind = LEVEL_TEXT;
+    char *copy = xstrdup(definition);
+    PpBuffer output;
+    init_output(&output, INITIAL_OUTPUT, OUTPUT_MAIN);
+    handle_define(copy, copy + std::strlen(copy), level, &output, &directive_table[0]);
+    xrelease(output.text);
+    xrelease(copy);
+    pop_level();
+}
+
+void build_search_list(const char *const *includeDirs)
+{
+    empty_search_list();
+    max_include_len = 19;
+    for (const char *const *dir = includeDirs; dir != nullptr && *dir != nullptr; ++dir)
+        append_search_dir(*dir);
+    const char *target = std::getenv("TVUTGT");
+    if (target == nullptr)
+        target = std::getenv("TVLTGT");
+    if (target != nullptr) {
+        char *lib = static_cast<char *>(xmalloc(std::strlen(target) + 5));
+        std::strcpy(lib, target);
+        std::strcat(lib, "/lib");
+        append_search_dir(lib);
+        register_system_dir(lib);
+        xrelease(lib);
+    }
+    if (std::getenv("TVW_ADD_USR_INCLUDE") != nullptr) {
+        for (SearchDir &entry : builtin_dirs) {
+            link_search_dir(&entry);
+            register_system_dir(entry.directory);
+        }
+    }
+}
+
+struct FileRun {
+    const char *path;
+};
+
+void read_file_for_effects(void *context)
+{
+    const char *path = static_cast<FileRun *>(context)->path;
+    std::FILE *stream = std::fopen(path, "r");
+    if (stream == nullptr)
+        pp_report_cstr(prepro_only_run ? MSG_WARNING : MSG_FATAL, 0, prepro_only_run ? "FILNOTANA" : "IMPOUVFIC", path);
+    PpBuffer output;
+    init_output(&output, INITIAL_OUTPUT, OUTPUT_MAIN);
+    read_source_file(stream, path, &output, nullptr);
+    xrelease(output.text);
+}
+
+struct TextRun {
+    const char *text;
+    const char *name;
+    int firstLine;
+};
+
+void preprocess_text_level(void *context)
+{
+    const auto *run = static_cast<TextRun *>(context);
+    PpBuffer *level = push_level();
+    if (run->name != nullptr) {
+        const char *interned = intern_text(run->name);
+        level->name = interned != nullptr ? interned : "";
+    }
+    level->line = run->firstLine;
+    const int length = static_cast<int>(std::strlen(run->text));
+    char *copy = static_cast<char *>(xmalloc(static_cast<std::size_t>(length) + 3));
+    std::memcpy(copy, run->text, static_cast<std::size_t>(length) + 1);
+    copy[length + 1] = '\0';
+    replace_trigraphs(copy, length);
+    replace_digraphs(copy, length);
+    level->text = copy;
+    level->position = copy;
+    level->length = length;
+    level->kind = LEVEL_TEXT;
+    level->conditionalMark = nullptr;
+
+    emit_line_marker(level, &pp_output, 1);
+    resume_skip = 1;
+    scan_text(&pp_output, 0);
+    pop_level();
+    xrelease(copy);
+}
+
+}  // namespace
+
+SearchDir *append_search_dir(const char *directory)
+{
+    auto *entry = static_cast<SearchDir *>(xcalloc(1, sizeof(SearchDir)));
+    entry->directory = xstrdup(directory);
+    link_search_dir(entry);
+    return entry;
+}
+
+SearchDir *add_file_directory(const char *path)
+{
+    if (search_list == nullptr)
+        return nullptr;
+    QString directory = QFileInfo(QString::fromLocal8Bit(path)).path();
+    if (directory.isEmpty())
+        directory = QStringLiteral(".");  // an empty name is in the working directory too
+    return append_search_dir(directory.toLocal8Bit().constData());
+}
+
+void pp_init(int ansiMode, int traditionalMode, int language, const char *const *defines,
+             const char *const *includeDirs, const char *path, HashNode **table, int mode)
+{
+    listing_language = language;
+    macro_table = table;
+    init_char_classes();
+    no_output = 0;
+    if (mode != 0)
+        build_search_list(includeDirs);
+
+    define_on_level("*Initialization*", "TVL_LINUX 1");
+    define_on_level("*Initialization*", "USE_TVU 1");
+    define_on_level("*Initialization*", "TVL_CPLUSPLUS_LANGUAGE 0");
+
+    ansi = ansiMode;
+    traditional = traditionalMode;
+    if (pp_lookup("__LINE__", 8) == nullptr)
+        pp_install_predefined_names();
+
+    for (const char *const *define = defines; define != nullptr && *define != nullptr; ++define)
+        pp_define_option(*define);
+
+    if (path != nullptr) {
+        no_output = 1;
+        FileRun run{path};
+        run_with_deep_stack(read_file_for_effects, &run);
+        no_output = 0;
+    }
+}
+
+int pp_preprocess_text(const char *text, int force, const char *name, int firstLine, char **result,
+                       HashNode **table, AnalyserCallback callback)
+{
+    init_char_classes();
+    macro_table = table;
+    force_active = force;
+    pp_error_count = 0;
+    in_line_comment = 0;
+    analyser_callback = callback;
+
+    const int32_t outputLine = pp_output.line;
+    init_output(&pp_output, INITIAL_OUTPUT, OUTPUT_MAIN);
+    pp_output.line = outputLine;
+
+    TextRun run{text != nullptr ? text : "", name, firstLine};
+    run_with_deep_stack(preprocess_text_level, &run);
+
+    *result = pp_output.text;
+    pp_output.text = nullptr;
+    pp_output.position = nullptr;
+    pp_output.length = 0;
+    pp_output.name = nullptr;
+    return pp_error_count;
+}
+
+void pp_reset(HashNode **table, int dropSearchList)
+{
+    macro_table = table;
+    release_conditionals();
+    pp_undefine_all();
+    while (type_modifiers != nullptr) {
+        TypeModifier *next = type_modifiers->next;
+        xrelease(type_modifiers);
+        type_modifiers = next;
+    }
+    type_modifiers_tail = nullptr;
+    if (dropSearchList)
+        empty_search_list();
+}

@@ -1,0 +1,1029 @@
+// The scanning loop: copies the current input level to an output buffer while it removes
+// comments, follows literals and splices, hashes identifiers as it copies them and hands macro
+// names to the expansion, recognises directives and dispatches them, and skips text while the
+// analysis is suspended.
+#include "preprocessor/pp_state.h"
+
+#include "diagnostics/reporter.h"
+#include "preprocessor/conditionals.h"
+#include "preprocessor/directives.h"
+#include "preprocessor/expansion.h"
+#include "preprocessor/macros.h"
+#include "support/memory.h"
+
+#include <cstring>
+
+const DirectiveEntry directive_table[] = {
+    {6, handle_define, "define", 1, 0, 1, 0},
+    {2, handle_if, "if", 5, 0, 0, 0},
+    {5, handle_ifdef, "ifdef", 3, 0, 0, 0},
+    {6, handle_ifdef, "ifndef", 4, 0, 0, 0},
+    {5, handle_endif, "endif", 9, 0, 0, 0},
+    {4, handle_else, "else", 6, 0, 0, 0},
+    {4, handle_elif, "elif", 7, 0, 0, 0},
+    {7, handle_include, "include", 2, 1, 0, 0},
+    {12, handle_include, "include_next", 2, 1, 0, 0},
+    {5, handle_undef, "undef", 8, 0, 0, 0},
+    {6, handle_pragma, "pragma", 22, 0, 0, 0},
+    {7, handle_diagnostic, "warning", 23, 0, 0, 1},
+    {5, handle_diagnostic, "error", 23, 0, 0, 1},
+    {4, handle_line, "line", 24, 0, 0, 0},
+    {-1, nullptr, nullptr, 0, 0, 0, 0},
+};
+
+namespace {
+
+// What the scanner does with a byte, decided by one table lookup.
+enum CharClass : unsigned char {
+    CC_PLAIN,      // copied; ends a directive-free line start
+    CC_HSPACE,     // copied; keeps a line start
+    CC_IDSTART,
+    CC_DIGIT,
+    CC_QUOTE,
+    CC_SLASH,
+    CC_BACKSLASH,
+    CC_NEWLINE,
+    CC_HASH,
+    CC_END,
+};
+
+unsigned char char_class[256];
+
+void fill_char_classes()
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    init_char_classes();
+    for (int c = 0; c < 256; ++c) {
+        unsigned char k = CC_PLAIN;
+        if (is_hspace[c])
+            k = CC_HSPACE;
+        else if (c >= '0' && c <= '9')
+            k = CC_DIGIT;
+        else if (is_idstart[c])
+            k = CC_IDSTART;
+        else if (c == '"' || c == '\'')
+            k = CC_QUOTE;
+        else if (c == '/')
+            k = CC_SLASH;
+        else if (c == '\\')
+            k = CC_BACKSLASH;
+        else if (c == '\n')
+            k = CC_NEWLINE;
+        else if (c == '#')
+            k = CC_HASH;
+        else if (c == '\0')
+            k = CC_END;
+        char_class[c] = k;
+    }
+}
+
+inline unsigned char class_of(char c) { return char_class[static_cast<unsigned char>(c)]; }
+
+// Length of a backslash-newline (or backslash, carriage return, newline) at p, 0 if none.
+inline int splice_length(const char *p)
+{
+    if (p[0] != '\\')
+        return 0;
+    if (p[1] == '\n')
+        return 2;
+    if (p[1] == '\r' && p[2] == '\n')
+        return 3;
+    return 0;
+}
+
+// The character at p after any splices; *lines counts the splices passed.
+inline const char *after_splices(const char *p, int *lines)
+{
+    int n;
+    while ((n = splice_length(p)) != 0) {
+        p += n;
+        ++*lines;
+    }
+    return p;
+}
+
+inline int level_line_for_message(const PpBuffer *level) { return level->name != nullptr ? level->line : 0; }
+
+inline void rewind_output(PpBuffer *output, int count)
+{
+    output->position -= count;
+    *output->position = '\0';
+}
+
+// After hspace at p, a word (identifier characters) that equals `word` over its length, non-empty
+// and at most `limit` characters; returns the position after it, or null.
+const char *word_prefix_of(const char *p, const char *end, const char *word, int limit)
+{
+    while (p < end && hspace(*p))
+        ++p;
+    const char *start = p;
+    while (p < end && idchar(*p))
+        ++p;
+    const int length = static_cast<int>(p - start);
+    if (length == 0 || length > limit || std::strncmp(start, word, static_cast<std::size_t>(length)) != 0)
+        return nullptr;
+    return p;
+}
+
+// The operand [start, end) begins with the word tavel followed by a beginning of sizeof or signof:
+// such pragma lines stay in the output for the declaration lexer.
+bool is_target_pragma(const char *start, const char *end)
+{
+    const char *p = start;
+    while (p < end && hspace(*p))
+        ++p;
+    if (end - p < 5 || std::strncmp(p, "tavel", 5) != 0 || (end - p > 5 && idchar(p[5])))
+        return false;
+    p += 5;
+    return word_prefix_of(p, end, "sizeof", 6) != nullptr || word_prefix_of(p, end, "signof", 6) != nullptr;
+}
+
+const DirectiveEntry *find_directive(const char *name, int length)
+{
+    for (const DirectiveEntry *row = directive_table; row->length >= 0; ++row)
+        if (row->length == length && std::memcmp(row->name, name, static_cast<std::size_t>(length)) == 0)
+            return row;
+    return nullptr;
+}
+
+// A copy of a directive operand that holds comments or continuations: literals unchanged, each
+// comment one blank in ANSI mode and nothing in K&R mode (kept as written for #define in K&R
+// mode), a continuation one blank when white space is next to it and nothing otherwise.
+char *copy_operand(const char *start, const char *end, const DirectiveEntry *row, int *length)
+{
+    char *copy = static_cast<char *>(xmalloc(static_cast<std::size_t>(end - start) + 1));
+    char *w = copy;
+    const char *p = start;
+    int lines = 0;
+    while (p < end) {
+        const int splice = splice_length(p);
+        if (splice != 0) {
+            const bool before = w > copy && space(w[-1]);
+            const bool after = p + splice < end && space(p[splice]);
+            if (before || after)
+                *w++ = ' ';
+            p += splice;
+            continue;
+        }
+        const char c = *p;
+        if (c == '"' || c == '\'') {
+            *w++ = *p++;
+            while (p < end) {
+                const int inner = splice_length(p);
+                if (inner != 0) {
+                    p += inner;
+                    continue;
+                }
+                if (*p == '\\' && p + 1 < end) {
+                    *w++ = *p++;
+                    *w++ = *p++;
+                    continue;
+                }
+                *w++ = *p;
+                if (*p++ == c)
+                    break;
+            }
+            continue;
+        }
+        if (c == '<' && row->angleBrackets) {
+            while (p < end) {
+                *w++ = *p;
+                if (*p++ == '>')
+                    break;
+            }
+            continue;
+        }
+        if (c == '/') {
+            const char *next = after_splices(p + 1, &lines);
+            if (next < end && *next == '*') {
+                const char *q = next + 1;
+                while (q < end) {
+                    if (*q == '*') {
+                        const char *slash = after_splices(q + 1, &lines);
+                        if (slash < end && *slash == '/') {
+                            q = slash + 1;
+                            break;
+                        }
+                    }
+                    ++q;
+                }
+                if (traditional && row->keepComments) {
+                    std::memcpy(w, p, static_cast<std::size_t>(q - p));
+                    w += q - p;
+                } else if (ansi) {
+                    *w++ = ' ';
+                }
+                p = q;
+                continue;
+            }
+        }
+        *w++ = *p++;
+    }
+    *w = '\0';
+    *length = static_cast<int>(w - copy);
+    return copy;
+}
+
+class Scanner {
+public:
+    Scanner(PpBuffer *output, int keepMarks) : output_(output), keepMarks_(keepMarks), base_(input_depth) {}
+    void run();
+
+private:
+    bool atMacroLevel() const { return level_->kind == LEVEL_MACRO; }
+    void reload()
+    {
+        level_ = current_level();
+        p_ = level_->position;
+    }
+    void sync() { level_->position = p_; }
+    // Pops an exhausted macro level above the scan's own level; false when the level is not one.
+    bool popExhaustedMacro()
+    {
+        if (level_->kind != LEVEL_MACRO || input_depth <= base_)
+            return false;
+        pop_level();
+        reload();
+        return true;
+    }
+
+    bool skipSuspended();
+    bool resumesAnalysis(const char *hash) const;
+    void skipLineComment();
+    void identifier();
+    void number();
+    void literal();
+    void blockComment();
+    void slash();
+    void backslash();
+    void newline();
+    void directive();
+    void macroName(HashNode *node, int length);
+    bool lookAheadForCall(HashNode *node);
+
+    PpBuffer *output_;
+    int keepMarks_;
+    int base_;
+    PpBuffer *level_ = nullptr;
+    char *p_ = nullptr;
+    bool lineStart_ = true;    // only space, comments and splices since the start of the line
+    bool noExpand_ = false;    // the next identifier follows a no-reexpansion mark
+    bool forceMarker_ = false; // analysis resumed: the next newline writes a line marker
+};
+
+void Scanner::run()
+{
+    reload();
+    for (;;) {
+        if (!analysis_active && !force_active) {
+            if (!skipSuspended())
+                return;
+            continue;
+        }
+        if (in_line_comment) {
+            skipLineComment();
+            if (in_line_comment) {
+                // The comment ran to the end of this level too.
+                if (!popExhaustedMacro()) {
+                    sync();
+                    return;
+                }
+                continue;
+            }
+        }
+        switch (class_of(*p_)) {
+        case CC_PLAIN: {
+            const char *start = p_;
+            while (class_of(*++p_) == CC_PLAIN) {
+            }
+            put_text(output_, start, static_cast<int>(p_ - start));
+            lineStart_ = false;
+            noExpand_ = false;
+            break;
+        }
+        case CC_HSPACE: {
+            const char *start = p_;
+            while (class_of(*++p_) == CC_HSPACE) {
+            }
+            put_text(output_, start, static_cast<int>(p_ - start));
+            noExpand_ = false;
+            break;
+        }
+        case CC_IDSTART:
+            lineStart_ = false;
+            identifier();
+            break;
+        case CC_DIGIT:
+            lineStart_ = false;
+            noExpand_ = false;
+            number();
+            break;
+        case CC_QUOTE:
+            lineStart_ = false;
+            noExpand_ = false;
+            literal();
+            break;
+        case CC_SLASH:
+            noExpand_ = false;
+            slash();
+            break;
+        case CC_BACKSLASH:
+            noExpand_ = false;
+            backslash();
+            break;
+        case CC_NEWLINE:
+            newline();
+            break;
+        case CC_HASH:
+            noExpand_ = false;
+            if (lineStart_ && !atMacroLevel()) {
+                directive();
+            } else {
+                put_char(output_, '#');
+                ++p_;
+                lineStart_ = false;
+            }
+            break;
+        case CC_END:
+            if (!popExhaustedMacro()) {
+                sync();
+                return;
+            }
+            break;
+        }
+    }
+}
+
+// Suspended analysis: nothing is written; only a # that resumes the analysis is looked at.
+// Returns false when the scan's own level ended meanwhile.
+bool Scanner::skipSuspended()
+{
+    for (;;) {
+        const char c = *p_;
+        if (c == '\0') {
+            if (!popExhaustedMacro()) {
+                sync();
+                return false;
+            }
+            continue;
+        }
+        if (c == '\n') {
+            if (!atMacroLevel())
+                ++level_->line;
+            ++p_;
+            continue;
+        }
+        if (c == '#' && resumesAnalysis(p_)) {
+            analysis_active = 1;
+            while (*p_ != '\n' && *p_ != '\0')
+                ++p_;
+            forceMarker_ = true;
+            lineStart_ = true;
+            return true;
+        }
+        ++p_;
+        while (*p_ != '\n' && *p_ != '#' && *p_ != '\0')
+            ++p_;
+    }
+}
+
+bool Scanner::resumesAnalysis(const char *hash) const
+{
+    const char *end = hash + 1;
+    while (*end != '\n' && *end != '\0')
+        ++end;
+    if (is_start_pragma(hash + 1, end))
+        return true;
+    const char *p = word_prefix_of(hash + 1, end, "pragma", 7);
+    if (p == nullptr)
+        return false;
+    const PragmaAlias *alias = find_pragma_alias(p, end);
+    if (alias == nullptr)
+        return false;
+    const char *replacement = alias->replacement;
+    while (hspace(*replacement))
+        ++replacement;
+    if (*replacement != '#')
+        return false;
+    return is_start_pragma(replacement + 1, replacement + std::strlen(replacement));
+}
+
+// The rest of a // comment that reached the end of a level: skipped up to the next newline.
+void Scanner::skipLineComment()
+{
+    for (;;) {
+        const char c = *p_;
+        if (c == '\n') {
+            in_line_comment = 0;
+            return;
+        }
+        if (c == '\0')
+            return;
+        const int splice = atMacroLevel() ? 0 : splice_length(p_);
+        if (splice != 0) {
+            p_ += splice;
+            ++level_->line;
+            continue;
+        }
+        ++p_;
+    }
+}
+
+void Scanner::identifier()
+{
+    uint32_t hash = 0;
+    int length = 0;
+    for (;;) {
+        const char *start = p_;
+        while (idchar(*p_)) {
+            hash = pp_hash_step(hash, static_cast<unsigned char>(*p_));
+            ++p_;
+        }
+        const int run = static_cast<int>(p_ - start);
+        put_text(output_, start, run);
+        length += run;
+        if (!atMacroLevel()) {
+            const int splice = splice_length(p_);
+            if (splice != 0 && idchar(p_[splice])) {
+                p_ += splice;
+                ++level_->line;
+                continue;
+            }
+        } else if (*p_ == '\0' && traditional && input_depth > base_) {
+            // K&R: an identifier at the end of an expansion goes on in the level below.
+            pop_level();
+            reload();
+            continue;
+        }
+        break;
+    }
+    if (noExpand_) {
+        noExpand_ = false;
+        return;
+    }
+    HashNode *node = pp_lookup(output_->position - length, length, pp_bucket(hash));
+    if (node != nullptr)
+        macroName(node, length);
+}
+
+// A name found in the macro table; it has just been copied to the output.
+void Scanner::macroName(HashNode *node, int length)
+{
+    if (node->type == HN_DISABLED) {
+        if (keepMarks_) {
+            rewind_output(output_, length);
+            const char mark[2] = {MARK_LEAD, MARK_NO_EXPAND};
+            put_text(output_, mark, 2);
+            put_text(output_, node->name, node->length);
+        }
+        return;
+    }
+    rewind_output(output_, length);
+    if (node->type == HN_MACRO && node->value.definition->nargs >= 0) {
+        if (!lookAheadForCall(node))
+            put_text(output_, node->name, node->length);
+        return;
+    }
+    sync();
+    expand_macro(node, output_, 0);
+    reload();
+}
+
+// After the name of a macro with parameters: white space, newlines and comments are passed over,
+// crossing the end of exhausted expansions. At ( (or [ for a bracketed macro) the call is
+// expanded; otherwise the look-ahead is undone and false returned.
+bool Scanner::lookAheadForCall(HashNode *node)
+{
+    const int savedUsed = output_used(output_);
+    const int32_t savedOutputLine = output_->line;
+    char *savedPosition = p_;
+    int32_t savedLine = level_->line;
+    const bool brackets = node->value.definition->bracketParams != 0;
+    char *q = p_;
+    for (;;) {
+        const char c = *q;
+        if (hspace(c)) {
+            ++q;
+            continue;
+        }
+        if (atMacroLevel()) {
+            if (c == MARK_LEAD && q[1] != MARK_NO_EXPAND && q[1] != '\0' && space(q[1])) {
+                if (q[1] == '\n')
+                    put_char(output_, '\n'), ++output_->line;
+                q += 2;
+                continue;
+            }
+            if (c == '\0' && input_depth > base_) {
+                pop_level();
+                reload();
+                q = p_;
+                savedPosition = p_;
+                savedLine = level_->line;
+                continue;
+            }
+            break;
+        }
+        if (c == '\n') {
+            put_char(output_, '\n');
+            ++level_->line;
+            ++output_->line;
+            ++q;
+            continue;
+        }
+        const int splice = splice_length(q);
+        if (splice != 0) {
+            q += splice;
+            ++level_->line;
+            continue;
+        }
+        if (c == '/') {
+            int lines = 0;
+            const char *next = after_splices(q + 1, &lines);
+            if (*next == '*') {
+                const char *r = next + 1;
+                bool closed = false;
+                while (*r != '\0') {
+                    if (*r == '*') {
+                        const char *slash = after_splices(r + 1, &lines);
+                        if (*slash == '/') {
+                            r = slash + 1;
+                            closed = true;
+                            break;
+                        }
+                    } else if (*r == '\n') {
+                        put_char(output_, '\n');
+                        ++output_->line;
+                        ++lines;
+                    }
+                    ++r;
+                }
+                if (!closed)
+                    break;
+                if (ansi)
+                    put_char(output_, ' ');
+                level_->line += lines;
+                q = const_cast<char *>(r);
+                continue;
+            }
+        }
+        break;
+    }
+    const char c = *q;
+    if (c == '(' || (brackets && c == '[')) {
+        level_->position = q + 1;
+        expand_macro(node, output_, c == '(' ? ')' : ']');
+        reload();
+        return true;
+    }
+    rewind_output(output_, output_used(output_) - savedUsed);
+    output_->line = savedOutputLine;
+    p_ = savedPosition;
+    level_->line = savedLine;
+    return false;
+}
+
+void Scanner::number()
+{
+    for (;;) {
+        const char c = *p_;
+        if (idchar(c)) {
+            put_char(output_, c);
+            ++p_;
+            if ((c == 'e' || c == 'E') && (*p_ == '+' || *p_ == '-')) {
+                put_char(output_, *p_++);
+                if (traditional)
+                    return;
+            }
+            continue;
+        }
+        if (c == '.') {
+            if (p_[1] == '.')
+                return;
+            put_char(output_, c);
+            ++p_;
+            continue;
+        }
+        if (!atMacroLevel()) {
+            const int splice = splice_length(p_);
+            if (splice != 0 && (idchar(p_[splice]) || p_[splice] == '.')) {
+                p_ += splice;
+                ++level_->line;
+                continue;
+            }
+        }
+        return;
+    }
+}
+
+void Scanner::literal()
+{
+    const char quote = *p_;
+    const int startLine = level_line_for_message(level_);
+    put_char(output_, quote);
+    ++p_;
+    for (;;) {
+        const char *start = p_;
+        while (*p_ != quote && *p_ != '\\' && *p_ != '\n' && *p_ != '\0')
+            ++p_;
+        put_text(output_, start, static_cast<int>(p_ - start));
+        const char c = *p_;
+        if (c == quote) {
+            put_char(output_, c);
+            ++p_;
+            return;
+        }
+        if (c == '\\') {
+            const int splice = atMacroLevel() ? 0 : splice_length(p_);
+            if (splice != 0) {
+                p_ += splice;
+                ++level_->line;
+                continue;
+            }
+            put_char(output_, '\\');
+            ++p_;
+            if (*p_ != '\0' && !(atMacroLevel() && *p_ == MARK_LEAD))
+                put_char(output_, *p_++);
+            continue;
+        }
+        if (c == '\n') {
+            if (ansi)
+                pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
+            return;
+        }
+        // End of the level's text.
+        if (ansi) {
+            pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
+            return;
+        }
+        if (!popExhaustedMacro())
+            return;
+    }
+}
+
+void Scanner::blockComment()
+{
+    const int startLine = level_line_for_message(level_);
+    if (ansi)
+        put_char(output_, ' ');
+    for (;;) {
+        const char c = *p_;
+        if (c == '\0') {
+            pp_report(MSG_WARNING, startLine, "UNTERCOMM", QString());
+            return;
+        }
+        if (c == '*') {
+            int lines = 0;
+            const char *slash = after_splices(p_ + 1, &lines);
+            if (*slash == '/') {
+                level_->line += lines;
+                p_ = const_cast<char *>(slash) + 1;
+                return;
+            }
+        } else if (c == '\n') {
+            put_char(output_, '\n');
+            ++level_->line;
+            ++output_->line;
+            lineStart_ = true;
+        } else if (splice_length(p_) != 0) {
+            p_ += splice_length(p_);
+            ++level_->line;
+            continue;
+        }
+        ++p_;
+    }
+}
+
+void Scanner::slash()
+{
+    int lines = 0;
+    const char *next = atMacroLevel() ? p_ + 1 : after_splices(p_ + 1, &lines);
+    if (*next == '*' && !atMacroLevel()) {
+        level_->line += lines;
+        p_ = const_cast<char *>(next) + 1;
+        blockComment();
+        return;
+    }
+    if (*next == '/') {
+        level_->line += lines;
+        put_char(output_, ' ');
+        p_ = const_cast<char *>(next) + 1;
+        in_line_comment = 1;
+        skipLineComment();
+        return;
+    }
+    put_char(output_, '/');
+    ++p_;
+    lineStart_ = false;
+}
+
+void Scanner::backslash()
+{
+    if (!atMacroLevel()) {
+        const int splice = splice_length(p_);
+        if (splice != 0) {
+            p_ += splice;
+            ++level_->line;
+            return;
+        }
+    }
+    put_char(output_, '\\');
+    ++p_;
+    lineStart_ = false;
+    if (*p_ != '\0' && *p_ != '\n')
+        put_char(output_, *p_++);
+}
+
+void Scanner::newline()
+{
+    noExpand_ = false;
+    if (atMacroLevel()) {
+        const char second = p_[1];
+        if (second == MARK_NO_EXPAND) {
+            if (keepMarks_)
+                put_text(output_, p_, 2);
+            noExpand_ = true;
+            p_ += 2;
+            return;
+        }
+        if (second != '\0' && space(second)) {
+            if (keepMarks_) {
+                put_text(output_, p_, 2);
+            } else {
+                put_char(output_, second);
+            }
+            if (second == '\n')
+                ++output_->line;
+            p_ += 2;
+            return;
+        }
+        ++p_;  // a stray newline of an expansion stands for nothing
+        return;
+    }
+    put_char(output_, '\n');
+    ++p_;
+    ++level_->line;
+    ++output_->line;
+    lineStart_ = true;
+    if (forceMarker_) {
+        forceMarker_ = false;
+        sync();
+        emit_line_marker(level_, output_, 0);
+    } else if (level_->line != output_->line) {
+        sync();
+        emit_line_marker(level_, output_, 1);
+    }
+}
+
+// A # at the start of a line of a file, text or temporary level.
+void Scanner::directive()
+{
+    char *const hash = p_;
+    const int32_t lineAtHash = level_->line;
+    char *q = hash + 1;
+    // Space, comments and splices before the name.
+    for (;;) {
+        if (hspace(*q)) {
+            ++q;
+            continue;
+        }
+        const int splice = splice_length(q);
+        if (splice != 0) {
+            q += splice;
+            ++level_->line;
+            continue;
+        }
+        if (q[0] == '/' && q[1] == '*') {
+            char *r = q + 2;
+            while (*r != '\0' && !(r[0] == '*' && r[1] == '/')) {
+                if (*r == '\n')
+                    ++level_->line;
+                ++r;
+            }
+            q = *r != '\0' ? r + 2 : r;
+            continue;
+        }
+        break;
+    }
+    // The name, splices inside it honoured.
+    char name[16];
+    int nameLength = 0;
+    for (;;) {
+        if (idchar(*q)) {
+            if (nameLength < static_cast<int>(sizeof name))
+                name[nameLength] = *q;
+            ++nameLength;
+            ++q;
+            continue;
+        }
+        const int splice = splice_length(q);
+        if (splice != 0 && idchar(q[splice])) {
+            q += splice;
+            ++level_->line;
+            continue;
+        }
+        break;
+    }
+    const DirectiveEntry *row = nameLength <= static_cast<int>(sizeof name) ? find_directive(name, nameLength) : nullptr;
+    if (nameLength == 0 && (*q == '\n' || *q == '\0')) {
+        p_ = q;  // the null directive
+        return;
+    }
+    if (row == nullptr) {
+        if (no_output && level_->name != nullptr && nameLength != 0) {
+            level_->position = q;
+            skip_group(level_, 1);
+            reload();
+            lineStart_ = true;
+            return;
+        }
+        // Not a directive: the # and the rest of the line are ordinary text.
+        level_->line = lineAtHash;
+        put_char(output_, '#');
+        p_ = hash + 1;
+        lineStart_ = false;
+        return;
+    }
+
+    // The operand, up to the newline that ends the directive.
+    char *const operandStart = q;
+    char *operandEnd = nullptr;
+    bool needCopy = false;
+    bool dropped = false;
+    char *r = q;
+    for (;;) {
+        const char c = *r;
+        if (c == '\n' || c == '\0')
+            break;
+        if (c == '\\') {
+            const int splice = splice_length(r);
+            if (splice != 0) {
+                needCopy = true;
+                r += splice;
+                ++level_->line;
+                continue;
+            }
+            r += r[1] != '\0' && r[1] != '\n' ? 2 : 1;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            const int startLine = level_->line;
+            ++r;
+            bool closed = false;
+            for (;;) {
+                const char d = *r;
+                if (d == c) {
+                    ++r;
+                    closed = true;
+                    break;
+                }
+                if (d == '\0')
+                    break;
+                if (d == '\\') {
+                    const int splice = splice_length(r);
+                    if (splice != 0) {
+                        needCopy = true;
+                        r += splice;
+                        ++level_->line;
+                        continue;
+                    }
+                    r += r[1] != '\0' ? 2 : 1;
+                    continue;
+                }
+                if (d == '\n') {
+                    if (c == '"' && ansi) {
+                        // A string may go on over the following lines.
+                        ++level_->line;
+                        ++r;
+                        continue;
+                    }
+                    break;
+                }
+                ++r;
+            }
+            if (!closed) {
+                if (*r == '\0' || c == '\'')
+                    pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
+                if (ansi)
+                    dropped = true;
+                break;
+            }
+            continue;
+        }
+        if (c == '<' && row->angleBrackets) {
+            char *close = r + 1;
+            int lines = 0;
+            while (*close != '>' && *close != '\0') {
+                if (*close == '\n')
+                    ++lines;
+                ++close;
+            }
+            if (*close == '>') {
+                level_->line += lines;
+                r = close + 1;
+            } else {
+                // No > anywhere: the span stops at the end of the line.
+                while (*r != '\n' && *r != '\0')
+                    ++r;
+            }
+            continue;
+        }
+        if (c == '/') {
+            int lines = 0;
+            char *next = const_cast<char *>(after_splices(r + 1, &lines));
+            if (*next == '/') {
+                operandEnd = r;
+                level_->line += lines;
+                r = next + 1;
+                while (*r != '\n' && *r != '\0') {
+                    const int splice = splice_length(r);
+                    if (splice != 0) {
+                        r += splice;
+                        ++level_->line;
+                    } else {
+                        ++r;
+                    }
+                }
+                break;
+            }
+            if (*next == '*') {
+                char *commentStart = r;
+                level_->line += lines;
+                r = next + 1;
+                bool closed = false;
+                while (*r != '\0') {
+                    if (*r == '*') {
+                        int inner = 0;
+                        char *slash = const_cast<char *>(after_splices(r + 1, &inner));
+                        if (*slash == '/') {
+                            level_->line += inner;
+                            r = slash + 1;
+                            closed = true;
+                            break;
+                        }
+                    } else if (*r == '\n') {
+                        ++level_->line;
+                    }
+                    ++r;
+                }
+                if (!closed)
+                    pp_report(MSG_WARNING, lineAtHash, "UNTERCOMM", QString());
+                char *after = r;
+                while (hspace(*after))
+                    ++after;
+                if (*after == '\n' || *after == '\0') {
+                    // A comment that runs to the end of the line ends the operand.
+                    operandEnd = commentStart;
+                    r = after;
+                    break;
+                }
+                needCopy = true;
+                continue;
+            }
+            ++r;
+            continue;
+        }
+        ++r;
+    }
+    if (operandEnd == nullptr)
+        operandEnd = r;
+    p_ = r;
+    lineStart_ = true;
+    if (dropped)
+        return;
+
+    char *start = operandStart;
+    char *end = operandEnd;
+    char *copy = nullptr;
+    if (needCopy) {
+        int length = 0;
+        copy = copy_operand(operandStart, operandEnd, row, &length);
+        start = copy;
+        end = copy + length;
+    }
+    if (row->passThrough || is_target_pragma(start, end)) {
+        put_char(output_, '#');
+        put_text(output_, row->name, row->length);
+        put_text(output_, start, static_cast<int>(end - start));
+    }
+    sync();
+    row->handler(start, end, level_, output_, row);
+    xrelease(copy);
+    reload();
+}
+
+}  // namespace
+
+void scan_text(PpBuffer *output, int keepMarks)
+{
+    fill_char_classes();
+    if (resume_skip) {
+        resume_skip = 0;
+        if (cond_states != nullptr && cond_states->skipping)
+            skip_group(current_level(), 0);
+    }
+    Scanner scanner(output, keepMarks);
+    scanner.run();
+}

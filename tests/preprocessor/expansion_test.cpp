@@ -1,0 +1,359 @@
+// Macro expansion through pp_preprocess_text: calls and their look-ahead, argument reading and
+// count checks, stringizing, charizing, pasting, variadic forms, the predefined names,
+// disabling during rescanning, and the limits.
+#include "preprocessor/expansion.h"
+#include "preprocessor/lex_context.h"
+#include "preprocessor/macros.h"
+#include "preprocessor/pp_state.h"
+#include "preprocessor/preprocessor.h"
+#include "support/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Messages as "<kind letter> <code> <argument>", kinds I F E W N (information).
+std::vector<std::string> messages;
+
+void record_message(int kind, const char *code, const QString &argument, const char *, int)
+{
+    messages.push_back(std::string(1, "IFEWN"[kind]) + " " + code + " " + argument.toStdString());
+}
+
+// Messages with their position: "<code> <file>:<line>".
+void record_position(int, const char *code, const QString &, const char *file, int line)
+{
+    messages.push_back(std::string(code) + " " + file + ":" + std::to_string(line));
+}
+
+HashNode *table[MACRO_BUCKETS];
+
+// Preprocesses `text` as the text "t.c" from line 1 and returns the output.
+std::string preprocess(const std::string &text, AnalyserCallback callback = record_message)
+{
+    char *result = nullptr;
+    pp_preprocess_text(text.c_str(), 1, "t.c", 1, &result, table, callback);
+    std::string output = result ? result : "";
+    xrelease(result);
+    return output;
+}
+
+// A fresh macro table and output line count, then pp_init in the given mode.
+void start(int traditionalMode)
+{
+    for (HashNode *&head : table)
+        while (head)
+            pp_remove(head);
+    pp_output.line = 0;
+    pp_init(!traditionalMode, traditionalMode, 2, nullptr, nullptr, nullptr, table, 0);
+    messages.clear();
+}
+
+struct Case {
+    const char *input;
+    const char *output;
+    std::vector<std::string> messages;
+};
+
+// Each case runs on a fresh macro table.
+void expect_cases(const std::vector<Case> &cases, int traditionalMode = 0)
+{
+    for (const Case &c : cases) {
+        start(traditionalMode);
+        const std::string output = preprocess(c.input);
+        EXPECT_EQ(output, c.output) << "input:\n" << c.input;
+        EXPECT_EQ(messages, c.messages) << "input:\n" << c.input;
+        pp_reset(table, 0);
+    }
+}
+
+TEST(Expansion, ObjectLikeMacrosAreFollowedByABlank)
+{
+    expect_cases({
+        {"#define A (x)\nA;\n", "\n(x) ;\n", {}},
+        {"#define A\n[A]\n", "\n[ ]\n", {}},
+        {"#define A 1\n#define B A+A\nB\n", "\n\n1 +1  \n", {}},
+        {"#define A 1\nAA A_ A1 \"A\" 'A' 1A\n", "\nAA A_ A1 \"A\" 'A' 1A\n", {}},
+        {"#define H \\#\nH\n", "\n# \n", {}},
+        {"#define H #\nH\n", "\n \n", {"W OPERMACRO "}},
+        {"#define A  x\nA\n", "\n x \n", {}},
+        {"#define A (x)\n#undef A\nA\n", "\n\nA\n", {}},
+    });
+}
+
+TEST(Expansion, FunctionLikeCallsAndTheirLookAhead)
+{
+    expect_cases({
+        {"#define F(x) [x]\nF(1)\n", "\n[1] \n", {}},
+        {"#define F(x) [x]\nF;\n", "\nF;\n", {}},
+        {"#define F(x) [x]\nF\n(1)\n", "\n\n[1] \n", {}},
+        {"#define F(x) [x]\nF\n+1\n", "\nF\n+1\n", {}},
+        {"#define F(x) [x]\nF /* c */ (1)\n", "\n [1] \n", {}},
+        {"#define F(x) [x]\n#define G F\nG(2)\n", "\n\n[2] \n", {}},
+        {"#define F(x,y) x+y\nF(1,\n2)\nz\n", "\n1+\n2 \nz\n", {}},
+        {"#define F(x,y) x+y\nF((a,b),[c,d])\n", "\n(a,b)+[c d]) \n", {"W TOMANYARG F"}},
+        {"#define F(x) x\nF(\"a,b\" ',' /* , */)\n", "\n\"a,b\" ','   \n", {}},
+        {"#define F(x) x\nF(a // ,\n)\n", "\na \n \n", {}},
+        {"#define F(x) x\nF( )\n", "\n \n", {}},
+    });
+}
+
+TEST(Expansion, BracketedMacros)
+{
+    expect_cases({
+        {"#define M[a,b] a+b\nM[1,2]\n", "\n1+2 \n", {}},
+        {"#define F[x] <x>\nF[g(1,2)]\n", "\n<g(1> \n", {"W TOMANYARG F"}},
+        {"#define F[x] <x>\nF[a[1]]\n", "\n<a[1]> \n", {}},
+    });
+}
+
+TEST(Expansion, ArgumentCountChecks)
+{
+    expect_cases({
+        {"#define F(x,y) x+y\nF(1)\n", "\n1+ \n", {"W NBARGMACR F"}},
+        {"#define F(x,y) x+y\nF()\n", "\n+ \n", {"W NOARTOMAC F"}},
+        {"#define F(x,y) x+y\nF(1,2,3)\n", "\n1+2 \n", {"W TOMANYARG F"}},
+        {"#define G(x) <x>\nG()\n", "\n<> \n", {"W NOARTOMAC G"}},
+        {"#define E() 0\nE(1)\n", "\n0 \n", {"W ARGTOMACR E"}},
+        {"#define E() 0\nE()\n", "\n0 \n", {}},
+        {"#define E() 0\nE(  )\n", "\n0 \n", {}},
+    });
+    expect_cases(
+        {
+            {"#define G(x) <x>\nG()\n", "\n<>\n", {}},
+            {"#define F(x,y) x+y\nF()\n", "\n+\n", {"W NOARTOMAC F"}},
+        },
+        1);
+}
+
+TEST(Expansion, ArgumentsArePreExpandedOnTheirOwn)
+{
+    expect_cases({
+        {"#define f(x) (x+1)\n#define g(y) f(y)*2\ng(f(1))\n", "\n\n((1+1) +1) *2 \n", {}},
+        {"#define A B\n#define B 2\n#define F(x) [x]\nF(A)\n", "\n\n\n[2  ] \n", {}},
+        {"#define F(x) x x\n#define N 7\nF(N)\n", "\n\n7  7  \n", {}},
+    });
+}
+
+TEST(Expansion, StringizingAndCharizing)
+{
+    expect_cases({
+        {"#define S(x) #x\nS(  a   +   b  )\n", "\n\"a + b\" \n", {}},
+        {"#define S(x) #x\nS(\"x\\y\")\n", "\n\"\\\"x\\\\y\\\"\" \n", {}},
+        {"#define S(x) #x\nS('\"')\n", "\n\"'\\\"'\" \n", {}},
+        {"#define S(x) #x\nS(a\\b)\n", "\n\"a\\b\" \n", {}},
+        {"#define S(x) #x\nS()\n", "\n\"\" \n", {"W NOARTOMAC S"}},
+        {"#define S(x) #x\nS(a\n   b)\n", "\n\"a b\" \n", {}},
+        {"#define S(x) #x\n#define A 1\nS(A)\n", "\n\n\"A\" \n", {}},
+        {"#define S(x) #x\nS(a/* c */b)\n", "\n\"a b\" \n", {}},
+        {"#define S(x) #x\nS(\"a  b\")\n", "\n\"\\\"a b\\\"\" \n", {}},
+        {"#define C(x) #@x\nC(a)\n", "\n'a' \n", {}},
+        {"#define S(...) #__VA_ARGS__\nS(a, b)\n", "\n\"a, b\" \n", {}},
+    });
+    expect_cases(
+        {
+            {"#define Q(x) \"x\"\nQ(a\"b)\n", "\n\"a\\\"b\"\n", {}},
+            {"#define S(x) #x\nS(a)\n", "\n#a\n", {}},
+        },
+        1);
+}
+
+TEST(Expansion, Pasting)
+{
+    expect_cases({
+        {"#define P(a,b) a ## b\nP(x, y)\n", "\nxy \n", {}},
+        {"#define P(a,b) a##b\n#define xy 5\nP(x,y)\n", "\n\n5  \n", {}},
+        {"#define P(a,b) a##b\n#define A 1\nP(A, A)\n", "\nAA \n", {}},
+        {"#define P(a) a ## 1\nP(x)\n", "\nx1 \n", {}},
+        {"#define P(a) _ ## a\nP(  z  )\n", "\n_z \n", {}},
+    });
+    expect_cases(
+        {
+            {"#define P(a,b) a/**/b\nP(x,y)\n", "\nxy\n", {}},
+        },
+        1);
+}
+
+TEST(Expansion, VariadicForms)
+{
+    expect_cases({
+        {"#define V(...) f(__VA_ARGS__)\nV(1,2)\n", "\nf(1,2) \n", {}},
+        {"#define V(...) f(__VA_ARGS__)\nV(,2)\n", "\nf(2) \n", {}},
+        {"#define V(...) f(__VA_ARGS__)\nV(1,,2)\n", "\nf(1,,2) \n", {}},
+        {"#define V(...) f(__VA_ARGS__)\nV()\n", "\nf() \n", {"W NOARTOMAC V"}},
+        {"#define V(a,...) f(a;__VA_ARGS__)\nV(1,2,3)\n", "\nf(1;2,3) \n", {}},
+        {"#define R(a,rest...) g(a,rest)\nR(1,2,3)\n", "\ng(1,2,3) \n", {}},
+        {"#define R(a,rest...) g(a,rest)\nR(1,2)\n", "\ng(1,2) \n", {}},
+        {"#define R(a,rest...) <rest>\nR(1,2,3,4)\n", "\n<2,3,4> \n", {}},
+    });
+}
+
+TEST(Expansion, VariadicTextHoldsAtMost999Characters)
+{
+    start(0);
+    const std::string fits(997, 'a');
+    EXPECT_EQ(preprocess("#define V(...) [__VA_ARGS__]\nV(" + fits + ",b)\n"), "\n[" + fits + ",b] \n");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(ExpansionDeathTest, VariadicTextBeyond999CharactersIsFatal)
+{
+    start(0);
+    const std::string tooLong(998, 'a');
+    EXPECT_EXIT(preprocess("#define V(...) [__VA_ARGS__]\nV(" + tooLong + ",b)\n"), testing::ExitedWithCode(7),
+                "TOMANYARG");
+}
+
+TEST(Expansion, SelfReferenceExpandsOnceInAnsiMode)
+{
+    expect_cases({
+        {"#define A A\nA\n", "\nA \n", {}},
+        {"#define A 1+A\nA\n", "\n1+A \n", {}},
+        {"#define F(x) F(x)+1\nF(F(2))\n", "\nF(F(2)+1 )+1 \n", {}},
+        {"#define A B\n#define B A\nA B\n", "\nA  B  \n", {}},
+    });
+}
+
+TEST(ExpansionDeathTest, SelfReferenceInTraditionalModeEndsWithTooManyRecursions)
+{
+    start(1);
+    EXPECT_EXIT(preprocess("#define A A\nA\n"), testing::ExitedWithCode(7), "NBRECURSI");
+}
+
+TEST(ExpansionDeathTest, A2001stLevelIsTooManyRecursions)
+{
+    start(0);
+    std::string text;
+    for (int i = 1; i <= 2000; ++i)
+        text += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "\n";
+    text += "A2000\n";
+    EXPECT_EXIT(preprocess(text), testing::ExitedWithCode(7), "NBRECURSI");
+}
+
+TEST(Expansion, NestingBelowTheLimitWorks)
+{
+    start(0);
+    std::string text;
+    for (int i = 1; i <= 1990; ++i)
+        text += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "\n";
+    text += "A1990\n";
+    const std::string output = preprocess(text);
+    EXPECT_EQ(output.substr(output.size() - 9), "A0" + std::string(1990, ' ').substr(0, 6) + "\n");
+    EXPECT_TRUE(messages.empty());
+
+    start(0);
+    std::string calls = "#define F(x) x\n";
+    for (int i = 0; i < 500; ++i)
+        calls += "F(";
+    calls += "1";
+    for (int i = 0; i < 500; ++i)
+        calls += ")";
+    const std::string nested = preprocess(calls + "\n");
+    EXPECT_EQ(nested.substr(0, 2), "\n1");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(Expansion, UnterminatedCallsExpandWithTheArgumentsRead)
+{
+    expect_cases({
+        {"#define F(x) [x]\nF(1", "\n[1] ", {"W ERRINLINE unterminated macro call"}},
+        {"#define F(x) [x]\nF(", "\n[] ", {"W ERRINLINE unterminated macro call", "W NOARTOMAC F"}},
+        {"#define F(x) [x]\n#define G F(\nG 1\n", "\n\n[1\n] ", {"W ERRINLINE unterminated macro call"}},
+    });
+}
+
+TEST(Expansion, PredefinedNames)
+{
+    expect_cases({
+        {"a __LINE__\n\nb __LINE__\n", "a 1\n\nb 3\n", {}},
+        {"__FILE__ __BASE_FILE__ __INCLUDE_LEVEL__\n", "\"t.c\" \"t.c\" 0\n", {}},
+        {"__STDC__\n", "0\n", {}},
+        {"#define L __LINE__\nL\n", "\n2 \n", {}},
+    });
+    expect_cases(
+        {
+            {"__STDC__\n", "__STDC__\n", {}},
+        },
+        1);
+}
+
+TEST(Expansion, DateAndTimeAreReadOncePerRun)
+{
+    start(0);
+    const std::string first = preprocess("__DATE__ __TIME__\n");
+    EXPECT_TRUE(std::regex_match(first, std::regex("\"[A-Z][a-z][a-z] [ 1-3][0-9] [0-9]{4}\" \"[0-9]{2}:[0-9]{2}:[0-9]{2}\"\n")))
+        << first;
+    sleep(1);
+    EXPECT_EQ(preprocess("__DATE__ __TIME__\n"), first);
+}
+
+TEST(Expansion, PredefinedNamesOutsideAnyFile)
+{
+    start(0);
+    PpBuffer *output = expand_to_buffer("__LINE__", "__LINE__" + 8, 0, OUTPUT_IF);
+    EXPECT_STREQ(output->text, "");
+    EXPECT_EQ(output->length, 0);
+    release_output(output);
+    EXPECT_EQ(messages, std::vector<std::string>({"W FICINCONN "}));
+}
+
+TEST(Expansion, DefinedInIfExpressions)
+{
+    expect_cases({
+        {"#define X\n#if defined(X) && defined X\nyes\n#endif\n", "\n\nyes\n\n", {}},
+        {"#if defined(Y)\nyes\n#else\nno\n#endif\n", "\n\n\nno\n\n", {}},
+        {"#define D defined(X)\n#define X\n#if D\nyes\n#endif\n", "\n\n\nyes\n\n", {}},
+        {"#if defined\n#endif\n", "\n\n", {"W ERDEFINED ", "W EMPTYEXPR #if"}},
+        {"#if defined(X\n#endif\n", "\n\n", {"W ERDEFINED "}},
+    });
+}
+
+TEST(Expansion, ExpandToBufferGivesTheScanOfAText)
+{
+    start(0);
+    preprocess("#define A 1\n#define F(x) <x>\n");
+    messages.clear();
+    const char text[] = "A F(A) B";
+    PpBuffer *plain = expand_to_buffer(text, text + sizeof text - 1, 0, OUTPUT_INCLUDE);
+    EXPECT_EQ(std::string(plain->text, plain->length), "1  <1  >  B");
+    EXPECT_EQ(plain->kind, OUTPUT_INCLUDE);
+    release_output(plain);
+    PpBuffer *marked = expand_to_buffer(text, text + sizeof text - 1, 1, OUTPUT_ARGUMENT);
+    EXPECT_EQ(std::string(marked->text, marked->length), "1\n  <1\n  >\n  B");
+    release_output(marked);
+    EXPECT_EQ(input_depth, -1);
+}
+
+TEST(Expansion, MessagesOfACallNameTheLineOfItsEnd)
+{
+    start(0);
+    preprocess("#define F(x,y) x\n\nF(1)\nF(1,\n2,3)\n", record_position);
+    EXPECT_EQ(messages, std::vector<std::string>({"NBARGMACR t.c:3", "TOMANYARG t.c:5"}));
+}
+
+TEST(Expansion, DirectiveInsideAnArgumentMayUndefineTheCalledMacro)
+{
+    start(0);
+    const std::string output = preprocess("#define F(x) <x>\nF(\n#undef F\n1)\nF(2)\n");
+    EXPECT_EQ(output, "\n<\n\n1> \nF(2)\n");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(Expansion, HugeArgumentListsCostLinearMemory)
+{
+    start(0);
+    std::string call = "#define F(x) x\nF(";
+    for (int i = 0; i < 100000; ++i)
+        call += "a,";
+    call += "b)\n";
+    EXPECT_EQ(preprocess(call), "\na \n");
+    EXPECT_EQ(messages, std::vector<std::string>({"W TOMANYARG F"}));
+}
+
+}  // namespace

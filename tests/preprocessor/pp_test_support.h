@@ -1,0 +1,79 @@
+// Shared harness of the preprocessor tests: a fresh macro table, captured analyser messages and
+// one call that preprocesses a text.
+#pragma once
+
+#include "preprocessor/conditionals.h"
+#include "preprocessor/directives.h"
+#include "preprocessor/macros.h"
+#include "preprocessor/preprocessor.h"
+#include "support/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+struct CapturedMessage {
+    int kind;
+    std::string code;
+    std::string text;
+    std::string file;
+    int line;
+};
+
+inline std::vector<CapturedMessage> captured_messages;
+
+inline void capture_message(int kind, const char *code, const QString &argument, const char *file, int line)
+{
+    captured_messages.push_back({kind, code, argument.toStdString(), file != nullptr ? file : "", line});
+}
+
+// "CODE@line" for each message, joined by blanks: compact expectations for tables.
+inline std::string message_summary()
+{
+    std::string summary;
+    for (const CapturedMessage &m : captured_messages) {
+        if (!summary.empty())
+            summary += ' ';
+        summary += m.code + "@" + std::to_string(m.line);
+    }
+    return summary;
+}
+
+class PreprocessorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        captured_messages.clear();
+        analysis_active = 1;
+        prepro_only_option = 0;
+        prepro_only_run = 0;
+        quiet_unknown_pragmas = 0;
+        pp_output.line = 0;
+        init(1, 0);
+    }
+
+    void TearDown() override { pp_reset(table, 1); }
+
+    // Starts the preprocessor for the table in ANSI (1, 0) or K&R (0, 1) mode.
+    void init(int ansiMode, int traditionalMode, const char *const *defines = nullptr,
+              const char *const *includeDirs = nullptr)
+    {
+        pp_init(ansiMode, traditionalMode, 2, defines, includeDirs, nullptr, table, 1);
+    }
+
+    // The preprocessed text of `text`, given the name "t.c" and first line 1 unless told.
+    std::string run(const std::string &text, const char *name = "t.c", int firstLine = 1, int force = 0)
+    {
+        char *result = nullptr;
+        errors = pp_preprocess_text(text.c_str(), force, name, firstLine, &result, table, capture_message);
+        std::string output = result != nullptr ? result : "(null)";
+        xrelease(result);
+        return output;
+    }
+
+    HashNode *table[MACRO_BUCKETS] = {};
+    int errors = 0;
+};
