@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,12 @@ const char *const command_errors[COMMAND_ERROR_COUNT] = {
 
 constexpr char OPTION_FILE_WORD[] = "OPTION";
 constexpr int OPTION_FILE_WORD_LENGTH = sizeof OPTION_FILE_WORD - 1;
+
+// The name columns a descriptor uses, within the columns its records hold.
+int used_columns(const CommandDescriptor &command) { return std::clamp(command.columns, 1, NAME_COLUMNS); }
+
+// The column whose names messages and results show.
+int shown_column(const CommandDescriptor &command) { return used_columns(command) - 1; }
 
 // Letter case, character classes and numbers stay ASCII whatever the locale.
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -239,7 +246,7 @@ bool Analysis::analyse()
     }
     for (ArgumentKind *parameter : command_.parameters)
         if (parameter->values.empty()) {
-            const std::string name = parameter->names[command_.columns - 1];
+            const std::string name = parameter->names[shown_column(command_)];
             return fail(ARGUMENT_MISSING, name);
         }
     return true;
@@ -267,7 +274,7 @@ bool Analysis::analyse_option(const std::string &text)
     const std::string word = text.substr(0, separator);
     const std::string value = has_separator ? text.substr(separator + 1) : std::string();
 
-    const Match match = match_names(command_.options, command_.columns, word, false);
+    const Match match = match_names(command_.options, used_columns(command_), word, false);
     if (match.index < 0)
         return fail(UNKNOWN_OPTION, word);
     if (match.ambiguous)
@@ -285,7 +292,7 @@ bool Analysis::analyse_option(const std::string &text)
         for (std::size_t i = 0; i < option.keywords.size(); ++i) {
             if (i > 0)
                 allowed += '|';
-            allowed += option.keywords[i].names[command_.columns - 1];
+            allowed += option.keywords[i].names[shown_column(command_)];
         }
         return fail(MANDATORY_ARGUMENT, allowed);
     }
@@ -336,12 +343,12 @@ bool Analysis::convert_piece(ArgumentKind &kind, const std::string &piece, const
             converted.text += piece[i];
 
     if (option != nullptr && !option->keywords.empty()) {
-        const Match match = match_names(option->keywords, command_.columns, converted.text, true);
+        const Match match = match_names(option->keywords, used_columns(command_), converted.text, true);
         if (match.index < 0)
             return fail(UNKNOWN_OPTION_VALUE, piece);
         if (match.ambiguous)
             return fail(AMBIGUOUS_OPTION_VALUE, piece);
-        converted.text = option->keywords[match.index].names[command_.columns - 1];
+        converted.text = option->keywords[match.index].names[shown_column(command_)];
     }
     kind.values.push_back(converted);
     return true;
@@ -477,7 +484,7 @@ void report_command_error(const CommandDescriptor &command, int error, const std
     if (argument != nullptr)
         message += QLatin1Char(' ') + message_argument(*argument);
     if (error != BAD_OPTION_NAME) {
-        QString usage = QCoreApplication::translate("Command-line", command.usage[command.columns - 1]);
+        QString usage = QCoreApplication::translate("Command-line", command.usage[shown_column(command)]);
         usage.remove(QRegExp(QStringLiteral("\t\\[-XT.*\n")));
         message += usage;
     }
@@ -495,7 +502,7 @@ int analyse_arguments(CommandDescriptor &command, int argc, const char *const *a
 int option_state(const CommandDescriptor &command, const char *name)
 {
     for (std::size_t i = 0; i < command.options.size(); ++i) {
-        const char *own = command.options[i].names[command.columns - 1];
+        const char *own = command.options[i].names[shown_column(command)];
         if (own != nullptr && std::strcmp(own, name) == 0)
             return command.options[i].state != 0 ? static_cast<int>(i) + 1 : 0;
     }

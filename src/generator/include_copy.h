@@ -19,6 +19,10 @@ constexpr std::size_t JOINED_LINE_LIMIT = 73727;
 int read_source_line(std::string &line, std::FILE *file);
 // The comment state of a file just opened.
 void reset_comment_state();
+// Reads the next line the scanner works on: a raw line with its continuation lines joined (each
+// after a "#"), trigraphs and digraphs replaced, and its trailing bytes below 33 (taken as
+// signed) removed. 0 at end of file.
+int read_scanner_line(std::string &line, std::FILE *file);
 
 // Scans `file` from its current position to the end of the group that encloses it (to the end of
 // the file for a whole file). outerActive: the enclosing text is processed; groupActive: the

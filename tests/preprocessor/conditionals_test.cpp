@@ -28,6 +28,9 @@ void record_message(int kind, const char *code, const QString &argument, const c
                        + argument.toStdString());
 }
 
+// The macro table lives for the run, like the generator's tables.
+HashNode *table[MACRO_BUCKETS];
+
 using Messages = std::vector<std::string>;
 
 struct Case {
@@ -77,7 +80,6 @@ protected:
         }
     }
 
-    HashNode *table[MACRO_BUCKETS] = {};
 };
 
 // A file that the test removes when it ends.
@@ -231,14 +233,15 @@ TEST_F(Conditionals, DefinedExistsOnlyWhileAnOperandIsExpanded)
 
 TEST_F(Conditionals, BadOperandsCountAsFalse)
 {
+    // The expanded operand begins with the blank that follows the directive name.
     std::string deep = "#if " + std::string(200, '(') + "1" + std::string(200, ')') + "\nx\n#else\ny\n#endif\n";
     expect_cases({
         {"#if\nx\n#endif\n", "\n", {"W 1 EMPTYEXPR #if"}},
         {"#if 0\n#elif\nx\n#endif\n", "\n", {"W 2 EMPTYEXPR #if"}},
-        {"#if 1.0\nx\n#endif\n", "\n", {"W 1 EXPERRONE 1.0", "W 1 EXPERRONE 1.0"}},
-        {"#if \"s\"\nx\n#endif\n", "\n", {"W 1 EXPERRONE \"", "W 1 EXPERRONE \""}},
+        {"#if 1.0\nx\n#endif\n", "\n", {"W 1 EXPERRONE  1.0", "W 1 EXPERRONE  1.0"}},
+        {"#if \"s\"\nx\n#endif\n", "\n", {"W 1 EXPERRONE  \"", "W 1 EXPERRONE  \""}},
         {"#if 0 && 1/0\nx\n#endif\n", "\n", {"W 1 DIVISZERO #if"}},
-        {"#if 1 +\nx\n#endif\n", "\n", {"W 1 EXPERRONE 1 +"}},
+        {"#if 1 +\nx\n#endif\n", "\n", {"W 1 EXPERRONE  1 +"}},
         {deep.c_str(), "\ny\n\n", {"W 1 EXPERRONE " + std::string(39, '(')}},
     });
 }
@@ -277,7 +280,7 @@ TEST_F(Conditionals, SkippedTextFollowsLiteralsCommentsAndSplices)
         {"#if 0\n#endif_x\n#endif\nx\n", "\nx\n", {}},
         {"#if 0\n#define A 1\n#undef TVL_LINUX\n#include \"nowhere.h\"\n#error no\n#endif\n"
          "#if defined(A) || !defined(TVL_LINUX)\ny\n#endif\n",
-         "\n\n", {}},
+         "\n#line 9 \"t.c\"\n\n", {}},
     });
 }
 
@@ -339,7 +342,7 @@ TEST_F(Conditionals, AnEndifInAnIncludedFileDoesNotCloseTheIncludersConditional)
     TemporaryFile header("#endif\n");
     std::string text = "#if 1\n#include \"" + header.path() + "\"\n#endif\nx\n";
     std::string output = preprocess(text.c_str());
-    EXPECT_EQ(output, "\n#line 1 \"" + header.path() + "\"\n\n#line 2 \"t.c\"\n\nx\n");
+    EXPECT_EQ(output, "\n#line 1 \"" + header.path() + "\"\n\n#line 2 \"t.c\"\n\n\nx\n");
     EXPECT_EQ(messages, (Messages{"W 1 UNBAENDIF "}));
     EXPECT_EQ(if_stack, nullptr);
 }
@@ -380,6 +383,40 @@ TEST_F(Conditionals, DeepNestingStaysBounded)
     ASSERT_EQ(messages.size(), static_cast<size_t>(depth));
     EXPECT_EQ(messages.front(), "W " + std::to_string(depth) + " UNTERCOND if");
     EXPECT_EQ(messages.back(), "W 1 UNTERCOND if");
+}
+
+TEST_F(Conditionals, DirectivesInsideAnOperandLeaveASoundState)
+{
+    // The operand is scanned like any text, so a # at its start begins a directive. Whatever it
+    // does to `defined' or to the conditional stack, the temporary node goes and the stack holds.
+    expect_cases({
+        {"#if # undef defined\nx\n#endif\n", "\n",
+         {"W 1 UNDEFININ defined", "W 1 UNDEFININ defined", "W 1 EMPTYEXPR #if"}},
+        {"#if # define defined 1\nx\n#endif\n", "\n",
+         {"W 1 INVDEFINE ", "W 1 IDENREDEF defined", "W 1 EMPTYEXPR #if"}},
+        {"#if # if 1\nx\n#endif\n#endif\n", "\n\n", {"W 1 EMPTYEXPR #if"}},
+    });
+    EXPECT_EQ(pp_lookup("defined"), nullptr);
+}
+
+TEST_F(Conditionals, ALiteralLeftOpenInASkippedGroupEndsTheSkip)
+{
+    EXPECT_EQ(preprocess("#if 0\n\"abc"), "");
+    EXPECT_EQ(messages, (Messages{"W 2 UNTERSTRI "}));
+    messages.clear();
+    pp_reset(table, 1);
+    EXPECT_EQ(messages, (Messages{"W 1 UNTERCOND if"}));
+}
+
+TEST_F(Conditionals, UnknownDirectivesOfAFileReadByInitStopAtTheNextKnownOne)
+{
+    TemporaryFile source("#unknown\n#define HIDDEN 1\n#another\nskipped text\n#define SHOWN 1\n#endif\n");
+    messages.clear();
+    analyser_callback = record_message;
+    pp_init(1, 0, 2, nullptr, nullptr, source.path().c_str(), table, 0);
+    EXPECT_NE(pp_lookup("HIDDEN"), nullptr);
+    EXPECT_NE(pp_lookup("SHOWN"), nullptr);
+    EXPECT_EQ(messages, (Messages{"W 6 UNBAENDIF "}));
 }
 
 } // namespace

@@ -21,6 +21,9 @@ void record_message(int kind, const char *code, const QString &argument, const c
     messages.push_back(std::string(1, "IFEWN"[kind]) + " " + code + " " + argument.toStdString());
 }
 
+// The macro table lives for the run, like the generator's tables.
+HashNode *table[MACRO_BUCKETS];
+
 class IfExpression : public testing::Test {
 protected:
     void SetUp() override
@@ -36,7 +39,6 @@ protected:
         macro_table = nullptr;
     }
 
-    HashNode *table[MACRO_BUCKETS] = {};
 };
 
 struct Case {

@@ -1,0 +1,636 @@
+// The symbol table: buckets in walk order, an index by name that answers the lookups, the
+// insertion and redeclaration rules, removal and clearing.
+#include "declarations/symbol_table.h"
+
+#include "diagnostics/reporter.h"
+#include "preprocessor/lex_context.h"
+
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+SymbolTable *fallback_table = nullptr;
+
+namespace {
+
+std::string_view view(const char *text) { return text ? std::string_view(text) : std::string_view(); }
+
+bool same_text(const char *a, const char *b) { return a == b || view(a) == view(b); }
+
+std::size_t combine(std::size_t seed, std::size_t value)
+{
+    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+struct NameScope {
+    std::string_view name;
+    std::string_view scope;  // empty at file level
+    bool operator==(const NameScope &other) const { return name == other.name && scope == other.scope; }
+};
+
+struct NameScopeHash {
+    std::size_t operator()(const NameScope &key) const
+    {
+        const std::hash<std::string_view> hash;
+        return combine(hash(key.name), hash(key.scope));
+    }
+};
+
+struct TagKey {
+    std::string_view tag;
+    int kind;
+    bool operator==(const TagKey &other) const { return tag == other.tag && kind == other.kind; }
+};
+
+struct TagKeyHash {
+    std::size_t operator()(const TagKey &key) const
+    {
+        return combine(std::hash<std::string_view>()(key.tag), static_cast<std::size_t>(key.kind));
+    }
+};
+
+struct EnumeratorKey {
+    const EnumInfo *enumeration;
+    std::string_view name;
+    bool operator==(const EnumeratorKey &other) const
+    {
+        return enumeration == other.enumeration && name == other.name;
+    }
+};
+
+struct EnumeratorKeyHash {
+    std::size_t operator()(const EnumeratorKey &key) const
+    {
+        return combine(std::hash<const void *>()(key.enumeration), std::hash<std::string_view>()(key.name));
+    }
+};
+
+}  // namespace
+
+// Answers the lookups without walking buckets. Keys are the texts of the stored (interned, hence
+// permanent) names, so a lookup compares texts the way the bucket walk compares interned names.
+struct TableIndex {
+    // Ordinary entries of each (name, scope), in bucket order.
+    std::unordered_map<NameScope, std::vector<TableEntry *>, NameScopeHash> ordinary;
+    // The first tag entry of each (tag, kind).
+    std::unordered_map<TagKey, TableEntry *, TagKeyHash> tags;
+    // The first enumeration-constant entry of each name.
+    std::unordered_map<std::string_view, TableEntry *> enumerators;
+    // The first enumerator of each name in the chain of an enumeration of the table.
+    std::unordered_map<EnumeratorKey, Enumerator *, EnumeratorKeyHash> chains;
+};
+
+SymbolTable::SymbolTable() = default;
+SymbolTable::~SymbolTable() = default;
+
+namespace {
+
+TableIndex &index_of(SymbolTable *table)
+{
+    if (!table->index)
+        table->index = std::make_unique<TableIndex>();
+    return *table->index;
+}
+
+Bucket &bucket_at(SymbolTable *table, int space, BucketPosition position)
+{
+    return table->buckets[space][position.row][position.column];
+}
+
+void append(Bucket &bucket, TableEntry *entry)
+{
+    entry->next = nullptr;
+    entry->previous = bucket.tail;
+    if (bucket.tail)
+        bucket.tail->next = entry;
+    else
+        bucket.head = entry;
+    bucket.tail = entry;
+}
+
+void unlink(Bucket &bucket, TableEntry *entry)
+{
+    if (entry->previous)
+        entry->previous->next = entry->next;
+    else
+        bucket.head = entry->next;
+    if (entry->next)
+        entry->next->previous = entry->previous;
+    else
+        bucket.tail = entry->previous;
+    entry->next = entry->previous = nullptr;
+}
+
+NameScope ordinary_key(const Symbol *symbol) { return {view(symbol->name), view(symbol->scope)}; }
+
+void append_ordinary(SymbolTable *table, TableEntry *entry)
+{
+    append(bucket_at(table, NS_ORDINARY, hash_name(entry->symbol->name)), entry);
+    index_of(table).ordinary[ordinary_key(entry->symbol)].push_back(entry);
+}
+
+void append_tag(SymbolTable *table, TableEntry *entry, const char *tag)
+{
+    append(bucket_at(table, NS_TAG, tag ? hash_name(tag) : BucketPosition{0, 0}), entry);
+    if (tag)
+        index_of(table).tags.emplace(TagKey{view(tag), entry->symbol->type->kind}, entry);
+}
+
+void warn(const char *code, const char *text, const char *file, int line)
+{
+    analyser_report(MSG_WARNING, code, text, file, line);
+}
+
+bool is_function(const TypeNode *type) { return type && type->kind == KIND_FUNCTION && type->detail; }
+
+bool both_functions(const Symbol *x, const Symbol *y) { return is_function(x->type) && is_function(y->type); }
+
+// A typedef name: its type is the typedef node that names the symbol itself.
+bool is_typedef_name(const Symbol *symbol)
+{
+    const TypeNode *type = symbol->type;
+    return type && type->kind == KIND_TYPEDEF && type->asTypedef() && symbol->name &&
+           type->asTypedef()->name == symbol->name;
+}
+
+// To merge function information into x from y.
+void merge_function(Symbol *x, const Symbol *y)
+{
+    if (!both_functions(x, y))
+        return;
+    FunctionInfo *into = x->type->asFunction();
+    const FunctionInfo *from = y->type->asFunction();
+    into->defined |= from->defined;
+    if (!into->bodyText)
+        into->bodyText = from->bodyText;
+}
+
+bool unnamed_void(const Parameter *parameter)
+{
+    return parameter && parameter->symbol && !parameter->symbol->name && parameter->symbol->type &&
+           parameter->symbol->type->kind == KIND_VOID;
+}
+
+// Unnamed parameters of the existing prototype take the new names; the chains must have the same
+// length, an empty chain matching a lone unnamed void.
+void check_prototypes(Symbol *existing, const Symbol *added, const char *file, int line)
+{
+    if (!both_functions(existing, added))
+        return;
+    const FunctionInfo *x = existing->type->asFunction();
+    const FunctionInfo *y = added->type->asFunction();
+    Parameter *p = x->firstParam;
+    const Parameter *q = y->firstParam;
+    for (; p && q; p = p->next, q = q->next)
+        if (p->symbol && !p->symbol->name && q->symbol)
+            p->symbol->name = q->symbol->name;
+    if (!p && !q)
+        return;
+    if ((!x->firstParam && unnamed_void(y->firstParam)) || (!y->firstParam && unnamed_void(x->firstParam)))
+        return;
+    warn("REDEFSYMB", existing->name, file, line);
+}
+
+// Destroys what a symbol's type owns and leaves the symbol without type.
+void drop_type(Symbol *symbol, SymbolTable *table)
+{
+    TypeNode *type = symbol->type;
+    symbol->type = nullptr;
+    if (!type || resolve_named_type(type, table) == type)
+        return;
+    destroy_type(type, table, 0, is_typedef_name(symbol), 1);
+}
+
+// Frees an entry that did not enter the table, with its symbol and what its type owns.
+void discard(TableEntry *entry, SymbolTable *table)
+{
+    release_symbol(entry->symbol, table);
+    delete entry;
+}
+
+// The existing symbol takes a copy of the new one's type. A new typedef name's own node is copied
+// deep: a shared copy would resolve to the existing symbol's old type.
+void adopt_type(Symbol *existing, const Symbol *added, SymbolTable *table)
+{
+    TypeNode *copy = copy_type(nullptr, added->type, table, is_typedef_name(added), nullptr, nullptr);
+    drop_type(existing, table);
+    existing->type = copy;
+}
+
+// The merge of a redeclaration that keeps the existing symbol: function information, prototype
+// check, and the new declaration is freed.
+TableEntry *merge_into_existing(TableEntry *found, TableEntry *entry, SymbolTable *table, const char *file,
+                                int line)
+{
+    Symbol *e = found->symbol;
+    Symbol *n = entry->symbol;
+    merge_function(e, n);
+    check_prototypes(e, n, file, line);
+    discard(entry, table);
+    return found;
+}
+
+void register_enumerators(SymbolTable *table, TableEntry *tagEntry)
+{
+    TypeNode *type = tagEntry->symbol->type;
+    EnumInfo *info = type->asEnum();
+    if (!info)
+        return;
+    TableIndex &index = index_of(table);
+    for (Enumerator *enumerator = info->firstEnumerator; enumerator; enumerator = enumerator->next) {
+        if (!enumerator->name)
+            continue;
+        auto *symbol = new Symbol(enumerator->name, type, tagEntry->symbol->scope);
+        symbol->unit = tagEntry->symbol->unit;
+        auto *entry = new TableEntry(symbol);
+        append(bucket_at(table, NS_ENUMERATOR, hash_name(enumerator->name)), entry);
+        index.enumerators.emplace(view(enumerator->name), entry);
+        index.chains.emplace(EnumeratorKey{info, view(enumerator->name)}, enumerator);
+    }
+}
+
+void forget_enumerators(SymbolTable *table, const TypeNode *type)
+{
+    const EnumInfo *info = type->asEnum();
+    if (!info || !table->index)
+        return;
+    for (const Enumerator *enumerator = info->firstEnumerator; enumerator; enumerator = enumerator->next)
+        table->index->chains.erase(EnumeratorKey{info, view(enumerator->name)});
+}
+
+bool has_members(const TypeNode *type)
+{
+    if (type->kind == KIND_ENUM)
+        return type->asEnum() && type->asEnum()->firstEnumerator;
+    return type->asRecord() && type->asRecord()->firstMember;
+}
+
+const char *tag_of(const TypeNode *type)
+{
+    if (type->kind == KIND_ENUM)
+        return type->asEnum() ? type->asEnum()->tag : nullptr;
+    return type->asRecord() ? type->asRecord()->tag : nullptr;
+}
+
+// Frees a tag entry that did not enter the table; its type is not the table's.
+void discard_tag(TableEntry *entry, SymbolTable *table)
+{
+    destroy_type(entry->symbol->type, table, 1, 0, 1);
+    entry->symbol->type = nullptr;
+    discard(entry, table);
+}
+
+// A tag known before: a reference leaves it alone, a definition fills (or redefines) the table's
+// node in place so that every reference sees the members.
+TableEntry *merge_tag(TableEntry *found, TableEntry *entry, SymbolTable *table, const char *file, int line)
+{
+    TypeNode *added = entry->symbol->type;
+    TypeNode *existing = found->symbol->type;
+    if (!has_members(added) || added == existing) {
+        if (added == existing)
+            entry->symbol->type = nullptr;
+        discard_tag(entry, table);
+        return found;
+    }
+    if (has_members(existing))
+        warn("REDEFSTRU", tag_of(existing), file, line);
+    if (existing->kind == KIND_ENUM)
+        forget_enumerators(table, existing);
+    destroy_type(existing, table, 1, 0, 0);
+    copy_type(existing, added, table, 1, existing, added);
+    found->symbol->unit = entry->symbol->unit;
+    discard_tag(entry, table);
+    return found;
+}
+
+}  // namespace
+
+BucketPosition hash_name(const char *name)
+{
+    unsigned sum = 0;
+    std::size_t length = 0;
+    if (name)
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p, ++length)
+            sum = (sum + *p) % BUCKET_ROWS;
+    return {static_cast<int>(sum), static_cast<int>(length % BUCKET_COLUMNS)};
+}
+
+TableEntry *lookup_ordinary(const char *name, const SymbolTable *table, const char *scope)
+{
+    if (!table || !table->index || !name)
+        return nullptr;
+    const auto &ordinary = table->index->ordinary;
+    const std::string_view key(name);
+    if (scope && *scope) {
+        const auto local = ordinary.find(NameScope{key, std::string_view(scope)});
+        if (local != ordinary.end() && !local->second.empty())
+            return local->second.front();
+    }
+    const auto global = ordinary.find(NameScope{key, std::string_view()});
+    if (global != ordinary.end() && !global->second.empty())
+        return global->second.back();
+    return nullptr;
+}
+
+TableEntry *lookup_ordinary_or_fallback(const char *name, const SymbolTable *table, const char *scope)
+{
+    TableEntry *entry = lookup_ordinary(name, table, scope);
+    if (!entry && fallback_table && fallback_table != table)
+        entry = lookup_ordinary(name, fallback_table, scope);
+    return entry;
+}
+
+TableEntry *lookup_tag(const char *name, const SymbolTable *table, int kind)
+{
+    if (!table || !table->index || !name)
+        return nullptr;
+    if (kind != KIND_STRUCT && kind != KIND_ENUM && kind != KIND_UNION)
+        return nullptr;
+    const auto &tags = table->index->tags;
+    const auto found = tags.find(TagKey{std::string_view(name), kind});
+    return found == tags.end() ? nullptr : found->second;
+}
+
+Enumerator *lookup_enumerator(const char *name, const SymbolTable *table, TypeNode **enumeration)
+{
+    if (!table || !table->index || !name)
+        return nullptr;
+    const TableIndex &index = *table->index;
+    const auto found = index.enumerators.find(std::string_view(name));
+    if (found == index.enumerators.end())
+        return nullptr;
+    TypeNode *type = found->second->symbol->type;
+    if (enumeration)
+        *enumeration = type;
+    if (!type || type->kind != KIND_ENUM || !type->asEnum())
+        return nullptr;
+    const EnumInfo *info = type->asEnum();
+    const auto known = index.chains.find(EnumeratorKey{info, std::string_view(name)});
+    if (known != index.chains.end())
+        return known->second;
+    for (Enumerator *enumerator = info->firstEnumerator; enumerator; enumerator = enumerator->next)
+        if (same_text(enumerator->name, name))
+            return enumerator;
+    return nullptr;
+}
+
+TypeNode *resolve_named_type(const TypeNode *type, const SymbolTable *table)
+{
+    if (!type || !table)
+        return nullptr;
+    const TableEntry *entry = nullptr;
+    switch (type->kind) {
+    case KIND_STRUCT:
+    case KIND_UNION:
+    case KIND_ENUM:
+        if (const char *tag = tag_of(type))
+            entry = lookup_tag(tag, table, type->kind);
+        break;
+    case KIND_TYPEDEF:
+        if (type->asTypedef() && type->asTypedef()->name) {
+            entry = lookup_ordinary(type->asTypedef()->name, table, "");
+            // Only a typedef name stands for a typedef node.
+            if (entry && (!entry->symbol->type || entry->symbol->type->kind != KIND_TYPEDEF))
+                entry = nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+    return entry ? entry->symbol->type : nullptr;
+}
+
+TableEntry *insert_entries(TableEntry *chain, SymbolTable *table, const char *file, int line)
+{
+    TableEntry *firstResult = nullptr;
+    for (TableEntry *entry = chain; entry;) {
+        TableEntry *next = entry->next;
+        entry->next = entry->previous = nullptr;
+        TableEntry *result = nullptr;
+        const Symbol *symbol = entry->symbol;
+        if (symbol && symbol->name)
+            result = insert_ordinary(entry, table, file, line);
+        else if (symbol && symbol->type &&
+                 (symbol->type->kind == KIND_STRUCT || symbol->type->kind == KIND_UNION))
+            result = insert_record_tag(entry, table, file, line);
+        else if (symbol && symbol->type && symbol->type->kind == KIND_ENUM)
+            result = insert_enum_tag(entry, table, file, line);
+        else
+            discard(entry, table);
+        if (entry == chain)
+            firstResult = result;
+        entry = next;
+    }
+    return firstResult;
+}
+
+TableEntry *insert_ordinary(TableEntry *entry, SymbolTable *table, const char *file, int line)
+{
+    Symbol *n = entry->symbol;
+    Bucket &bucket = bucket_at(table, NS_ORDINARY, hash_name(n->name));
+    if (!bucket.head) {
+        append_ordinary(table, entry);
+        return entry;
+    }
+    TableEntry *found = lookup_ordinary(n->name, table, n->scope ? n->scope : "");
+    if (!found || !same_text(found->symbol->scope, n->scope)) {
+        append_ordinary(table, entry);
+        return nullptr;
+    }
+    Symbol *e = found->symbol;
+    const bool newExtern = n->storage & SC_EXTERN;
+    const bool newStatic = n->storage & SC_STATIC;
+
+    if (e->storage & SC_EXTERN) {
+        if (newExtern) {
+            // A further extern declaration: its type is kept among the redeclarations.
+            if (n->type) {
+                merge_function(e, n);
+                check_prototypes(e, n, file, line);
+                e->redeclarations = new RedeclNode(e->redeclarations, n->type);
+                n->type = nullptr;
+            }
+            e->unit = n->unit;
+            discard(entry, table);
+            return found;
+        }
+        if (!newStatic) {
+            // The definition or plain declaration after an extern one replaces it.
+            if (is_typedef_name(e)) {
+                discard(entry, table);
+                return nullptr;
+            }
+            merge_function(n, e);
+            adopt_type(e, n, table);
+            e->unit = n->unit;
+            e->storage = 0;
+            discard(entry, table);
+            return found;
+        }
+        if (both_functions(e, n)) {
+            e->storage = SC_STATIC;
+            e->unit = n->unit;
+            return merge_into_existing(found, entry, table, file, line);
+        }
+        append_ordinary(table, entry);
+        return entry;
+    }
+
+    if ((e->storage & SC_STATIC) || newExtern) {
+        // A static of another file is a distinct symbol; otherwise the redeclaration merges.
+        if ((e->storage & SC_STATIC) && !same_text(n->unit, e->unit)) {
+            append_ordinary(table, entry);
+            return entry;
+        }
+        return merge_into_existing(found, entry, table, file, line);
+    }
+
+    if (newStatic) {
+        if (!same_text(n->unit, e->unit)) {
+            append_ordinary(table, entry);
+            return entry;
+        }
+        if (!is_function(follow_typedefs(n->type)))
+            warn("REDEFSYMB", n->name, file, line);
+        if (both_functions(e, n)) {
+            e->storage = SC_STATIC;
+            e->unit = n->unit;
+        }
+        return merge_into_existing(found, entry, table, file, line);
+    }
+
+    // A second definition: the later one wins.
+    const bool functionRedefinition = is_function(follow_typedefs(n->type));
+    if (!functionRedefinition)
+        warn("REDEFSYMB", n->name, file, line);
+    merge_function(n, e);
+    if (is_typedef_name(e)) {
+        // References to the typedef node must see the new definition, so the node is refilled in
+        // place; a node of another kind would turn shared references into owned ones, so only a
+        // typedef redefines a typedef name.
+        if (n->type && n->type->kind == KIND_TYPEDEF && n->type != e->type) {
+            destroy_type(e->type, table, 0, 1, 0);
+            copy_type(e->type, n->type, table, 1, nullptr, nullptr);
+            e->unit = n->unit;
+        } else if (functionRedefinition) {
+            warn("REDEFSYMB", n->name, file, line);
+        }
+    } else {
+        adopt_type(e, n, table);
+        e->unit = n->unit;
+    }
+    discard(entry, table);
+    return found;
+}
+
+TableEntry *insert_record_tag(TableEntry *entry, SymbolTable *table, const char *file, int line)
+{
+    const TypeNode *type = entry->symbol ? entry->symbol->type : nullptr;
+    if (!type || (type->kind != KIND_STRUCT && type->kind != KIND_UNION)) {
+        discard(entry, table);
+        return nullptr;
+    }
+    const char *tag = tag_of(type);
+    if (!tag) {
+        append_tag(table, entry, nullptr);
+        return entry;
+    }
+    TableEntry *found = lookup_tag(tag, table, type->kind);
+    if (!found) {
+        append_tag(table, entry, tag);
+        return entry;
+    }
+    return merge_tag(found, entry, table, file, line);
+}
+
+TableEntry *insert_enum_tag(TableEntry *entry, SymbolTable *table, const char *file, int line)
+{
+    const TypeNode *type = entry->symbol ? entry->symbol->type : nullptr;
+    if (!type || type->kind != KIND_ENUM) {
+        discard(entry, table);
+        return nullptr;
+    }
+    const char *tag = tag_of(type);
+    TableEntry *result = entry;
+    if (!tag) {
+        append_tag(table, entry, nullptr);
+    } else if (!bucket_at(table, NS_TAG, hash_name(tag)).head) {
+        append_tag(table, entry, tag);
+    } else if (TableEntry *found = lookup_tag(tag, table, KIND_ENUM)) {
+        if (!has_members(type))
+            return merge_tag(found, entry, table, file, line);  // a reference: constants stay
+        result = merge_tag(found, entry, table, file, line);
+    } else {
+        append_tag(table, entry, tag);
+    }
+    register_enumerators(table, result);
+    return result;
+}
+
+void remove_ordinary(const char *name, SymbolTable *table, const char *scope)
+{
+    TableEntry *entry = lookup_ordinary(name, table, scope);
+    if (!entry)
+        return;
+    unlink(bucket_at(table, NS_ORDINARY, hash_name(entry->symbol->name)), entry);
+    auto &entries = table->index->ordinary[ordinary_key(entry->symbol)];
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (*it == entry) {
+            entries.erase(it);
+            break;
+        }
+    discard(entry, table);
+}
+
+void clear_table(SymbolTable *table)
+{
+    if (!table)
+        return;
+    // (1) An ordinary symbol refers to struct, union and enum nodes of the tag entries and to the
+    // typedef nodes of other typedef names without owning them: cut those links. Below a symbol's
+    // own node, destroy_type never releases such shared nodes.
+    std::unordered_set<const TypeNode *> ownTypedefs;
+    for_each_entry(table, NS_ORDINARY, [&](TableEntry *entry) {
+        Symbol *symbol = entry->symbol;
+        const TypeNode *type = symbol ? symbol->type : nullptr;
+        if (!type)
+            return;
+        const bool aggregate = type->kind == KIND_STRUCT || type->kind == KIND_UNION || type->kind == KIND_ENUM;
+        if (aggregate || (type->kind == KIND_TYPEDEF && (!is_typedef_name(symbol) || !ownTypedefs.insert(type).second)))
+            symbol->type = nullptr;
+    });
+    // (2) tags, (3) ordinary identifiers: everything they own.
+    for (const int space : {NS_TAG, NS_ORDINARY})
+        for_each_entry(table, space, [&](TableEntry *entry) {
+            if (Symbol *symbol = entry->symbol) {
+                destroy_type(symbol->type, table, 1, 1, 1);
+                symbol->type = nullptr;
+                release_symbol(symbol, nullptr);
+            }
+            delete entry;
+        });
+    // (4) enumeration constants share the types released with their tags.
+    for_each_entry(table, NS_ENUMERATOR, [&](TableEntry *entry) {
+        if (Symbol *symbol = entry->symbol) {
+            symbol->type = nullptr;
+            release_symbol(symbol, nullptr);
+        }
+        delete entry;
+    });
+    // (5)
+    reset_table(table);
+}
+
+void reset_table(SymbolTable *table)
+{
+    if (!table)
+        return;
+    for (auto &space : table->buckets)
+        for (auto &row : space)
+            for (Bucket &bucket : row)
+                bucket = Bucket{nullptr, nullptr};
+    table->index.reset();
+}

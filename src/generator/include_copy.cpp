@@ -1,0 +1,630 @@
+#include "generator/include_copy.h"
+
+#include "diagnostics/reporter.h"
+#include "generator/header.h"
+#include "generator/keywords.h"
+#include "generator/output.h"
+#include "generator/settings.h"
+#include "generator/sources.h"
+#include "preprocessor/macros.h"
+#include "preprocessor/pp_state.h"
+#include "preprocessor/preprocessor.h"
+#include "support/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Scanner state. It lives only while copy_tested_includes runs, except the banner flag, which
+// holds for the whole run.
+
+struct ScannerMacro {
+    std::string value;
+    bool busy;  // set while the value is being evaluated
+};
+
+// A definition or undefinition met before the next include, copied with it.
+struct PendingDirective {
+    std::string text;  // the operand, as read
+    bool isUndef;
+};
+
+// The scanner's macros by name, each name's definitions oldest first; the newest one is in use.
+// A deque keeps the address of an entry whose value is being evaluated while newer entries are
+// pushed for the same name.
+std::unordered_map<std::string, std::deque<ScannerMacro>> scanner_macros;
+std::vector<PendingDirective> pending_directives;  // oldest first
+// The code lines met before the next include, each stored as a newline, a blank and the line.
+std::string pending_text;
+bool includes_banner_due = true;
+int comment_state = 0;
+
+// ---------------------------------------------------------------------------------------------
+// Character classes of the scanner.
+
+// Bytes below 33 taken as signed: blanks, control characters and bytes 128 to 255. The NUL that
+// ends a text is never one of them.
+bool below_33(char c) { return c != '\0' && static_cast<signed char>(c) < 33; }
+bool blank_or_backslash(char c) { return c == ' ' || c == '\t' || c == '\\'; }
+// Blanks and control characters, not the bytes 128 to 255.
+bool control_or_blank(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte > 0 && byte < 33) || byte == 127;
+}
+bool word_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+const char *skip_blanks_and_backslashes(const char *p)
+{
+    while (blank_or_backslash(*p))
+        ++p;
+    return p;
+}
+
+bool starts_with(const char *text, const char *prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The identifier that starts an operand, after its leading blanks and backslashes.
+std::string operand_name(const char *operand)
+{
+    const char *start = operand;
+    while (below_33(*start) || *start == '\\')
+        ++start;
+    const char *end = start;
+    while (word_char(*end))
+        ++end;
+    return std::string(start, end);
+}
+
+// Line joining leaves every continuation line starting with "#" right after the backslash and
+// newline; the preprocessor must see a blank there instead.
+std::string blank_continuation_marks(std::string text)
+{
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        if (text[i] == '#' && text[i - 1] == '\n' && text[i - 2] == '\\')
+            text[i] = ' ';
+    }
+    return text;
+}
+
+std::deque<ScannerMacro> *scanner_entries(const std::string &name)
+{
+    const auto found = scanner_macros.find(name);
+    if (found == scanner_macros.end() || found->second.empty())
+        return nullptr;
+    return &found->second;
+}
+
+bool name_is_defined(const std::string &name)
+{
+    return scanner_entries(name) != nullptr || pp_macro_text(name.c_str()) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Condition expressions.
+
+enum TokenCode {
+    TOKEN_OR = 1,
+    TOKEN_AND = 2,
+    TOKEN_NOT = 3,
+    TOKEN_NEGATE = 4,
+    TOKEN_NOT_EQUAL = 5,
+    TOKEN_EQUAL = 6,
+    TOKEN_GREATER_EQUAL = 7,
+    TOKEN_GREATER = 8,
+    TOKEN_LESS_EQUAL = 9,
+    TOKEN_LESS = 10,
+    TOKEN_OPEN = 11,
+    TOKEN_CLOSE = 12,
+    TOKEN_OPERAND = 13,
+    TOKEN_DEFINED = 14,
+};
+
+// Operands of every kind (words, "defined" forms, sub-expressions) are kept as TOKEN_OPERAND
+// with their value.
+struct Token {
+    TokenCode code;
+    long value;
+};
+
+struct OperatorSpelling {
+    const char *text;
+    TokenCode code;
+};
+
+// Longer spellings before their prefixes.
+constexpr OperatorSpelling OPERATORS[] = {
+    {"||", TOKEN_OR},           {"&&", TOKEN_AND},    {"!=", TOKEN_NOT_EQUAL},
+    {"!", TOKEN_NOT},           {"-", TOKEN_NEGATE},  {"==", TOKEN_EQUAL},
+    {">=", TOKEN_GREATER_EQUAL}, {">", TOKEN_GREATER}, {"<=", TOKEN_LESS_EQUAL},
+    {"<", TOKEN_LESS},
+};
+
+long evaluate_text(const std::string &text)
+{
+    const char *cursor = text.c_str();
+    return evaluate_condition(cursor);
+}
+
+// Skips what the evaluator ignores between tokens: blanks, control characters, backslashes,
+// "#", bytes 128 to 255 and comments.
+void skip_ignored(const char *&cursor)
+{
+    for (;;) {
+        const auto byte = static_cast<unsigned char>(*cursor);
+        if (byte == 0)
+            return;
+        if (byte < 33 || byte >= 127 || byte == '\\' || byte == '#') {
+            ++cursor;
+        } else if (byte == '/' && cursor[1] == '*') {
+            const char *end = std::strstr(cursor + 2, "*/");
+            cursor = end ? end + 2 : cursor + std::strlen(cursor);
+        } else {
+            return;
+        }
+    }
+}
+
+TokenCode read_operator(const char *&cursor)
+{
+    for (const OperatorSpelling &spelling : OPERATORS) {
+        if (starts_with(cursor, spelling.text)) {
+            cursor += std::strlen(spelling.text);
+            return spelling.code;
+        }
+    }
+    return TokenCode{};
+}
+
+std::string read_word(const char *&cursor)
+{
+    const char *start = cursor;
+    while (word_char(*cursor))
+        ++cursor;
+    return std::string(start, cursor);
+}
+
+// The value of a macro name: its scanner value, then its preprocessor body when it has one. An
+// entry being evaluated marks the name busy, so that a macro that reaches itself ends the run.
+long macro_value(const std::string &name)
+{
+    long value = 0;
+    if (std::deque<ScannerMacro> *entries = scanner_entries(name)) {
+        ScannerMacro &macro = entries->back();
+        if (macro.busy)
+            report_fatal_error("NBRECURSI", text_from_bytes(name.c_str()));
+        macro.busy = true;
+        value = evaluate_text(macro.value);
+        macro.busy = false;
+    }
+    if (const char *body = pp_macro_text(name.c_str())) {
+        // The body's entry guards against recursion while it is evaluated, and goes with it.
+        std::deque<ScannerMacro> &entries = scanner_macros[name];
+        entries.push_back({body, true});
+        value = evaluate_text(entries.back().value);
+        entries.pop_back();
+    }
+    return value;
+}
+
+// "defined" "(" word ")", with the cursor after "defined"; any other form gives 0 (a bare name
+// after "defined" is part of the form).
+long defined_value(const char *&cursor)
+{
+    skip_ignored(cursor);
+    if (*cursor != '(') {
+        read_word(cursor);
+        return 0;
+    }
+    ++cursor;
+    skip_ignored(cursor);
+    const std::string name = read_word(cursor);
+    skip_ignored(cursor);
+    if (*cursor != ')')
+        return 0;
+    ++cursor;
+    return name_is_defined(name) ? 1 : 0;
+}
+
+// A number (hexadecimal when it starts with "0", decimal otherwise), a "defined" form or a macro
+// name.
+long operand_value(const char *&cursor)
+{
+    const std::string word = read_word(cursor);
+    if (word.compare(0, 7, "defined") == 0)
+        return defined_value(cursor);
+    if (word[0] == '0')
+        return std::strtol(word.c_str(), nullptr, 16);
+    if (word[0] >= '1' && word[0] <= '9')
+        return std::strtol(word.c_str(), nullptr, 10);
+    return macro_value(word);
+}
+
+long apply_binary(TokenCode code, long left, long right)
+{
+    switch (code) {
+    case TOKEN_OR: return left || right;
+    case TOKEN_AND: return left && right;
+    case TOKEN_NOT_EQUAL: return left != right;
+    case TOKEN_EQUAL: return left == right;
+    case TOKEN_GREATER_EQUAL: return left >= right;
+    case TOKEN_GREATER: return left > right;
+    case TOKEN_LESS_EQUAL: return left <= right;
+    case TOKEN_LESS: return left < right;
+    default: return right;
+    }
+}
+
+bool is_comparison(TokenCode code) { return code >= TOKEN_NOT_EQUAL && code <= TOKEN_LESS; }
+
+// The reduction passes walk the tokens from the last towards the first and build the remaining
+// tokens in reverse: `passed` ends with the token right of the one at hand.
+
+// "!" and "-" apply to the operand that follows them.
+void unary_pass(std::vector<Token> &tokens)
+{
+    std::vector<Token> passed;
+    for (std::size_t i = tokens.size(); i-- > 0;) {
+        const Token &token = tokens[i];
+        if ((token.code == TOKEN_NOT || token.code == TOKEN_NEGATE) && !passed.empty()
+            && passed.back().code == TOKEN_OPERAND) {
+            long &operand = passed.back().value;
+            operand = token.code == TOKEN_NOT ? !operand : -operand;
+            continue;
+        }
+        passed.push_back(token);
+    }
+    tokens.assign(passed.rbegin(), passed.rend());
+}
+
+// Each selected binary operator combines its two neighbouring operands; the result replaces the
+// right-hand one, so operators of one pass group from the right.
+template <typename Selected>
+void binary_pass(std::vector<Token> &tokens, Selected selected)
+{
+    std::vector<Token> passed;
+    for (std::size_t i = tokens.size(); i-- > 0;) {
+        const Token &token = tokens[i];
+        if (selected(token.code) && i > 0 && tokens[i - 1].code == TOKEN_OPERAND && !passed.empty()
+            && passed.back().code == TOKEN_OPERAND) {
+            long &right = passed.back().value;
+            right = apply_binary(token.code, tokens[i - 1].value, right);
+            --i;  // the left operand is used up
+            continue;
+        }
+        passed.push_back(token);
+    }
+    tokens.assign(passed.rbegin(), passed.rend());
+}
+
+// The value of one (sub-)expression: that of its last token after the four passes.
+long reduce(std::vector<Token> &tokens)
+{
+    unary_pass(tokens);
+    binary_pass(tokens, is_comparison);
+    binary_pass(tokens, [](TokenCode code) { return code == TOKEN_AND; });
+    binary_pass(tokens, [](TokenCode code) { return code == TOKEN_OR; });
+    if (tokens.empty() || tokens.back().code != TOKEN_OPERAND)
+        return 0;
+    return tokens.back().value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines.
+
+bool ends_with_continuation(const std::string &line)
+{
+    const std::size_t n = line.size();
+    return n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\\';
+}
+
+// ---------------------------------------------------------------------------------------------
+// The copy of an include and what stands before it.
+
+void write_template_line(const std::string &text) { write_line(template_name, template_stream, text); }
+
+// Preprocesses a text with the environment state (continuation marks blanked); null when nothing
+// came out, otherwise released by the caller.
+char *preprocess_in_environment(const std::string &text)
+{
+    const AnalysisTables environment = environment_tables();
+    char *result = preprocess_with(blank_continuation_marks(text).c_str(), environment.state);
+    macro_table = environment.state->macros;
+    return result;
+}
+
+// Preprocesses a text with the environment state and parses the result into the environment
+// table; the preprocessed text names its own unit.
+void parse_in_environment(const std::string &text)
+{
+    char *preprocessed = preprocess_in_environment(text);
+    if (!preprocessed)
+        return;
+    parse_text(preprocessed, environment_tables().table, preprocessed, "");
+    xrelease(preprocessed);
+}
+
+bool same_completed_name(const std::string &included, const char *listed, FileKind kind)
+{
+    std::string a = included;
+    std::string b = listed;
+    complete_file_name(a, kind);
+    complete_file_name(b, kind);
+    return same_file_name(a, b);
+}
+
+// Includes of used and integrated files are left out: the template declares those files itself.
+bool names_excluded_file(const std::string &included)
+{
+    for (const NameNode &used : settings.used_files) {
+        if (same_completed_name(included, used.text, KIND_HEADER))
+            return true;
+    }
+    for (const NameNode &integrated : settings.integrated_files) {
+        if (same_completed_name(included, integrated.text, KIND_SOURCE))
+            return true;
+    }
+    return false;
+}
+
+void write_includes_banner()
+{
+    if (!includes_banner_due)
+        return;
+    write_template_line(SEPARATOR_LINE);
+    write_template_line("--");
+    write_template_line(keyword(CMT_TESTED_FILE_INCLUDES));
+    write_template_line("--");
+    write_template_line(SEPARATOR_LINE);
+    write_template_line("");
+    includes_banner_due = false;
+}
+
+void flush_pending_directives()
+{
+    for (const PendingDirective &directive : pending_directives) {
+        const std::string text = (directive.isUndef ? "#undef " : "#define ") + directive.text;
+        write_template_line("#" + text);
+        xrelease(preprocess_in_environment(text));
+    }
+    pending_directives.clear();
+}
+
+void flush_pending_text()
+{
+    if (pending_text.empty())
+        return;
+    parse_in_environment(pending_text);
+    std::string shown = pending_text;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        if (shown[i - 1] == '\n')
+            shown[i] = '#';
+    }
+    write_template_line(shown);
+    pending_text.clear();
+}
+
+// `operand` is the text after the word "include".
+void copy_include(const char *operand)
+{
+    const char *spelling = operand;
+    while (below_33(*spelling) || *spelling == '#' || *spelling == '\\')
+        ++spelling;
+    const char *nameStart = (*spelling == '"' || *spelling == '<') ? spelling + 1 : spelling;
+    const std::string name(nameStart, std::strcspn(nameStart, "\">"));
+    if (names_excluded_file(name))
+        return;
+    write_includes_banner();
+    flush_pending_directives();
+    flush_pending_text();
+    parse_in_environment(std::string("#include ") + spelling);
+    write_template_line(std::string("##include ") + spelling);
+}
+
+void undefine_scanner_macro(const char *operand, bool collect)
+{
+    const char *text = skip_blanks_and_backslashes(operand);
+    if (collect)
+        pending_directives.push_back({text, true});
+    pp_undefine(text);
+    // Every definition of the name goes, not only the newest.
+    scanner_macros.erase(operand_name(text));
+}
+
+void scan_file(const std::string &name, bool collect)
+{
+    std::FILE *file = std::fopen(name.c_str(), "r");
+    if (!file)
+        return;
+    reset_comment_state();
+    scan_directives(file, true, true, collect);
+    std::fclose(file);
+}
+
+// An open conditional group of scan_directives.
+struct Group {
+    bool outerActive;  // the text around the chain is processed
+    bool active;       // the current group's condition holds
+    bool taken;        // a group of the chain has been taken
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+int read_source_line(std::string &line, std::FILE *file)
+{
+    line.clear();
+    int c = 0;
+    while (line.size() < RAW_LINE_LIMIT && (c = std::getc(file)) != EOF) {
+        line.push_back(static_cast<char>(c));
+        if (c == '\n')
+            break;
+    }
+    if (line.empty())
+        return 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (i > 0 && line[i] == '*' && line[i - 1] == '/')
+            comment_state = 1;
+        else if (line[i] == '*' && i + 1 < line.size() && line[i + 1] == '/')
+            comment_state = 0;
+        else if (comment_state == 1 && line[i] == '#')
+            line[i] = ' ';
+    }
+    return 1;
+}
+
+void reset_comment_state() { comment_state = 0; }
+
+int read_scanner_line(std::string &line, std::FILE *file)
+{
+    if (!read_source_line(line, file))
+        return 0;
+    std::string next;
+    while (ends_with_continuation(line) && line.size() + 1 + RAW_LINE_LIMIT <= JOINED_LINE_LIMIT
+           && read_source_line(next, file)) {
+        line += '#';
+        line += next;
+    }
+    replace_trigraphs(&line[0], static_cast<int>(line.size()));
+    replace_digraphs(&line[0], static_cast<int>(line.size()));
+    while (!line.empty() && static_cast<signed char>(line.back()) < 33)
+        line.pop_back();
+    return 1;
+}
+
+void scan_directives(std::FILE *file, bool outerActive, bool groupActive, bool collect)
+{
+    // One entry per open conditional group; the scan ends with the group it was started in.
+    std::vector<Group> groups{{outerActive, groupActive, groupActive}};
+    std::string line;
+    while (!groups.empty() && read_scanner_line(line, file)) {
+        const bool processed = groups.back().outerActive && groups.back().active;
+        std::size_t start = 0;
+        while (start < line.size() && (below_33(line[start]) || line[start] == '\\'))
+            ++start;
+        if (start == line.size() || line[start] != '#') {
+            if (collect && processed) {
+                pending_text += "\n ";
+                pending_text += line;
+            }
+            continue;
+        }
+        const char *word = line.c_str() + start + 1;
+        while (control_or_blank(*word) || *word == '\\')
+            ++word;
+
+        if (starts_with(word, "include")) {
+            if (processed)
+                copy_include(word + 7);
+        } else if (starts_with(word, "ifdef")) {
+            const bool condition = processed && name_is_defined(operand_name(word + 5));
+            groups.push_back({processed, condition, condition});
+        } else if (starts_with(word, "undef")) {
+            if (processed)
+                undefine_scanner_macro(word + 5, collect);
+        } else if (starts_with(word, "define")) {
+            if (processed)
+                define_scanner_macro(word + 6, collect);
+        } else if (starts_with(word, "ifndef")) {
+            const bool condition = processed && !name_is_defined(operand_name(word + 6));
+            groups.push_back({processed, condition, condition});
+        } else if (starts_with(word, "if")) {
+            const char *cursor = word + 2;
+            const bool condition = processed && evaluate_condition(cursor) != 0;
+            groups.push_back({processed, condition, condition});
+        } else if (starts_with(word, "elif")) {
+            Group &group = groups.back();
+            const char *cursor = word + 4;
+            group.active = group.outerActive && !group.taken && evaluate_condition(cursor) != 0;
+            group.taken = group.taken || group.active;
+        } else if (starts_with(word, "else")) {
+            Group &group = groups.back();
+            group.active = !group.taken;
+            group.taken = true;
+        } else if (starts_with(word, "endif")) {
+            groups.pop_back();
+        }
+    }
+}
+
+long evaluate_condition(const char *&cursor)
+{
+    // The token lists of the expression and of its open sub-expressions, the innermost last.
+    std::vector<std::vector<Token>> levels(1);
+    for (;;) {
+        skip_ignored(cursor);
+        if (const TokenCode code = read_operator(cursor)) {
+            levels.back().push_back({code, 0});
+        } else if (*cursor == '(') {
+            ++cursor;
+            levels.emplace_back();
+        } else if (*cursor == ')' && levels.size() > 1) {
+            ++cursor;
+            const long value = reduce(levels.back());
+            levels.pop_back();
+            levels.back().push_back({TOKEN_OPERAND, value});
+        } else if (word_char(*cursor)) {
+            const long value = operand_value(cursor);
+            levels.back().push_back({TOKEN_OPERAND, value});
+        } else {
+            if (*cursor == ')')
+                ++cursor;
+            break;  // the end, a ")" closing the whole expression, or a character it stops at
+        }
+    }
+    // Sub-expressions left open end where the expression ends.
+    while (levels.size() > 1) {
+        const long value = reduce(levels.back());
+        levels.pop_back();
+        levels.back().push_back({TOKEN_OPERAND, value});
+    }
+    return reduce(levels.back());
+}
+
+void define_scanner_macro(const char *operand, bool collect)
+{
+    const char *text = skip_blanks_and_backslashes(operand);
+    if (collect)
+        pending_directives.push_back({text, false});
+    pp_define_if_absent(blank_continuation_marks(text).c_str());
+    const std::size_t nameLength = std::strcspn(text, " \t(=\\\n");
+    const char *value = skip_blanks_and_backslashes(text + nameLength);
+    if (*value == '=')
+        ++value;
+    scanner_macros[std::string(text, nameLength)].push_back({value, false});
+}
+
+void clear_scanner_lists()
+{
+    std::unordered_map<std::string, std::deque<ScannerMacro>>().swap(scanner_macros);
+    std::vector<PendingDirective>().swap(pending_directives);
+    std::string().swap(pending_text);
+}
+
+void copy_tested_includes()
+{
+    // The scanner's definitions and lookups go to the environment state's macros, where the
+    // headers already copied have left theirs.
+    HashNode **const callerTable = macro_table;
+    macro_table = environment_tables().state->macros;
+    clear_scanner_lists();
+    for (const NameNode &macro : settings.defined_macros)
+        define_scanner_macro(macro.text, false);
+    if (!settings.std_define_file.empty())
+        scan_file(settings.std_define_file, false);
+    add_file_directory(settings.tested_file.c_str());
+    scan_file(settings.tested_file, true);
+    clear_scanner_lists();
+    macro_table = callerTable;
+}
