@@ -76,18 +76,6 @@ void shift_left_one(Limbs &a, unsigned in_bit)
     }
 }
 
-int bit_length(const Limbs &a)
-{
-    for (int i = COUNT - 1; i >= 0; --i)
-        if (a[i] != 0) {
-            int bits = 32;
-            while ((a[i] >> (bits - 1)) == 0)
-                --bits;
-            return 32 * i + bits;
-        }
-    return 0;
-}
-
 namespace {
 
 // The number of limbs up to the highest non-zero one.

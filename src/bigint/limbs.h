@@ -34,7 +34,6 @@ bool is_zero(const Limbs &l);
 int compare(const Limbs &a, const Limbs &b);
 void subtract(Limbs &a, const Limbs &b);   // a -= b, a >= b
 void shift_left_one(Limbs &a, unsigned in_bit);
-int bit_length(const Limbs &a);
 
 // The full 384-bit product.
 void multiply(const Limbs &a, const Limbs &b, Product &product);

@@ -83,7 +83,8 @@ void pint_add_small(pint &dst, const pint &a, int k);
 // of a non-negative operand exceeds 2^167-1; a negative operand reports it whenever k is 2 or more.
 void pint_mul_small(pint &dst, const pint &a, std::uint32_t k);
 
-// dst = a * b (wrapped to 168 bits). OVERFLOW when |a| * |b| is 2^167 or more.
+// dst = a * b (wrapped to 168 bits). OVERFLOW when |a| * |b| is 2^167 or more, which includes
+// an exact product of -2^167.
 void pint_mul(pint &dst, const pint &a, const pint &b);
 
 // Short division of the 168-bit pattern of a, read as unsigned, by d in 1..255: dst is the
@@ -94,6 +95,7 @@ void div_euclid_pint(pint &dst, const pint &a, int d, int &remainder);
 // Otherwise q and r come from the magnitudes; when exactly one operand is negative, the quotient
 // becomes -(q + 1) and the remainder |b| - r if r is non-zero, else -q and 0. The remainder is
 // never negative: -7 / 2 gives -4 and 1, 7 / -2 gives -4 and 1, -7 / -2 gives 3 and 1.
+// -2^167 / -1 wraps to -2^167 without a report.
 void pint_divide(pint &quotient, const pint &a, const pint &b, pint &remainder);
 
 // The 32-bit value of a; when |a| does not fit in 31 bits (-2^31 included) OVERFLOW is reported

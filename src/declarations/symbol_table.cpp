@@ -585,22 +585,101 @@ void remove_ordinary(const char *name, SymbolTable *table, const char *scope)
     discard(entry, table);
 }
 
+namespace {
+
+bool is_shared_kind(const TypeNode *type)
+{
+    return type->kind == KIND_STRUCT || type->kind == KIND_UNION || type->kind == KIND_ENUM ||
+           type->kind == KIND_TYPEDEF;
+}
+
+void cut_shared_links(TypeNode *type);
+
+// Cuts the link in `slot` when it leads to a struct, union, enum or typedef node, otherwise
+// continues below it.
+void cut_link(TypeNode **slot)
+{
+    if (*slot && is_shared_kind(*slot))
+        *slot = nullptr;
+    else
+        cut_shared_links(*slot);
+}
+
+void cut_symbol_links(Symbol *symbol)
+{
+    if (symbol)
+        cut_link(&symbol->type);
+}
+
+// Below `type` (a node the tree owns), every link to a struct, union, enum or typedef node is cut:
+// those nodes belong to table entries that may be released first.
+void cut_shared_links(TypeNode *type)
+{
+    while (type && type->detail) {
+        cut_link(&type->qualifiers);
+        TypeNode **next = nullptr;
+        switch (type->kind) {
+        case KIND_POINTER:
+            next = &type->asPointer()->target;
+            break;
+        case KIND_ARRAY:
+            next = &type->asArray()->element;
+            break;
+        case KIND_MODIFIER:
+            next = &type->asModifier()->modified;
+            break;
+        case KIND_FUNCTION:
+            for (Parameter *parameter = type->asFunction()->firstParam; parameter; parameter = parameter->next) {
+                cut_symbol_links(parameter->symbol);
+                cut_link(&parameter->declaredType);
+            }
+            next = &type->asFunction()->returnType;
+            break;
+        case KIND_TYPEDEF:
+            next = &type->asTypedef()->type;
+            break;
+        case KIND_STRUCT:
+        case KIND_UNION:
+            for (Member *member = type->asRecord()->firstMember; member; member = member->next)
+                cut_symbol_links(member->symbol);
+            return;
+        default:
+            return;
+        }
+        if (*next && is_shared_kind(*next)) {
+            *next = nullptr;
+            return;
+        }
+        type = *next;
+    }
+    if (type)
+        cut_link(&type->qualifiers);
+}
+
+}  // namespace
+
 void clear_table(SymbolTable *table)
 {
     if (!table)
         return;
-    // (1) An ordinary symbol refers to struct, union and enum nodes of the tag entries and to the
-    // typedef nodes of other typedef names without owning them: cut those links. Below a symbol's
-    // own node, destroy_type never releases such shared nodes.
+    // (1) Struct, union and enum nodes belong to their tag entries, a typedef node to its typedef
+    // name: every other link to them is cut, so that no release reaches a node released before.
+    for_each_entry(table, NS_TAG, [&](TableEntry *entry) {
+        if (entry->symbol)
+            cut_shared_links(entry->symbol->type);
+    });
     std::unordered_set<const TypeNode *> ownTypedefs;
     for_each_entry(table, NS_ORDINARY, [&](TableEntry *entry) {
         Symbol *symbol = entry->symbol;
-        const TypeNode *type = symbol ? symbol->type : nullptr;
-        if (!type)
+        if (!symbol)
             return;
-        const bool aggregate = type->kind == KIND_STRUCT || type->kind == KIND_UNION || type->kind == KIND_ENUM;
-        if (aggregate || (type->kind == KIND_TYPEDEF && (!is_typedef_name(symbol) || !ownTypedefs.insert(type).second)))
-            symbol->type = nullptr;
+        for (RedeclNode *redeclaration = symbol->redeclarations; redeclaration; redeclaration = redeclaration->next)
+            cut_link(&redeclaration->type);
+        TypeNode *type = symbol->type;
+        if (type && type->kind == KIND_TYPEDEF && is_typedef_name(symbol) && ownTypedefs.insert(type).second)
+            cut_shared_links(type);
+        else
+            cut_link(&symbol->type);
     });
     // (2) tags, (3) ordinary identifiers: everything they own.
     for (const int space : {NS_TAG, NS_ORDINARY})

@@ -306,7 +306,8 @@ TypeNode *follow_typedefs(TypeNode *type);
 
 void defer_release(TypeNode *type, int list);
 // Pops every node of the list, destroying each with destroy_type(node, table, 0, 0, 0) when
-// `destroy` is set.
+// `destroy` is set. Deferred nodes may refer to a table's nodes: release the list before that
+// table is cleared.
 void release_list(int list, SymbolTable *table, int destroy);
 // Stack use of a list: the most recently pushed node is popped (null when empty); whether a node
 // is on a list.

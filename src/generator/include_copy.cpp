@@ -451,6 +451,18 @@ void scan_file(const std::string &name, bool collect)
     std::fclose(file);
 }
 
+// A -DEFINE value (NAME or NAME=value) in #define operand form, as the option defines it.
+std::string option_definition(const char *option)
+{
+    std::string definition = option;
+    const std::size_t equals = definition.find('=');
+    if (equals == std::string::npos)
+        definition += " 1";
+    else
+        definition[equals] = ' ';
+    return definition;
+}
+
 // An open conditional group of scan_directives.
 struct Group {
     bool outerActive;  // the text around the chain is processed
@@ -612,6 +624,8 @@ void clear_scanner_lists()
     std::string().swap(pending_text);
 }
 
+void reset_includes_banner() { includes_banner_due = true; }
+
 void copy_tested_includes()
 {
     // The scanner's definitions and lookups go to the environment state's macros, where the
@@ -620,7 +634,7 @@ void copy_tested_includes()
     macro_table = environment_tables().state->macros;
     clear_scanner_lists();
     for (const NameNode &macro : settings.defined_macros)
-        define_scanner_macro(macro.text, false);
+        define_scanner_macro(option_definition(macro.text).c_str(), false);
     if (!settings.std_define_file.empty())
         scan_file(settings.std_define_file, false);
     add_file_directory(settings.tested_file.c_str());

@@ -37,3 +37,5 @@ long evaluate_condition(const char *&cursor);
 void define_scanner_macro(const char *operand, bool collect);
 // Empties the scanner macros, the pending directives and the pending text.
 void clear_scanner_lists();
+// Test seam: the include section's banner is due again, as at program start.
+void reset_includes_banner();

@@ -372,8 +372,9 @@ void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, c
         }
     }
     const std::string name(from + 1, to - 1);
+    const bool angle = *from == '<';
     release_output(expanded);
-    include_file(name.c_str(), next, *from == '<', level, output);
+    include_file(name.c_str(), next, angle, level, output);
 }
 
 void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *, const DirectiveEntry *)
@@ -398,7 +399,12 @@ void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *, const Dire
         if (c != '"' && c != ' ')
             name += c;
     const char *interned = intern_text(name.c_str());
-    level->name = interned != nullptr ? interned : "";
+    if (interned == nullptr)
+        interned = "";
+    // A new name must reach the output even when the line gap alone would write no marker.
+    if (level->name == nullptr || std::strcmp(level->name, interned) != 0)
+        pending_line_marker = 1;
+    level->name = interned;
     level->line = static_cast<int32_t>(number > 2147483647LL ? 2147483647LL : number) - 1;
 }
 
@@ -466,6 +472,16 @@ PragmaAlias *find_pragma_alias(const char *start, const char *end)
     return nullptr;
 }
 
+bool is_target_pragma(const char *start, const char *end)
+{
+    const char *p = skip_hspace(start, end);
+    if (!is_word(p, end, "tavel"))
+        return false;
+    p = skip_hspace(p + 5, end);
+    const int index = find_pragma_word(p, static_cast<int>(skip_word(p, end) - p));
+    return index == PRAGMA_SIZEOF || index == PRAGMA_SIGNOF;
+}
+
 bool is_start_pragma(const char *start, const char *end)
 {
     const char *p = skip_hspace(start, end);
@@ -474,7 +490,7 @@ bool is_start_pragma(const char *start, const char *end)
     if (length == 0 || length > 7 || std::strncmp(p, "pragma", static_cast<std::size_t>(length)) != 0)
         return false;
     p = skip_hspace(word, end);
-    if (end - p < 5 || std::strncmp(p, "tavel", 5) != 0)
+    if (!is_word(p, end, "tavel"))
         return false;
     p = skip_hspace(p + 5, end);
     word = skip_word(p, end);

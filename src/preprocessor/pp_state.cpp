@@ -32,6 +32,7 @@ int32_t prepro_only_run = 0;
 int32_t no_output = 0;
 int32_t pp_error_count = 0;
 int32_t quiet_unknown_pragmas = 0;
+int32_t pending_line_marker = 0;
 
 PpBuffer *push_level()
 {

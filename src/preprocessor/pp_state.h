@@ -116,6 +116,7 @@ extern int32_t prepro_only_run;       // the -PREPRO_ONLY work path is running
 extern int32_t no_output;             // no line markers (only while pp_init preprocesses a file)
 extern int32_t pp_error_count;        // MSG_ERROR messages since the start of pp_preprocess_text
 extern int32_t quiet_unknown_pragmas; // unknown tavel sub-keywords pass silently (set by the driver)
+extern int32_t pending_line_marker;   // the next newline writes a line marker whatever the gap
 
 // ---------------------------------------------------------------------------------------------
 // Include search entries. `directory` null stands for the file name as written.

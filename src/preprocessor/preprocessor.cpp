@@ -220,12 +220,13 @@ void pp_init(int ansiMode, int traditionalMode, int language, const char *const 
     if (mode != 0)
         build_search_list(includeDirs);
 
+    // The mode comes first: it decides how the definitions below are stored.
+    ansi = ansiMode;
+    traditional = traditionalMode;
     define_on_level("*Initialization*", "TVL_LINUX 1");
     define_on_level("*Initialization*", "USE_TVU 1");
     define_on_level("*Initialization*", "TVL_CPLUSPLUS_LANGUAGE 0");
 
-    ansi = ansiMode;
-    traditional = traditionalMode;
     if (pp_lookup("__LINE__", 8) == nullptr)
         pp_install_predefined_names();
 

@@ -200,7 +200,7 @@ bool line_directive_follows(const PpBuffer *level)
 
 void put_marker_name(PpBuffer *output, const char *name)
 {
-    static const bool keep_backslashes = std::getenv("TVU_START_PREPRO_ONLY_NO_DOUBLE_BACKSLASH") != nullptr;
+    const bool keep_backslashes = std::getenv("TVU_START_PREPRO_ONLY_NO_DOUBLE_BACKSLASH") != nullptr;
     const bool escape = prepro_only_option && !(prepro_only_run && keep_backslashes);
     if (!escape) {
         put_text(output, name, static_cast<int>(std::strlen(name)));

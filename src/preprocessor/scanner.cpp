@@ -128,19 +128,6 @@ const char *word_prefix_of(const char *p, const char *end, const char *word, int
     return p;
 }
 
-// The operand [start, end) begins with the word tavel followed by a beginning of sizeof or signof:
-// such pragma lines stay in the output for the declaration lexer.
-bool is_target_pragma(const char *start, const char *end)
-{
-    const char *p = start;
-    while (p < end && hspace(*p))
-        ++p;
-    if (end - p < 5 || std::strncmp(p, "tavel", 5) != 0 || (end - p > 5 && idchar(p[5])))
-        return false;
-    p += 5;
-    return word_prefix_of(p, end, "sizeof", 6) != nullptr || word_prefix_of(p, end, "signof", 6) != nullptr;
-}
-
 const DirectiveEntry *find_directive(const char *name, int length)
 {
     for (const DirectiveEntry *row = directive_table; row->length >= 0; ++row)
@@ -250,6 +237,19 @@ private:
         return true;
     }
 
+    // K&R: when identifier characters follow the exhausted expansions on top, pops them and
+    // returns true. Otherwise nothing is popped, so that the name is looked up first.
+    bool continuesBelow()
+    {
+        int below = input_depth - 1;
+        while (below > base_ && input_stack[below].kind == LEVEL_MACRO && *input_stack[below].position == '\0')
+            --below;
+        if (below < base_ || !idchar(*input_stack[below].position))
+            return false;
+        while (input_depth > below)
+            pop_level();
+        return true;
+    }
     bool skipSuspended();
     bool resumesAnalysis(const char *hash) const;
     void skipLineComment();
@@ -271,7 +271,6 @@ private:
     char *p_ = nullptr;
     bool lineStart_ = true;    // only space, comments and splices since the start of the line
     bool noExpand_ = false;    // the next identifier follows a no-reexpansion mark
-    bool forceMarker_ = false; // analysis resumed: the next newline writes a line marker
 };
 
 void Scanner::run()
@@ -380,7 +379,7 @@ bool Scanner::skipSuspended()
             analysis_active = 1;
             while (*p_ != '\n' && *p_ != '\0')
                 ++p_;
-            forceMarker_ = true;
+            pending_line_marker = 1;  // the skipped lines were not written
             lineStart_ = true;
             return true;
         }
@@ -452,9 +451,8 @@ void Scanner::identifier()
                 ++level_->line;
                 continue;
             }
-        } else if (*p_ == '\0' && traditional && input_depth > base_) {
+        } else if (*p_ == '\0' && traditional && continuesBelow()) {
             // K&R: an identifier at the end of an expansion goes on in the level below.
-            pop_level();
             reload();
             continue;
         }
@@ -572,7 +570,8 @@ bool Scanner::lookAheadForCall(HashNode *node)
         break;
     }
     const char c = *q;
-    if (c == '(' || (brackets && c == '[')) {
+    // A bracketed macro is called with [ only, any other with ( only.
+    if (c == (brackets ? '[' : '(')) {
         level_->position = q + 1;
         expand_macro(node, output_, c == '(' ? ')' : ']');
         reload();
@@ -767,8 +766,8 @@ void Scanner::newline()
     ++level_->line;
     ++output_->line;
     lineStart_ = true;
-    if (forceMarker_) {
-        forceMarker_ = false;
+    if (pending_line_marker && level_->name != nullptr) {
+        pending_line_marker = 0;
         sync();
         emit_line_marker(level_, output_, 0);
     } else if (level_->line != output_->line) {

@@ -88,7 +88,9 @@ public:
 
     mpz_class next()
     {
-        switch (rng_() % 9) {
+        switch (rng_() % 10) {
+        case 8:
+            return limb_pattern();
         case 0:
             return wrap(bits(BITS));
         case 1:
@@ -111,6 +113,21 @@ public:
     }
 
     unsigned long below(unsigned long n) { return rng_() % n; }
+
+    // A value whose 32-bit digits are extreme ones: the estimates of long division by such
+    // digits are the ones that need correcting.
+    mpz_class limb_pattern()
+    {
+        static const unsigned long digits[] = {0, 1, 2, 0x7FFFFFFF, 0x80000000, 0x80000001,
+                                               0xFFFFFFFE, 0xFFFFFFFF, 0xFFFF, 0x10000};
+        int count = 1 + static_cast<int>(rng_() % 6);
+        mpz_class v = 0;
+        for (int i = 0; i < count; ++i) {
+            unsigned long digit = rng_() % 4 == 0 ? rng_() & 0xFFFFFFFF : digits[rng_() % std::size(digits)];
+            v = (v << 32) + digit;
+        }
+        return signed_(wrap(v));
+    }
 
 private:
     mpz_class bits(unsigned long count)
@@ -230,6 +247,35 @@ TEST_F(PintDifferential, DivideWithTheSignRule)
         expect("quotient", a, b, pq, q, false);
         expect("remainder", a, b, pr, r, false);
         EXPECT_GE(to_mpz(pr), 0);
+    }
+}
+
+TEST_F(PintDifferential, DivideExtremeDigits)
+{
+    for (int i = 0; i < 5 * ROUNDS; ++i) {
+        mpz_class a = operands.limb_pattern(), b = operands.limb_pattern();
+        if (b == 0)
+            continue;
+        mpz_class q = abs(a) / abs(b), r = abs(a) % abs(b);
+        pint pq, pr;
+        pint_divide(pq, to_pint(abs(a)), to_pint(abs(b)), pr);
+        expect("quotient", abs(a), abs(b), pq, q, false);
+        expect("remainder", abs(a), abs(b), pr, r, false);
+    }
+    // Divisions whose first quotient digit estimate is too large even after its correction.
+    const char *cases[][2] = {
+        {"7fff800000000000", "800000000001"},
+        {"800000000000000000000003", "200000000000000000000001"},
+        {"80000000fffffffe00000000", "80000000ffffffff"},
+        {"fffffffe00000000000000000000000000000000", "ffffffff00000000ffffffff"},
+        {"7fffffff800000010000000000000000", "800000008000000200000005"},
+    };
+    for (const auto &c : cases) {
+        mpz_class a(c[0], 16), b(c[1], 16);
+        pint pq, pr;
+        pint_divide(pq, to_pint(a), to_pint(b), pr);
+        expect("quotient", a, b, pq, a / b, false);
+        expect("remainder", a, b, pr, a % b, false);
     }
 }
 

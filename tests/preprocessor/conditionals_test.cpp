@@ -2,6 +2,9 @@
 // markers they leave, the messages of misplaced directives, #if operands with macros and
 // `defined', and conditionals that span texts and files.
 #include "preprocessor/conditionals.h"
+
+#include "diagnostics/catalogue.h"
+#include "diagnostics/reporter.h"
 #include "preprocessor/lex_context.h"
 #include "preprocessor/macros.h"
 #include "preprocessor/pp_state.h"
@@ -255,6 +258,10 @@ TEST_F(Conditionals, SizeofFollowsTheSizeofPragmasOfEarlierTexts)
         apply_sizeof_pragma(rest, rest + std::strlen(rest));
     EXPECT_EQ(preprocess("#if sizeof(int) == 8 && sizeof(myint) == 2\nx\n#endif\n"), "\nx\n\n");
     EXPECT_TRUE(messages.empty());
+
+    const char *back = " (int) = 32";
+    apply_sizeof_pragma(back, back + std::strlen(back));
+    EXPECT_EQ(preprocess("#if sizeof(int) == 4\nx\n#endif\n"), "\nx\n\n");
 }
 
 TEST_F(Conditionals, CharUnsignedMakesCharacterConstantsPositive)
@@ -417,6 +424,30 @@ TEST_F(Conditionals, UnknownDirectivesOfAFileReadByInitStopAtTheNextKnownOne)
     EXPECT_NE(pp_lookup("HIDDEN"), nullptr);
     EXPECT_NE(pp_lookup("SHOWN"), nullptr);
     EXPECT_EQ(messages, (Messages{"W 6 UNBAENDIF "}));
+}
+
+TEST_F(Conditionals, MessagesReadAsTheCatalogueWordsThem)
+{
+    register_messages();
+    reset_reporter();
+    std::vector<std::string> lines;
+    set_report_sink([&lines](const std::string &line) { lines.push_back(line); });
+    char *result = nullptr;
+    pp_preprocess_text("#if 1\n#else\n#else\n#endif\n#if 0\n#if 1\n#else\n#elif 1\n#endif\n#endif\n"
+                       "#endif\n#if 08 == 1.0\n#endif\n#ifdef\n#endif\n#if 1/0\n#endif\n",
+                       0, "t.c", 1, &result, table, report_message);
+    xrelease(result);
+    set_report_sink(nullptr);
+    // The reporter shows a repeated message once.
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Quorvo-W-ELIFAELSE,  [t.c:3]  #else after else",
+                         "Quorvo-I-MATCHLINE,  [t.c:3] Matches line  1",
+                         "Quorvo-W-ELIFAELSE,  [t.c:8]  else or elif after else",
+                         "Quorvo-W-UNBAENDIF,  [t.c:11] unbalanced endif ",
+                         "Quorvo-W-EXPERRONE,  [t.c:12] Bad expression:  08 == 1.0",
+                         "Quorvo-W-NOARGUMEN,  [t.c:14] ifdef with no argument",
+                         "Quorvo-W-DIVISZERO,  [t.c:16] Division by zero in #if",
+                     }));
 }
 
 } // namespace

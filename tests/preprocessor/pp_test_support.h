@@ -2,6 +2,7 @@
 // one call that preprocesses a text.
 #pragma once
 
+#include "diagnostics/reporter.h"
 #include "preprocessor/conditionals.h"
 #include "preprocessor/directives.h"
 #include "preprocessor/macros.h"
@@ -55,7 +56,19 @@ protected:
         init(1, 0);
     }
 
-    void TearDown() override { pp_reset(table, 1); }
+    void TearDown() override
+    {
+        pp_reset(table, 1);
+        release_table(table);
+    }
+
+    // Frees the nodes that outlive pp_reset (the predefined names): the table dies with the test.
+    static void release_table(HashNode **t)
+    {
+        for (int i = 0; i < MACRO_BUCKETS; ++i)
+            while (t[i] != nullptr)
+                pp_remove(t[i]);
+    }
 
     // Starts the preprocessor for the table in ANSI (1, 0) or K&R (0, 1) mode.
     void init(int ansiMode, int traditionalMode, const char *const *defines = nullptr,
@@ -64,8 +77,8 @@ protected:
         pp_init(ansiMode, traditionalMode, 2, defines, includeDirs, nullptr, table, 1);
     }
 
-    // The preprocessed text of `text`, given the name "t.c" and first line 1 unless told.
-    std::string run(const std::string &text, const char *name = "t.c", int firstLine = 1, int force = 0)
+    // The preprocessed text of `text`, given the name "t.c" and first line 0 unless told.
+    std::string run(const std::string &text, const char *name = "t.c", int firstLine = 0, int force = 0)
     {
         char *result = nullptr;
         errors = pp_preprocess_text(text.c_str(), force, name, firstLine, &result, table, capture_message);
@@ -77,3 +90,33 @@ protected:
     HashNode *table[MACRO_BUCKETS] = {};
     int errors = 0;
 };
+
+#include <filesystem>
+#include <fstream>
+
+// A scratch directory of the test, removed with the object.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        char pattern[] = "/tmp/zv_pp_XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~ScratchDir() { std::filesystem::remove_all(path_); }
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name, const std::string &content) const
+    {
+        const std::string full = path_ + "/" + name;
+        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+        std::ofstream(full, std::ios::binary) << content;
+        return full;
+    }
+
+private:
+    std::string path_;
+};
+
+inline std::string fixture(const std::string &name) { return std::string(ZV_FIXTURES) + "/" + name; }
+
+// The text "#include \"name\"\n".
+inline std::string include_line(const std::string &name) { return "#include \"" + name + "\"\n"; }

@@ -1,0 +1,854 @@
+#include "declarations/decl_actions.h"
+
+#include "declarations/compose.h"
+#include "declarations/decl_lexer.h"
+#include "declarations/decl_tokens.h"
+#include "diagnostics/reporter.h"
+#include "preprocessor/conditionals.h"
+#include "preprocessor/preprocessor.h"
+#include "support/memory.h"
+#include "support/text_table.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+DeclParse decl_parse;
+int32_t anonymous_counter = 0;
+void (*defined_function_hook)(const char *name) = nullptr;
+
+int decl_grammar_parse();
+
+namespace {
+
+// The two tokens handed to the parser last, for the argument of typeof.
+int last_token = 0;
+int token_before_last = 0;
+
+SymbolTable *table()
+{
+    return decl_parse.currentTable;
+}
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\b';
+}
+
+// [start, end) without the white space at both ends.
+std::string trimmed(const char *start, const char *end)
+{
+    while (start < end && is_space(*start))
+        ++start;
+    while (end > start && is_space(end[-1]))
+        --end;
+    return std::string(start, end);
+}
+
+// Scans from the cursor to the first of `delimiters` with skip_to, counting lines; the cursor
+// moves onto the delimiter, or is gone when the text ended first. Returns where the scan began.
+const char *scan_raw_text(const char *delimiters)
+{
+    DeclLexer &lx = decl_lexer;
+    const char *start = lx.cursor;
+    lx.cursor = skip_to(start, delimiters, false, &lx.context->line);
+    return start;
+}
+
+int count_parameters(const Parameter *first)
+{
+    int count = 0;
+    for (; first != nullptr; first = first->next)
+        ++count;
+    return count;
+}
+
+TypeNode *insert_carrier(TypeNode *type)
+{
+    auto *carrier = new Symbol(nullptr, type, nullptr);
+    TableEntry *entry = insert_entries(new TableEntry(carrier), table(), lexer_file(), lexer_line());
+    return entry != nullptr ? entry->symbol->type : nullptr;
+}
+
+TypeNode *copy_of(const TypeNode *type)
+{
+    return copy_type(nullptr, type, table(), 0, nullptr, nullptr);
+}
+
+void warn_function_definition(const Symbol *function)
+{
+    analyser_report(MSG_WARNING, "FUNCT_DEF", function->name, lexer_file(), lexer_line());
+}
+
+// K&R declarations type the parameters they name. A declaration that names no parameter, more
+// declarations than parameters, and a parameter typed twice are reported with FUNCT_DEF.
+// Parameters left without a declaration lose any type they had, except an ellipsis.
+void match_declarations(Symbol *function, Chain<Parameter> declarations)
+{
+    FunctionInfo *info = function->type->asFunction();
+    bool reported = false;
+    if (count_parameters(declarations.first) > info->paramCount) {
+        warn_function_definition(function);
+        reported = true;
+    }
+    std::string used(static_cast<std::size_t>(count_parameters(declarations.first)), 0);
+    for (Parameter *parameter = info->firstParam; parameter != nullptr; parameter = parameter->next) {
+        Symbol *symbol = parameter->symbol;
+        const Parameter *declaration = nullptr;
+        std::size_t index = 0;
+        for (const Parameter *d = declarations.first; d != nullptr; d = d->next, ++index) {
+            if (!used[index] && symbol->name != nullptr && d->symbol->name == symbol->name) {
+                declaration = d;
+                used[index] = 1;
+                break;
+            }
+        }
+        if (declaration != nullptr) {
+            if (symbol->type != nullptr) {
+                warn_function_definition(function);
+                reported = true;
+                discard_type(symbol->type);
+            }
+            symbol->type = copy_of(declaration->symbol->type);
+        } else if (symbol->type != nullptr && symbol->type->kind != KIND_ELLIPSIS) {
+            discard_type(symbol->type);
+            symbol->type = nullptr;
+        }
+    }
+    if (!reported && used.find('\0') != std::string::npos)
+        warn_function_definition(function);
+}
+
+bool is_identifier_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+bool is_integer_word(std::string_view word)
+{
+    return word == "unsigned" || word == "signed" || word == "short" || word == "char" || word == "long" ||
+           word == "int";
+}
+
+bool is_typedef_word(const std::string &word)
+{
+    const TableEntry *entry = lookup_ordinary(intern_text(word.c_str()), table(), "");
+    return entry != nullptr && entry->symbol->type != nullptr && entry->symbol->type->kind == KIND_TYPEDEF;
+}
+
+// Whether the group opened at text[open] is a cast to an integer or typedef type: only such words
+// and blanks up to the ')'. Returns the position of the ')' or npos.
+std::size_t cast_end(const std::string &text, std::size_t open)
+{
+    std::size_t i = open + 1;
+    bool sawWord = false;
+    for (;;) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        std::size_t end = i;
+        while (end < text.size() && is_identifier_char(text[end]))
+            ++end;
+        if (end == i)
+            break;
+        const std::string word = text.substr(i, end - i);
+        if (!is_integer_word(word) && !is_typedef_word(word))
+            return std::string::npos;
+        sawWord = true;
+        i = end;
+    }
+    return sawWord && i < text.size() && text[i] == ')' ? i : std::string::npos;
+}
+
+void blank_controls(std::string &text)
+{
+    for (char &c : text)
+        if (static_cast<unsigned char>(c) < ' ')
+            c = ' ';
+}
+
+// Removes blanks, keeping one between two identifier characters.
+std::string squeeze_blanks(const std::string &text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != ' ') {
+            result.push_back(text[i++]);
+            continue;
+        }
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (!result.empty() && is_identifier_char(result.back()) && i < text.size() && is_identifier_char(text[i]))
+            result.push_back(' ');
+    }
+    return result;
+}
+
+// The length from which a bound is replaced by its value.
+constexpr std::size_t EVALUATED_BOUND_LENGTH = 59990;
+
+// Sizes and signs set by the tavel pragmas for a typedef name of the current parse.
+TypeNode *integer_behind_typedef(const char *name)
+{
+    const TableEntry *entry = lookup_ordinary(intern_text(name), table(), "");
+    if (entry == nullptr || entry->symbol->type == nullptr || entry->symbol->type->kind != KIND_TYPEDEF)
+        return nullptr;
+    TypeNode *type = follow_typedefs(entry->symbol->type);
+    return type != nullptr && type->kind == KIND_INTEGER ? type : nullptr;
+}
+
+void set_typedef_size(const char *name, int bits)
+{
+    if (TypeNode *type = integer_behind_typedef(name))
+        type->asInteger()->bits = std::abs(bits);
+}
+
+void set_typedef_sign(const char *name, int isUnsigned)
+{
+    if (TypeNode *type = integer_behind_typedef(name)) {
+        const int32_t magnitude = std::abs(type->asInteger()->bits);
+        type->asInteger()->bits = isUnsigned ? magnitude : -magnitude;
+    }
+}
+
+void clear_pending_values()
+{
+    DeclParse &p = decl_parse;
+    p.pendingBoundText.reset();
+    release_value_text(p.pendingInitValue);
+    p.pendingInitValue = nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Entry and errors.
+
+void parse_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
+                        int line, AnalyserCallback callback, int keepBodies)
+{
+    analyser_callback = callback;
+    current_unit = intern_text(file);
+
+    DeclLexer &lx = decl_lexer;
+    lx.cursor = text;
+    lx.lineStart = text;
+    lx.table = table;
+
+    DeclParse &p = decl_parse;
+    p.currentTable = table;
+    p.currentScope = intern_text(scope);
+    p.keepBodies = keepBodies != 0;
+    p.currentStorage = 0;
+    p.pendingBody = nullptr;
+    p.initStartLine = 0;
+    p.syntaxErrors = 0;
+    clear_pending_values();
+    typedef_size_hook = set_typedef_size;
+    typedef_sign_hook = set_typedef_sign;
+
+    if (text == nullptr || *text == '\0')
+        return;
+    init_lexer(file, static_cast<uint32_t>(line));
+    if (lx.context == nullptr)
+        return;
+    last_token = token_before_last = 0;
+    decl_grammar_parse();
+    end_lexer();
+    release_list(0, table, 1);
+    clear_pending_values();
+}
+
+void report_syntax_error()
+{
+    DeclLexer &lx = decl_lexer;
+    ++decl_parse.syntaxErrors;
+    if (lx.cursor == nullptr || lx.cursor < lx.lineStart) {
+        const uint32_t line = decl_parse.initStartLine != 0 ? decl_parse.initStartLine : lx.context->line;
+        analyser_report(MSG_ERROR, "UNEXP_EOF", "", lexer_file(), static_cast<int>(line));
+        return;
+    }
+    // The line up to the cursor, at most its last 59 characters.
+    constexpr std::ptrdiff_t LONGEST_EXCERPT = 59;
+    const char *start = lx.lineStart;
+    if (lx.cursor - start > LONGEST_EXCERPT)
+        start = lx.cursor - LONGEST_EXCERPT;
+    const char *end = lx.cursor;
+    while (end > start && (end[-1] == '\n' || end[-1] == '\r'))
+        --end;
+    std::string excerpt(start, end);
+    for (char &c : excerpt)
+        if (c == '\n')
+            c = ' ';
+    analyser_report(MSG_WARNING, "SYNTAXERR", excerpt.c_str(), lexer_file(), lexer_line());
+}
+
+int grammar_token()
+{
+    // typeof of an expression: the parser, right after "typeof (", has to read a look-ahead
+    // before it can choose between a type name and the raw-text action, so the argument is passed
+    // over here, and the ')' that closes it becomes that look-ahead.
+    if (last_token == '(' && token_before_last == TYPEOF) {
+        switch (peek_word_token(decl_lexer.cursor)) {
+        case TYPE_NAME: case TYPE_MODIFIER: case CHAR: case SHORT: case INT: case LONG:
+        case SIGNED: case UNSIGNED: case FLOAT: case DOUBLE: case VOID: case STRUCT: case UNION:
+        case ENUM: case CONST: case VOLATILE: case INLINE: case TYPEOF: case '@': case '%':
+            break;
+        default:
+            skip_raw_text(")");
+        }
+    }
+    token_before_last = last_token;
+    last_token = next_token();
+    return last_token;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Type fragments.
+
+TypeNode *compose(TypeNode *left, TypeNode *right)
+{
+    return C_compose_type(left, right, lexer_file(), lexer_line());
+}
+
+void discard_type(TypeNode *type)
+{
+    if (type != nullptr)
+        destroy_type(type, table(), 0, 0, 0);
+}
+
+TypeNode *integer_type(const char *name, int32_t bits, int32_t isChar)
+{
+    return new TypeNode(KIND_INTEGER, new IntegerInfo(intern_text(name), bits, isChar));
+}
+
+TypeNode *char_type()
+{
+    const int32_t width = target_sizes[TARGET_CHAR];
+    return integer_type("char", char_is_unsigned ? width : -width, 1);
+}
+
+TypeNode *float_type(const char *name)
+{
+    return new TypeNode(KIND_FLOAT, new FloatInfo(intern_text(name)));
+}
+
+TypeNode *void_type()
+{
+    return new TypeNode(KIND_VOID, nullptr);
+}
+
+TypeNode *modifier_type(ModifierInfo *modifier, int32_t marked)
+{
+    modifier->marked = marked;
+    return new TypeNode(KIND_MODIFIER, modifier);
+}
+
+ModifierInfo *modifier_word(const char *word)
+{
+    return new ModifierInfo(intern_text(word));
+}
+
+TypeNode *pointer_to(TypeNode *target)
+{
+    return new TypeNode(KIND_POINTER, new PointerInfo(target));
+}
+
+TypeNode *array_node()
+{
+    const auto &bound = decl_parse.pendingBoundText;
+    const char *text = bound ? normalise_bound_text(bound->c_str()) : nullptr;
+    return new TypeNode(KIND_ARRAY, new ArrayInfo(nullptr, text));
+}
+
+TypeNode *function_node(Chain<Parameter> parameters)
+{
+    const int count = count_parameters(parameters.first);
+    return new TypeNode(KIND_FUNCTION, new FunctionInfo(nullptr, count, parameters.first, parameters.last));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Declarations.
+
+Chain<TableEntry> declare_list(TypeNode *specifiers, Chain<TableEntry> list)
+{
+    const int32_t storage = decl_parse.currentStorage;
+    for (TableEntry *entry = list.first; entry != nullptr; entry = entry->next) {
+        Symbol *symbol = entry->symbol;
+        TypeNode *type = compose(copy_of(specifiers), symbol->type);
+        if (storage & SC_TYPEDEF) {
+            symbol->type = new TypeNode(KIND_TYPEDEF, new TypedefInfo(symbol->name, type));
+            symbol->scope = nullptr;
+        } else {
+            symbol->type = type;
+            symbol->storage = storage;
+        }
+    }
+    discard_type(specifiers);
+    return list;
+}
+
+namespace {
+
+// The initialiser taken for the declarator belongs to its array.
+Chain<TableEntry> entry_for(Symbol *symbol)
+{
+    DeclParse &p = decl_parse;
+    if (symbol != nullptr && symbol->type != nullptr && symbol->type->kind == KIND_ARRAY &&
+        symbol->type->asArray()->initValue == nullptr) {
+        symbol->type->asArray()->initValue = p.pendingInitValue;
+        p.pendingInitValue = nullptr;
+    }
+    clear_pending_values();
+    return chain_of(symbol != nullptr ? new TableEntry(symbol) : nullptr);
+}
+
+}  // namespace
+
+Chain<TableEntry> start_declarator_list(Symbol *symbol)
+{
+    return entry_for(symbol);
+}
+
+Chain<TableEntry> extend_declarator_list(Chain<TableEntry> list, Symbol *symbol)
+{
+    return concatenate(list, entry_for(symbol));
+}
+
+Symbol *take_initialiser(Symbol *symbol, bool *textEnded)
+{
+    DeclParse &p = decl_parse;
+    p.initStartLine = decl_lexer.context->line;
+    const char *start = scan_raw_text(",;");
+    const char *stop = decl_lexer.cursor;
+    if (stop == nullptr) {
+        report_syntax_error();
+        p.initStartLine = 0;
+        *textEnded = true;  // the parse ends; the parser releases the declarator
+        return nullptr;
+    }
+    p.initStartLine = 0;
+    const std::string text = trimmed(start, stop);
+    if (text.empty() || (*stop != ',' && *stop != ';')) {
+        release_declarator(symbol);
+        return nullptr;
+    }
+    if (text[0] == '<' || text[0] == '=' || text[0] == '>') {
+        ++p.syntaxErrors;
+        analyser_report(MSG_WARNING, "SYNTAXERR", token_text(), lexer_file(), lexer_line());
+        release_declarator(symbol);
+        return nullptr;
+    }
+    symbol->initText = intern_text(text.c_str());
+    release_value_text(p.pendingInitValue);
+    p.pendingInitValue = new ValueText(symbol->initText);
+    return symbol;
+}
+
+void release_entries(Chain<TableEntry> chain)
+{
+    for (TableEntry *entry = chain.first; entry != nullptr;) {
+        TableEntry *next = entry->next;
+        release_symbol(entry->symbol, table());
+        delete entry;
+        entry = next;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raw text.
+
+void skip_raw_text(const char *delimiters)
+{
+    scan_raw_text(delimiters);
+}
+
+void take_bound_text(bool blankIsEmpty)
+{
+    DeclParse &p = decl_parse;
+    const char *start = scan_raw_text("]");
+    const char *stop = decl_lexer.cursor;
+    p.pendingBoundText.reset();
+    if (stop == nullptr || stop == start)
+        return;
+    if (blankIsEmpty && trimmed(start, stop).empty())
+        return;
+    p.pendingBoundText.emplace(start, stop);
+}
+
+void take_body_text()
+{
+    // One buffer for every body: long bodies then cost no allocation each.
+    static std::string *const body = new std::string;  // lives for the process
+    DeclParse &p = decl_parse;
+    const char *start = scan_raw_text("}");
+    const char *stop = decl_lexer.cursor;
+    p.pendingBody = nullptr;
+    if (p.keepBodies && stop != nullptr && stop != start) {
+        body->assign(start, stop);
+        p.pendingBody = intern_text(body->c_str());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structs and unions.
+
+TypeNode *declare_record(int isStruct, const char *tag, Chain<Member> members)
+{
+    int count = 0;
+    for (const Member *member = members.first; member != nullptr; member = member->next)
+        ++count;
+    auto *record = new RecordInfo(tag, count, members.first, members.last);
+    return insert_carrier(new TypeNode(isStruct ? KIND_STRUCT : KIND_UNION, record));
+}
+
+Chain<Member> type_members(TypeNode *specifiers, Chain<Member> members)
+{
+    for (Member *member = members.first; member != nullptr; member = member->next)
+        member->symbol->type = compose(copy_of(specifiers), member->symbol->type);
+    discard_type(specifiers);
+    return members;
+}
+
+Chain<Member> anonymous_member(TypeNode *specifier)
+{
+    static const std::string prefix = [] {
+        const char *value = std::getenv("TVL_UNAMESTRUCT");
+        return std::string(value != nullptr && *value != '\0' ? value : "_unamedStruct");
+    }();
+    const std::string name = prefix + std::to_string(++anonymous_counter);
+    auto *symbol = new Symbol(intern_text(name.c_str()), copy_of(specifier), decl_parse.currentScope);
+    discard_type(specifier);
+    return chain_of(new Member(symbol));
+}
+
+Chain<Member> member_of(Symbol *symbol)
+{
+    return chain_of(symbol != nullptr ? new Member(symbol) : nullptr);
+}
+
+void skip_unnamed_bit_field()
+{
+    scan_raw_text(";},");
+}
+
+Chain<Member> bit_field_member(Symbol *symbol)
+{
+    const char *start = scan_raw_text(";},");
+    const char *stop = decl_lexer.cursor;
+    if (symbol == nullptr)
+        return no_chain<Member>();
+    auto *member = new Member(symbol);
+    if (stop != nullptr) {
+        std::string width(start, stop);
+        blank_controls(width);
+        member->bitWidthText = xstrdup(width.c_str());
+    }
+    return chain_of(member);
+}
+
+Symbol *pointer_declarator(TypeNode *pointer, Symbol *symbol)
+{
+    if (symbol == nullptr) {
+        discard_type(pointer);
+        return nullptr;
+    }
+    symbol->type = compose(pointer, symbol->type);
+    return symbol;
+}
+
+Symbol *holder_symbol(DeclaratorHolder *holder)
+{
+    if (holder == nullptr)
+        return nullptr;
+    Symbol *symbol = holder->symbol;
+    delete holder;
+    return symbol;
+}
+
+DeclaratorHolder *new_declarator(const char *name)
+{
+    return new DeclaratorHolder(new Symbol(name, nullptr, decl_parse.currentScope), 0);
+}
+
+DeclaratorHolder *parenthesized_declarator(Symbol *symbol)
+{
+    return new DeclaratorHolder(symbol, 1);
+}
+
+DeclaratorHolder *declarator_suffix(DeclaratorHolder *holder, TypeNode *suffix)
+{
+    if (holder == nullptr || holder->symbol == nullptr) {
+        discard_type(suffix);
+        release_holder(holder);
+        return nullptr;
+    }
+    Symbol *symbol = holder->symbol;
+    symbol->type = holder->parenthesized ? compose(suffix, symbol->type) : compose(symbol->type, suffix);
+    holder->parenthesized = 0;
+    return holder;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Enumerations.
+
+TypeNode *declare_enum(const char *tag, Chain<Enumerator> enumerators)
+{
+    int count = 0;
+    for (const Enumerator *e = enumerators.first; e != nullptr; e = e->next)
+        ++count;
+    auto *info = new EnumInfo(tag, count, enumerators.first, enumerators.last);
+    return insert_carrier(new TypeNode(KIND_ENUM, info));
+}
+
+Chain<Enumerator> enumerator_with_value(const char *name, bool *textEnded)
+{
+    const char *start = scan_raw_text(",}");
+    const char *stop = decl_lexer.cursor;
+    if (stop == nullptr) {
+        report_syntax_error();
+        *textEnded = true;
+        return no_chain<Enumerator>();
+    }
+    const std::string text = trimmed(start, stop);
+    if (text.empty())
+        return no_chain<Enumerator>();
+    return chain_of(new Enumerator(name, new ValueText(intern_text(text.c_str()))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters.
+
+Chain<Parameter> ellipsis_parameter(Chain<Parameter> list)
+{
+    auto *symbol = new Symbol(nullptr, new TypeNode(KIND_ELLIPSIS, nullptr), decl_parse.currentScope);
+    return append(list, new Parameter(symbol));
+}
+
+Parameter *named_parameter(const char *name)
+{
+    return new Parameter(new Symbol(name, nullptr, decl_parse.currentScope));
+}
+
+Parameter *declared_parameter(TypeNode *specifiers, Symbol *symbol, int32_t storage)
+{
+    if (symbol == nullptr) {
+        if (specifiers == nullptr)
+            return nullptr;
+        symbol = new Symbol(nullptr, specifiers, decl_parse.currentScope);
+    } else {
+        symbol->type = compose(specifiers, symbol->type);
+    }
+    if (storage != 0)
+        symbol->storage = storage;
+    return new Parameter(symbol);
+}
+
+Parameter *abstract_parameter(TypeNode *type, int32_t storage)
+{
+    auto *symbol = new Symbol(nullptr, type, decl_parse.currentScope);
+    if (storage != 0)
+        symbol->storage = storage;
+    return new Parameter(symbol);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Abstract declarators.
+
+TypeNode *holder_type(AbstractHolder *holder)
+{
+    if (holder == nullptr)
+        return nullptr;
+    TypeNode *type = holder->type;
+    delete holder;
+    return type;
+}
+
+TypeNode *pointer_abstract(TypeNode *pointer, AbstractHolder *holder)
+{
+    TypeNode *type = holder_type(holder);
+    return type != nullptr ? compose(pointer, type) : pointer;
+}
+
+AbstractHolder *abstract_suffix(AbstractHolder *holder, TypeNode *suffix)
+{
+    if (holder == nullptr)
+        return new AbstractHolder(suffix, 0);
+    holder->type = holder->parenthesized ? compose(suffix, holder->type) : compose(holder->type, suffix);
+    holder->parenthesized = 0;
+    return holder;
+}
+
+// ---------------------------------------------------------------------------------------------
+// K&R declarations.
+
+Chain<Parameter> typed_declarations(TypeNode *specifiers, Chain<Parameter> list, int32_t storage)
+{
+    for (Parameter *parameter = list.first; parameter != nullptr; parameter = parameter->next) {
+        Symbol *symbol = parameter->symbol;
+        symbol->type = compose(copy_of(specifiers), symbol->type);
+        if (storage != 0)
+            symbol->storage = storage;
+    }
+    discard_type(specifiers);
+    return list;
+}
+
+Chain<Parameter> untyped_declarations(Chain<Parameter> list, int32_t storage)
+{
+    for (Parameter *parameter = list.first; parameter != nullptr; parameter = parameter->next)
+        parameter->symbol->storage = storage;
+    return list;
+}
+
+Parameter *declarator_parameter(Symbol *symbol)
+{
+    return symbol != nullptr ? new Parameter(symbol) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// External definitions.
+
+TableEntry *insert_definition(Chain<TableEntry> chain)
+{
+    decl_parse.currentStorage = 0;
+    if (chain.first == nullptr)
+        return nullptr;
+    const Symbol *first = chain.first->symbol;
+    if (first->name == nullptr) {
+        const TypeNode *type = first->type;
+        if (type == nullptr || type->kind == KIND_STRUCT || type->kind == KIND_UNION || type->kind == KIND_ENUM) {
+            release_entries(chain);
+            return nullptr;
+        }
+    }
+    return insert_entries(chain.first, table(), lexer_file(), lexer_line());
+}
+
+Chain<TableEntry> define_function(TypeNode *specifiers, Symbol *symbol, Chain<Parameter> declarations,
+                                  bool withSpecifiers)
+{
+    if (symbol == nullptr) {
+        discard_type(specifiers);
+        release_parameter_chain(declarations);
+        return no_chain<TableEntry>();
+    }
+    if (withSpecifiers) {
+        symbol->type = compose(specifiers, symbol->type);
+        symbol->storage = decl_parse.currentStorage;
+    }
+    if (symbol->type != nullptr && symbol->type->kind == KIND_FUNCTION) {
+        FunctionInfo *function = symbol->type->asFunction();
+        if (decl_parse.keepBodies)
+            function->bodyText = decl_parse.pendingBody;
+        function->defined = 1;
+        if (declarations.first != nullptr)
+            match_declarations(symbol, declarations);
+    }
+    if (defined_function_hook != nullptr)
+        defined_function_hook(symbol->name);
+    release_parameter_chain(declarations);
+    return chain_of(new TableEntry(symbol));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Releases.
+
+void release_holder(DeclaratorHolder *holder)
+{
+    if (holder == nullptr)
+        return;
+    release_declarator(holder->symbol);
+    delete holder;
+}
+
+void release_abstract(AbstractHolder *holder)
+{
+    if (holder == nullptr)
+        return;
+    discard_type(holder->type);
+    delete holder;
+}
+
+void release_member_chain(Chain<Member> chain)
+{
+    release_members(chain.first, table());
+}
+
+void release_parameter_chain(Chain<Parameter> chain)
+{
+    release_parameters(chain.first, table());
+}
+
+void release_enumerator_chain(Chain<Enumerator> chain)
+{
+    release_enumerators(chain.first);
+}
+
+void release_modifier(ModifierInfo *modifier)
+{
+    delete modifier;
+}
+
+void release_declarator(Symbol *symbol)
+{
+    if (symbol != nullptr)
+        release_symbol(symbol, table());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Array bounds.
+
+const char *normalise_bound_text(const char *source)
+{
+    if (source == nullptr)
+        return nullptr;
+    std::string text(source);
+    blank_controls(text);
+
+    bool afterSizeof = false;  // the next '(' belongs to sizeof and is kept
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '(') {
+            const std::size_t close = afterSizeof ? std::string::npos : cast_end(text, i);
+            afterSizeof = false;
+            if (close != std::string::npos) {
+                text.replace(i, close - i + 1, close - i + 1, ' ');
+                i = close + 1;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (!is_identifier_char(c)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && is_identifier_char(text[end]))
+            ++end;
+        const std::string word = text.substr(i, end - i);
+        if (c >= '0' && c <= '9') {
+            for (std::size_t k = i; k < end; ++k)
+                if (text[k] == 'L' || text[k] == 'U' || text[k] == 'l' || text[k] == 'u')
+                    text[k] = ' ';
+        } else if (word == "sizeof") {
+            afterSizeof = true;
+        } else if (const char *value = enumerator_value_text(word.c_str())) {
+            std::string replacement(value);
+            blank_controls(replacement);
+            text.replace(i, end - i, replacement);
+            end = i + replacement.size();
+        }
+        i = end;
+    }
+
+    std::string result = squeeze_blanks(text);
+    if (result.size() >= EVALUATED_BOUND_LENGTH) {
+        const int32_t value = parse_if_expression(result.c_str());
+        if (value > 0)
+            result = std::to_string(value);
+    }
+    return intern_text(result.c_str());
+}

@@ -1,0 +1,541 @@
+#include "declarations/decl_lexer.h"
+
+#include "declarations/decl_tokens.h"
+#include "declarations/symbol_table.h"
+#include "declarations/types.h"
+#include "diagnostics/reporter.h"
+#include "preprocessor/lex_context.h"
+#include "preprocessor/preprocessor.h"
+#include "support/memory.h"
+#include "support/text_table.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+DeclLexer decl_lexer;
+void (*skipped_identifier_hook)(int usedAsCall, const char *start, const char *end) = nullptr;
+
+namespace {
+
+constexpr int INITIAL_TOKEN_ROOM = 50;
+constexpr std::size_t SHORTEST_KEYWORD = 2;
+constexpr std::size_t LONGEST_KEYWORD = 13;
+
+bool is_blank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\b' || c == '\v' || c == '\f' || c == '\r';
+}
+bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_word_start(int c) { return is_letter(c) || c == '_' || c == '$'; }
+bool is_word_char(int c) { return is_word_start(c) || is_digit(c); }
+
+int keyword_token(std::string_view word)
+{
+    struct Keyword {
+        const char *word;
+        int token;
+    };
+    static const Keyword KEYWORDS[] = {
+        {"asm", _ASM},           {"__asm", _ASM},          {"__asm__", _ASM},
+        {"auto", AUTO},          {"break", BREAK},         {"case", CASE},
+        {"char", CHAR},          {"const", CONST},         {"__const", CONST},
+        {"__const__", CONST},    {"continue", CONTINUE},   {"default", DEFAULT},
+        {"do", DO},              {"double", DOUBLE},       {"else", ELSE},
+        {"enum", ENUM},          {"extern", EXTERN},       {"float", FLOAT},
+        {"for", FOR},            {"goto", GOTO},           {"if", IF},
+        {"inline", INLINE},      {"__inline", INLINE},     {"__inline__", INLINE},
+        {"int", INT},            {"long", LONG},           {"register", REGISTER},
+        {"return", RETURN},      {"short", SHORT},         {"signed", SIGNED},
+        {"__signed", SIGNED},    {"__signed__", SIGNED},   {"sizeof", SIZEOF},
+        {"static", TK_STATIC},   {"struct", STRUCT},       {"switch", SWITCH},
+        {"typedef", TYPEDEF},    {"typeof", TYPEOF},       {"__typeof", TYPEOF},
+        {"__typeof__", TYPEOF},  {"union", UNION},         {"unsigned", UNSIGNED},
+        {"void", VOID},          {"volatile", VOLATILE},   {"__volatile", VOLATILE},
+        {"__volatile__", VOLATILE}, {"while", WHILE},      {"__alignof", ALIGNOF},
+        {"__alignof__", ALIGNOF}, {"__attribute", ATTRIBUTE}, {"__attribute__", ATTRIBUTE},
+    };
+    static const auto *const table = [] {
+        auto *map = new std::unordered_map<std::string_view, int>;  // lives for the process
+        for (const Keyword &keyword : KEYWORDS)
+            map->emplace(keyword.word, keyword.token);
+        return map;
+    }();
+    if (word.size() < SHORTEST_KEYWORD || word.size() > LONGEST_KEYWORD)
+        return 0;
+    const auto found = table->find(word);
+    return found == table->end() ? 0 : found->second;
+}
+
+void warn(const char *code, const char *text)
+{
+    analyser_report(MSG_WARNING, code, text, lexer_file(), lexer_line());
+}
+
+// The token buffer grows to twice its room plus 10 until the text fits.
+void set_token_text(const char *text, std::size_t length)
+{
+    DeclLexer &lx = decl_lexer;
+    if (static_cast<std::size_t>(lx.tokenRoom) < length) {
+        std::size_t room = static_cast<std::size_t>(lx.tokenRoom);
+        while (room < length)
+            room = 2 * room + 10;
+        lx.context->text = static_cast<char *>(xrealloc(lx.context->text, room + 2));
+        lx.tokenRoom = static_cast<int>(room);
+    }
+    std::memcpy(lx.context->text, text, length);
+    lx.context->text[length] = '\0';
+}
+
+// The next character: the one held back by the previous token, else the one at the cursor. The
+// cursor never moves past the terminating NUL.
+int take_char()
+{
+    DeclLexer &lx = decl_lexer;
+    if (lx.pendingChar >= 0) {
+        const int c = lx.pendingChar;
+        lx.pendingChar = -1;
+        return c;
+    }
+    if (lx.cursor == nullptr)
+        return 0;
+    const int c = static_cast<unsigned char>(*lx.cursor);
+    if (c != 0)
+        ++lx.cursor;
+    return c;
+}
+
+// Reads the character that ends a token into pendingChar.
+void hold_next_char()
+{
+    decl_lexer.pendingChar = take_char();
+}
+
+void count_line(const char *nextLineStart)
+{
+    ++decl_lexer.context->line;
+    decl_lexer.lineStart = nextLineStart;
+}
+
+// Moves the cursor behind the newline that ends the line at `p` (counting it), or to the end of
+// the text, or onto a byte 0xFF.
+void skip_rest_of_line(const char *p)
+{
+    while (*p != '\0' && *p != '\n' && static_cast<unsigned char>(*p) != 0xFF)
+        ++p;
+    if (*p == '\n') {
+        ++p;
+        count_line(p);
+    }
+    decl_lexer.cursor = p;
+}
+
+const char *skip_blanks(const char *p)
+{
+    while (is_blank(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
+bool starts_with(const char *p, std::string_view word)
+{
+    return std::strncmp(p, word.data(), word.size()) == 0;
+}
+
+const char *line_end(const char *p)
+{
+    while (*p != '\0' && *p != '\n')
+        ++p;
+    return p;
+}
+
+// "#pragma tavel sizeof ..." and "#pragma tavel signof ...": the rest of the line goes to the
+// preprocessor's pragma rules. `p` is behind "pragma" and its blank.
+void pragma_line(const char *p)
+{
+    p = skip_blanks(p);
+    if (!starts_with(p, "tavel") || (p[5] != ' ' && p[5] != '\t' && p[5] != '\n'))
+        return;
+    p = skip_blanks(p + 5);
+    if (starts_with(p, "sizeof"))
+        apply_sizeof_pragma(p + 6, line_end(p + 6));
+    else if (starts_with(p, "signof"))
+        apply_signof_pragma(p + 6, line_end(p + 6));
+}
+
+// A line marker: a number, then optionally a quoted file name on the same line. The newline that
+// ends the marker brings the line to the number.
+void line_marker(const char *p)
+{
+    DeclLexer &lx = decl_lexer;
+    p = skip_blanks(p);
+    if (!is_digit(static_cast<unsigned char>(*p))) {
+        warn("DIESELINE", "");
+        return;
+    }
+    uint32_t number = 0;
+    for (; is_digit(static_cast<unsigned char>(*p)); ++p) {
+        const uint32_t digit = static_cast<uint32_t>(*p - '0');
+        number = number > (UINT32_MAX - digit) / 10 ? UINT32_MAX : number * 10 + digit;
+    }
+    lx.context->line = number - 1;
+    p = skip_blanks(p);
+    if (*p != '"')
+        return;
+    const char *start = ++p;
+    while (*p != '"' && *p != '\n' && *p != '\0')
+        p += (*p == '\\' && p[1] != '\n' && p[1] != '\0') ? 2 : 1;
+    if (*p != '"')
+        return;
+    const std::size_t length = static_cast<std::size_t>(p - start);
+    set_token_text(start, length);
+    set_lex_file_name(lx.context, lx.context->text, static_cast<int>(length));
+    current_unit = intern_text(lx.context->text);
+}
+
+// One directive line; the cursor is behind its '#'. Leaves the cursor at the next line.
+void directive_line()
+{
+    const char *p = skip_blanks(decl_lexer.cursor);
+    const char *rest = p;
+    if (is_letter(static_cast<unsigned char>(*p))) {
+        const char *word = p;
+        while (is_word_char(static_cast<unsigned char>(*p)))
+            ++p;
+        const std::string_view name(word, static_cast<std::size_t>(p - word));
+        const bool blank = *p == ' ' || *p == '\t';
+        if (name == "pragma") {
+            if (blank)
+                pragma_line(p + 1);
+        } else if (name == "line") {
+            if (blank)
+                line_marker(p + 1);
+            else if (*p != '\n' && *p != '\0')
+                warn("DIESELINE", "");
+        } else if (name[0] == 'p' || name[0] == 'l') {
+            warn("DIESELINE", "");
+        }
+        rest = p;
+    } else if (*p != '\n' && *p != '\0') {
+        line_marker(p);
+    }
+    skip_rest_of_line(rest);
+}
+
+// At the beginning of a line: consumes the directive lines (line markers, pragmas, left-over
+// directives) that start there.
+void directive_lines()
+{
+    DeclLexer &lx = decl_lexer;
+    while (lx.cursor != nullptr) {
+        const char *p = skip_blanks(lx.cursor);
+        if (*p != '#')
+            return;
+        lx.cursor = p + 1;
+        directive_line();
+    }
+}
+
+bool is_typedef_name(const TableEntry *entry)
+{
+    const Symbol *symbol = entry->symbol;
+    return symbol->type != nullptr && symbol->type->kind == KIND_TYPEDEF &&
+           symbol->type->asTypedef()->name == symbol->name;
+}
+
+bool is_type_modifier_word(const char *word)
+{
+    for (const TypeModifier *modifier = type_modifiers; modifier != nullptr; modifier = modifier->next)
+        if (modifier->word == word)
+            return true;
+    return false;
+}
+
+// Keyword, typedef name, type-modifier word or identifier; `word` is NUL-terminated.
+int classify_word(const char *word, std::size_t length, TokenValue *value)
+{
+    if (const int keyword = keyword_token(std::string_view(word, length)))
+        return keyword;
+    const char *interned = intern_text(word);
+    if (TableEntry *entry = lookup_ordinary(interned, decl_lexer.table, "")) {
+        if (is_typedef_name(entry)) {
+            value->entry = entry;
+            return TYPE_NAME;
+        }
+    }
+    value->word = interned;
+    return is_type_modifier_word(interned) ? TYPE_MODIFIER : IDENTIFIER;
+}
+
+int word_token()
+{
+    DeclLexer &lx = decl_lexer;
+    const char *start = lx.cursor - 1;  // the first character was just taken
+    const char *p = lx.cursor;
+    while (is_word_char(static_cast<unsigned char>(*p)))
+        ++p;
+    const std::size_t length = static_cast<std::size_t>(p - start);
+    set_token_text(start, length);
+    lx.cursor = p;
+    hold_next_char();
+    return classify_word(lx.context->text, length, &lx.tokenValue);
+}
+
+int number_token()
+{
+    DeclLexer &lx = decl_lexer;
+    const char *start = lx.cursor - 1;
+    const char *p = lx.cursor;
+    while (is_digit(static_cast<unsigned char>(*p)))
+        ++p;
+    set_token_text(start, static_cast<std::size_t>(p - start));
+    lx.cursor = p;
+    hold_next_char();
+    return CONSTANT;
+}
+
+// A string literal up to the first unescaped quote; escape sequences stay as written.
+int string_token()
+{
+    DeclLexer &lx = decl_lexer;
+    const char *start = lx.cursor;
+    const char *p = start;
+    for (; *p != '"'; ++p) {
+        if (*p == '\0' || (*p == '\\' && p[1] == '\0')) {
+            lx.cursor = p + (*p == '\\');
+            lx.atEnd = true;
+            set_token_text("", 0);
+            return 0;
+        }
+        if (*p == '\\')
+            ++p;
+        if (*p == '\n')
+            count_line(p + 1);
+    }
+    set_token_text(start, static_cast<std::size_t>(p - start));
+    lx.cursor = p + 1;
+    hold_next_char();
+    return STRING_LITERAL;
+}
+
+int single_char_token(int c)
+{
+    const char text = static_cast<char>(c);
+    set_token_text(&text, 1);
+    return c;
+}
+
+// With TV_EXT, an @ and everything after it up to the next ';' are extensions of the target
+// compiler and skipped.
+bool skip_extension()
+{
+    DeclLexer &lx = decl_lexer;
+    if (!lx.extensionsOn && std::getenv("TV_EXT") == nullptr)
+        return false;
+    lx.extensionsOn = true;
+    const char *p = lx.cursor;
+    for (; *p != '\0' && *p != ';'; ++p)
+        if (*p == '\n')
+            count_line(p + 1);
+    lx.cursor = p;
+    return true;
+}
+
+}  // namespace
+
+void init_lexer(const char *file, uint32_t line)
+{
+    DeclLexer &lx = decl_lexer;
+    lx.context = C_CPP_init_lex(nullptr, file, line, INITIAL_TOKEN_ROOM, 0);
+    lx.tokenRoom = INITIAL_TOKEN_ROOM;
+    lx.pendingChar = -1;
+    lx.atEnd = false;
+    lx.lineStart = lx.cursor;
+    directive_lines();
+}
+
+void end_lexer()
+{
+    release_lex_context(decl_lexer.context);
+    decl_lexer.context = nullptr;
+    decl_lexer.tokenRoom = 0;
+}
+
+int peek_word_token(const char *p)
+{
+    if (p == nullptr)
+        return 0;
+    while (is_blank(static_cast<unsigned char>(*p)) || *p == '\n')
+        ++p;
+    if (!is_word_start(static_cast<unsigned char>(*p)))
+        return static_cast<unsigned char>(*p);
+    const char *start = p;
+    while (is_word_char(static_cast<unsigned char>(*p)))
+        ++p;
+    const std::string word(start, p);
+    TokenValue ignored{};
+    return classify_word(word.c_str(), word.size(), &ignored);
+}
+
+const char *token_text()
+{
+    return decl_lexer.context != nullptr ? decl_lexer.context->text : "";
+}
+
+const char *lexer_file()
+{
+    return decl_lexer.context != nullptr ? decl_lexer.context->fileName : "";
+}
+
+int lexer_line()
+{
+    return decl_lexer.context != nullptr ? static_cast<int>(decl_lexer.context->line) : 0;
+}
+
+int next_token()
+{
+    DeclLexer &lx = decl_lexer;
+    for (;;) {
+        const int c = take_char();
+        if (is_blank(c))
+            continue;
+        switch (c) {
+        case '\n':
+            count_line(lx.cursor);
+            directive_lines();
+            continue;
+        case '\\': {
+            const int next = take_char();
+            if (next == '\n')
+                ++lx.context->line;
+            else if (next == 0)
+                lx.pendingChar = 0;
+            else
+                warn("CHAINUTIL", "'\\'");
+            continue;
+        }
+        case '@':
+            if (skip_extension())
+                continue;
+            return single_char_token(c);
+        case 0:
+            lx.atEnd = true;
+            set_token_text("", 0);
+            return 0;
+        case '"':
+            return string_token();
+        case '.':
+            if (lx.cursor[0] == '.' && lx.cursor[1] == '.') {
+                lx.cursor += 2;
+                set_token_text("...", 3);
+                return ELLIPSIS;
+            }
+            return single_char_token(c);
+        default:
+            if (is_word_start(c))
+                return word_token();
+            if (is_digit(c))
+                return number_token();
+            return single_char_token(c);
+        }
+    }
+}
+
+namespace {
+
+// Passes over the literal that starts at `p` (its quote); null when the text ends inside it.
+const char *skip_literal(const char *p, uint32_t *lineCounter)
+{
+    const char quote = *p++;
+    for (; *p != quote; ++p) {
+        if (*p == '\\')
+            ++p;
+        if (*p == '\0')
+            return nullptr;
+        if (*p == '\n' && lineCounter != nullptr)
+            ++*lineCounter;
+    }
+    return p + 1;
+}
+
+const char *closer_of(char opener)
+{
+    switch (opener) {
+    case '(':
+        return ")";
+    case '[':
+        return "]";
+    case '{':
+        return "}";
+    default:
+        return ">";
+    }
+}
+
+// Identifier tracking for the referenced-name collection: reports [start, p) with whether '('
+// follows after blanks and tabs.
+void report_skipped_identifier(const char *start, const char *end)
+{
+    const char *p = end;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    skipped_identifier_hook(*p == '(', start, end);
+}
+
+}  // namespace
+
+const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, uint32_t *lineCounter)
+{
+    if (cursor == nullptr)
+        return nullptr;
+    const bool collecting = collecting_names != 0 && skipped_identifier_hook != nullptr;
+    // The closers of the open nested scans, innermost last; inside one only its closer counts.
+    std::string closers;
+    const char *p = cursor;
+    for (;;) {
+        const char c = *p;
+        if (c == '\0')
+            return nullptr;
+        const bool nested = !closers.empty();
+        const auto ends_scan = [&](char d) {
+            return nested ? d == closers.back() : std::strchr(delimiters, d) != nullptr;
+        };
+        if (c == '"' || c == '\'') {
+            p = skip_literal(p, lineCounter);
+            if (p == nullptr)
+                return nullptr;
+            continue;
+        }
+        if (c == '\n' && lineCounter != nullptr)
+            ++*lineCounter;
+        if (c == '(' || c == '[' || c == '{' || (c == '<' && ends_scan('>'))) {
+            closers.push_back(*closer_of(c));
+            ++p;
+            continue;
+        }
+        if (ends_scan(c)) {
+            if (!nested)
+                return inclusive ? p + 1 : p;
+            closers.pop_back();
+            ++p;
+            continue;
+        }
+        if (is_digit(static_cast<unsigned char>(c))) {
+            // A number with its suffix or hex digits, never taken for an identifier.
+            while (is_word_char(static_cast<unsigned char>(*p)))
+                ++p;
+            continue;
+        }
+        if (collecting && (is_letter(static_cast<unsigned char>(c)) || c == '_')) {
+            const char *start = p;
+            while (is_letter(static_cast<unsigned char>(*p)) || is_digit(static_cast<unsigned char>(*p)) || *p == '_')
+                ++p;
+            report_skipped_identifier(start, p);
+            continue;
+        }
+        ++p;
+    }
+}

@@ -1,0 +1,64 @@
+// The declaration lexer: cuts the preprocessed text of one source into the tokens of the
+// declaration grammar (decl_tokens.h), tells typedef names from identifiers through the symbol
+// table of the parse, follows line markers and applies the tavel sizeof and signof pragma lines.
+//
+// The grammar's raw-text actions and the expression analyser move the same cursor with skip_to;
+// the lexer resumes behind it.
+#pragma once
+
+#include <cstdint>
+
+struct LexContext;
+struct SymbolTable;
+struct TableEntry;
+
+// Semantic value of the last token: the interned word of an IDENTIFIER or TYPE_MODIFIER, the
+// table entry of a TYPE_NAME. Other tokens leave it as it was.
+union TokenValue {
+    const char *word;
+    TableEntry *entry;
+};
+
+struct DeclLexer {
+    const char *cursor = nullptr;     // next unread character; null once a raw-text scan ran off the end
+    const char *lineStart = nullptr;  // first character of the current line (diagnostic excerpts)
+    int pendingChar = -1;             // character read ahead by the previous token, -1 when none
+    bool atEnd = false;               // the end of the text has been reached
+    TokenValue tokenValue{};
+    LexContext *context = nullptr;    // token text, current line and file name
+    int tokenRoom = 0;                // characters the token buffer of `context` can hold
+    SymbolTable *table = nullptr;     // where typedef names are looked up
+    bool extensionsOn = false;        // sticky: an @ was met while TV_EXT was set
+};
+
+extern DeclLexer decl_lexer;
+
+// Starts lexing at decl_lexer.cursor (set by the caller, with decl_lexer.table): pushes a new
+// LexContext for (file, line) with a 50-character token buffer and consumes the directive lines at
+// the start of the text.
+void init_lexer(const char *file, uint32_t line);
+// Releases the lexer's LexContext.
+void end_lexer();
+
+// The next token code (0 at the end of the text); sets tokenValue and the token text.
+int next_token();
+// The text of the last token, as held by the LexContext ("" before the first token).
+const char *token_text();
+// The token that the first word after the white space at `p` would give (keyword, TYPE_NAME,
+// TYPE_MODIFIER or IDENTIFIER), or the first character's code; the lexer does not move.
+int peek_word_token(const char *p);
+// Current file name and line of the lexer, for diagnostics.
+const char *lexer_file();
+int lexer_line();
+
+// The raw-text scanner. From `cursor`, returns the first character of `delimiters` met at nesting
+// depth 0 (or the position behind it when `inclusive`), or null when the text ends first.
+// Literals are passed whole; (, [ and { nest up to their closer, < up to > only when > is a
+// delimiter; inside a nested scan only the closer counts. Newlines increment *lineCounter (when
+// given) and end the scan when "\n" is a delimiter.
+const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, uint32_t *lineCounter);
+
+// Seam of the referenced-name collection: while collecting_names is set and this is installed,
+// skip_to reports every identifier it passes outside literals, with whether it is followed
+// (after blanks and tabs) by '('.
+extern void (*skipped_identifier_hook)(int usedAsCall, const char *start, const char *end);

@@ -1,0 +1,485 @@
+#include "decl_parse_support.h"
+
+#include "declarations/decl_lexer.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Declarations = DeclarationTest;
+
+struct TypeCase {
+    const char *text;
+    const char *name;
+    const char *type;
+};
+
+TEST_F(Declarations, DeclaratorsBuildTheirTypes)
+{
+    const TypeCase cases[] = {
+        {"int a;", "a", "int"},
+        {"char *s;", "s", "*char"},
+        {"unsigned long n[4];", "n", "[4]unsigned long"},
+        {"long long ll;", "ll", "long long"},
+        {"long double ld;", "ld", "long double"},
+        {"int **pp;", "pp", "**int"},
+        {"int *ap[10];", "ap", "[10]*int"},
+        {"int (*pa)[10];", "pa", "*[10]int"},
+        {"int m[2][3];", "m", "[2][3]int"},
+        {"int (*fp)(void);", "fp", "*(void)int"},
+        {"char *(*table[4])(int, ...);", "table", "[4]*(int, ...)*char"},
+        {"static int f(int x, char *y);", "f", "(int x, *char y)int"},
+        {"int g();", "g", "()int"},
+        {"void v(int (*)(int), char [8], int *);", "v", "(*(int)int, [8]char, *int)void"},
+        {"void r(register int a, auto char b);", "r", "(int a, char b)void"},
+        {"const int ci;", "ci", "const int"},
+        {"int const ic;", "ic", "int{const}"},
+        {"volatile unsigned char vc;", "vc", "volatile unsigned char"},
+        {"char *const *cp;", "cp", "*{const}*char"},
+        {"void (*signal(int sig, void (*h)(int)))(int);", "signal", "(int sig, *(int)void h)*(int)void"},
+        {"struct S *sp;", "sp", "*struct S"},
+        {"union U u;", "u", "union U"},
+        {"enum E e;", "e", "enum E"},
+        {"x = 1;", "x", "?"},
+        {"int (y);", "y", "int"},
+    };
+    for (const TypeCase &c : cases) {
+        parse(c.text);
+        EXPECT_EQ(type_of(c.name), c.type) << c.text;
+        EXPECT_TRUE(reported_messages().empty()) << c.text << ": " << message_lines()[0];
+        clear_table(&table);
+    }
+}
+
+TEST_F(Declarations, SeveralDeclaratorsShareTheSpecifiers)
+{
+    parse("static unsigned a, *b, c[2];\ntypedef struct { int x; } P, *PP;\nP p; PP q;");
+    for (const char *name : {"a", "b", "c"})
+        EXPECT_EQ(symbol(name)->storage, SC_STATIC) << name;
+    EXPECT_EQ(type_of("a"), "unsigned");
+    EXPECT_EQ(type_of("b"), "*unsigned");
+    EXPECT_EQ(type_of("c"), "[2]unsigned");
+    EXPECT_EQ(typedef_of("P"), "struct");
+    EXPECT_EQ(typedef_of("PP"), "*struct");
+    EXPECT_EQ(symbol("P")->type->asTypedef()->type, symbol("PP")->type->asTypedef()->type->asPointer()->target);
+    EXPECT_EQ(type_of("q"), "PP");
+    EXPECT_TRUE(reported_messages().empty());
+}
+
+TEST_F(Declarations, StorageAndScope)
+{
+    parse("static const int k = 3; extern int e; register int r; auto int t; int g;", "svc");
+    EXPECT_EQ(symbol("k", "svc")->storage, SC_STATIC);
+    EXPECT_STREQ(symbol("k", "svc")->initText, "3");
+    EXPECT_EQ(symbol("e", "svc")->storage, SC_EXTERN);
+    EXPECT_EQ(symbol("r", "svc")->storage, SC_REGISTER);
+    EXPECT_EQ(symbol("t", "svc")->storage, SC_AUTO);
+    EXPECT_EQ(symbol("g", "svc")->storage, 0);
+    EXPECT_EQ(symbol("g", "svc")->scope, intern_text("svc"));
+    EXPECT_EQ(symbol("g", "svc")->unit, intern_text("t.c"));
+}
+
+TEST_F(Declarations, LeftmostStorageClassIsKept)
+{
+    parse("extern static int a; int static b;");
+    EXPECT_EQ(symbol("a")->storage, SC_EXTERN);
+    EXPECT_EQ(symbol("b")->storage, SC_STATIC);
+}
+
+TEST_F(Declarations, TypedefNamesAndTheirUse)
+{
+    parse("typedef int T; T x; T y[3]; typedef void (*handler)(int); handler h;", "svc");
+    const Symbol *t = symbol("T");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->scope, nullptr);  // typedef names never keep a scope
+    EXPECT_EQ(typedef_of("T"), "int");
+    EXPECT_EQ(symbol("x", "svc")->type, t->type);  // the table's own typedef node
+    EXPECT_EQ(type_of("y", "svc"), "[3]T");
+    EXPECT_EQ(symbol("y", "svc")->type->asArray()->element, t->type);
+    EXPECT_EQ(typedef_of("handler"), "*(int)void");
+    EXPECT_EQ(type_of("h", "svc"), "handler");
+}
+
+TEST_F(Declarations, StructMembersNamedLikeTypedefs)
+{
+    // A TYPE_NAME followed by ';', ',' or '[' in a struct declaration is a member name.
+    parse("typedef int T; struct S { T x; T T; T y[2]; T a, T; long T[4]; };");
+    EXPECT_EQ(members(tag("S", KIND_STRUCT)),
+              (std::vector<std::string>{"x:T", "T:T", "y:[2]T", "a:T", "T:T", "T:[4]long"}));
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+}
+
+TEST_F(Declarations, StructMemberThatIsOnlyATypedefName)
+{
+    parse("typedef int T; struct S { T; int b; };");
+    EXPECT_EQ(members(tag("S", KIND_STRUCT)), (std::vector<std::string>{"T:?", "b:int"}));
+}
+
+TEST_F(Declarations, StructsUnionsAndBitFields)
+{
+    parse("struct { int a : 3; int : 5; unsigned b :\t2, c; } s;\n"
+          "union V { int i; float f; };");
+    const Symbol *s = symbol("s");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->type->kind, KIND_STRUCT);
+    EXPECT_EQ(members(s->type), (std::vector<std::string>{"a:int: 3", "b:unsigned: 2", "c:unsigned"}));
+    EXPECT_EQ(s->type->asRecord()->memberCount, 3);
+    EXPECT_EQ(members(tag("V", KIND_UNION)), (std::vector<std::string>{"i:int", "f:float"}));
+}
+
+TEST_F(Declarations, ForwardStructIsCompletedInPlace)
+{
+    parse("struct S; struct S *p; struct S { int a; };");
+    const TypeNode *target = symbol("p")->type->asPointer()->target;
+    EXPECT_EQ(target, tag("S", KIND_STRUCT));
+    EXPECT_EQ(members(target), std::vector<std::string>{"a:int"});
+    EXPECT_TRUE(reported_messages().empty());
+}
+
+TEST_F(Declarations, RedefinedStructWarnsAndTheLaterWins)
+{
+    parse("struct S {int a;};\nstruct S {int b;};");
+    EXPECT_EQ(message_lines(), std::vector<std::string>{"REDEFSTRU S"});
+    EXPECT_EQ(reported_messages()[0].line, 2);
+    EXPECT_EQ(members(tag("S", KIND_STRUCT)), std::vector<std::string>{"b:int"});
+}
+
+TEST_F(Declarations, AnonymousMembersAreNumberedOverTheRun)
+{
+    const int before = anonymous_counter;
+    parse("struct S { struct { int x; }; union { int y; }; int z; };");
+    const std::string first = "_unamedStruct" + std::to_string(before + 1);
+    const std::string second = "_unamedStruct" + std::to_string(before + 2);
+    EXPECT_EQ(members(tag("S", KIND_STRUCT)),
+              (std::vector<std::string>{first + ":struct", second + ":union", "z:int"}));
+    clear_table(&table);
+    parse("struct R { struct { int x; }; };");
+    EXPECT_EQ(members(tag("R", KIND_STRUCT)),
+              std::vector<std::string>{"_unamedStruct" + std::to_string(before + 3) + ":struct"});
+}
+
+TEST_F(Declarations, AnonymousMemberPrefixFromTheEnvironment)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the prefix is read once per process
+    EXPECT_EXIT(
+        {
+            setenv("TVL_UNAMESTRUCT", "anon_", 1);
+            parse("struct S { struct { int x; }; };");
+            const std::vector<std::string> list = members(tag("S", KIND_STRUCT));
+            std::exit(list.size() == 1 && list[0].rfind("anon_", 0) == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Declarations, EnumerationsAndTheirValueTexts)
+{
+    parse("enum E {A, B = 5, C};\nenum {N = 3}; int a[N+1] = {1,2};");
+    const TypeNode *e = tag("E", KIND_ENUM);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->asEnum()->count, 3);
+    const Enumerator *b = e->asEnum()->firstEnumerator->next;
+    EXPECT_STREQ(b->name, "B");
+    ASSERT_NE(b->valueText, nullptr);
+    EXPECT_STREQ(b->valueText->text, "5");
+    EXPECT_STREQ(enumerator_value_text("C"), "5+1");
+    TypeNode *enumeration = nullptr;
+    EXPECT_NE(lookup_enumerator(intern_text("A"), &table, &enumeration), nullptr);
+    EXPECT_EQ(enumeration, e);
+
+    const Symbol *a = symbol("a");
+    EXPECT_EQ(describe(a->type), "[3+1]int");
+    EXPECT_STREQ(a->initText, "{1,2}");
+    ASSERT_NE(a->type->asArray()->initValue, nullptr);
+    EXPECT_EQ(value_text_image(a->type->asArray()->initValue), "{1,2}");
+}
+
+TEST_F(Declarations, EnumeratorListForms)
+{
+    parse("enum F { P, Q, }; enum G { }; enum F f;");
+    EXPECT_EQ(tag("F", KIND_ENUM)->asEnum()->count, 2);
+    EXPECT_EQ(tag("G", KIND_ENUM)->asEnum()->count, 0);
+    EXPECT_EQ(symbol("f")->type, tag("F", KIND_ENUM));
+    EXPECT_TRUE(reported_messages().empty());
+}
+
+TEST_F(Declarations, InitialisersAreTakenAsText)
+{
+    parse("int a = f(1, 2) + x[3], b = { {1}, \"s;\" }; char *p = (char *) 0;");
+    EXPECT_STREQ(symbol("a")->initText, "f(1, 2) + x[3]");
+    EXPECT_STREQ(symbol("b")->initText, "{ {1}, \"s;\" }");
+    EXPECT_STREQ(symbol("p")->initText, "(char *) 0");
+    EXPECT_EQ(type_of("p"), "*char");
+    EXPECT_TRUE(reported_messages().empty());
+}
+
+TEST_F(Declarations, InitialiserStartingWithAComparisonIsRefused)
+{
+    parse("int y == 2; int z;");
+    EXPECT_EQ(message_lines(), std::vector<std::string>{"SYNTAXERR ="});
+    EXPECT_EQ(symbol("y"), nullptr);
+    EXPECT_NE(symbol("z"), nullptr);
+}
+
+struct BoundCase {
+    const char *text;
+    const char *bound;
+};
+
+TEST_F(Declarations, ArrayBoundsAreNormalised)
+{
+    const BoundCase cases[] = {
+        {"int b[ (unsigned long) 10UL ];", "10"},
+        {"char c[sizeof(int)];", "sizeof(int)"},
+        {"typedef short S16; int d[(S16)4 + (int)2];", "4+2"},
+        {"int e[ W  *  2 ];", "W*2"},
+        {"int f[sizeof (long) * 3];", "sizeof(long)*3"},
+        {"int g[(W) + 1];", "(W)+1"},
+        {"int h[\n4\n];", "4"},
+        {"int i[ ];", ""},
+        {"void k(int [ ]);", ""},
+    };
+    for (const BoundCase &c : cases) {
+        parse(c.text);
+        const Symbol *s = nullptr;
+        for (const char *name : {"b", "c", "d", "e", "f", "g", "h", "i"})
+            if (!s)
+                s = symbol(name);
+        const TypeNode *type = s ? s->type : symbol("k")->type->asFunction()->firstParam->symbol->type;
+        ASSERT_EQ(type->kind, KIND_ARRAY) << c.text;
+        const char *bound = type->asArray()->boundText;
+        EXPECT_STREQ(bound ? bound : "", c.bound) << c.text;
+        clear_table(&table);
+    }
+}
+
+TEST_F(Declarations, BoundNormalisationRules)
+{
+    push_enumerator_value(intern_text("RED"), intern_text("7"));
+    EXPECT_STREQ(normalise_bound_text("RED * 2"), "7*2");
+    EXPECT_STREQ(normalise_bound_text("sizeof ( unsigned ) + 1u"), "sizeof(unsigned)+1");
+    EXPECT_STREQ(normalise_bound_text("( unsigned int ) 3"), "3");
+    EXPECT_STREQ(normalise_bound_text("0x1FUL"), "0x1F");
+    EXPECT_STREQ(normalise_bound_text("a  b"), "a b");
+    EXPECT_STREQ(normalise_bound_text("f()"), "f()");
+    EXPECT_EQ(normalise_bound_text("   "), nullptr);
+    EXPECT_EQ(normalise_bound_text(nullptr), nullptr);
+}
+
+TEST_F(Declarations, VeryLongBoundIsEvaluated)
+{
+    std::string text = "1";
+    while (text.size() < 60000)
+        text += "+1";
+    const char *bound = normalise_bound_text(text.c_str());
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(std::string(bound).substr(0, 10), std::to_string(text.size() / 2 + 1));
+}
+
+TEST_F(Declarations, FunctionDefinitionsKeepTheirBodies)
+{
+    parse("int f(int a) { if (a) { return a; } return 0; }\nstatic void g(void) {}\n");
+    const Symbol *f = symbol("f");
+    ASSERT_EQ(f->type->kind, KIND_FUNCTION);
+    EXPECT_EQ(f->type->asFunction()->defined, 1);
+    EXPECT_STREQ(f->type->asFunction()->bodyText, " if (a) { return a; } return 0; ");
+    EXPECT_EQ(symbol("g")->storage, SC_STATIC);
+    EXPECT_EQ(symbol("g")->type->asFunction()->bodyText, nullptr);
+    EXPECT_TRUE(reported_messages().empty());
+}
+
+TEST_F(Declarations, BodiesAreDroppedUnlessKept)
+{
+    parse("int f(void) { return 1; }", "", "t.c", 1, 0);
+    EXPECT_EQ(symbol("f")->type->asFunction()->bodyText, nullptr);
+    EXPECT_EQ(symbol("f")->type->asFunction()->defined, 1);
+}
+
+TEST_F(Declarations, KnRDeclarationsTypeTheParametersTheyName)
+{
+    parse("int f(a, b) int b; char a; { return a + b; }\n"
+          "g(p, q) register char *p; { }\n");
+    EXPECT_EQ(type_of("f"), "(char a, int b)int");
+    EXPECT_EQ(type_of("g"), "(*char p, q)?");
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+}
+
+TEST_F(Declarations, IncorrectKnRDefinitionsAreReported)
+{
+    const char *cases[] = {
+        "int g(a) int a, b; { }",       // more declarations than parameters
+        "int h(int a) int a; { }",      // a parameter typed twice
+        "int k(a) int z; { }",          // a declaration naming no parameter
+    };
+    for (const char *text : cases) {
+        reported_messages().clear();
+        parse(text);
+        ASSERT_FALSE(reported_messages().empty()) << text;
+        EXPECT_EQ(reported_messages()[0].code, "FUNCT_DEF") << text;
+        EXPECT_EQ(reported_messages()[0].kind, MSG_WARNING);
+        clear_table(&table);
+    }
+    parse("int k(a) int z; { }");
+    EXPECT_EQ(type_of("k"), "(a)int");
+}
+
+TEST_F(Declarations, ExternDeclarationThenDefinition)
+{
+    parse("extern int f(int a);\nint f(int) { return 0; }\n");
+    const Symbol *f = symbol("f");
+    EXPECT_EQ(f->storage, 0);
+    EXPECT_EQ(f->type->asFunction()->defined, 1);
+    EXPECT_TRUE(reported_messages().empty());
+    EXPECT_EQ(count_entries(NS_ORDINARY), 1);
+}
+
+TEST_F(Declarations, RedeclarationsMerge)
+{
+    parse("int x;\nint x;\nint f(int);\nextern int f(int b);\nint g(int);\nextern int g(int, int);\n");
+    EXPECT_EQ(message_lines(), (std::vector<std::string>{"REDEFSYMB x", "REDEFSYMB g"}));
+    EXPECT_EQ(reported_messages()[0].line, 2);
+    EXPECT_STREQ(symbol("f")->type->asFunction()->firstParam->symbol->name, "b");
+    EXPECT_EQ(count_entries(NS_ORDINARY), 3);
+}
+
+TEST_F(Declarations, AsmAttributesAndTypeof)
+{
+    parse("int x asm(\"foo\") __attribute__((aligned(8)));\n"
+          "asm(\"nop\");\n"
+          "typeof(x) a; __typeof__(int) b; typeof((x)+1) *c; typeof(struct Q) d; __typeof(x) e = 1;\n"
+          "int after;");
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+    EXPECT_EQ(type_of("x"), "int");
+    EXPECT_EQ(type_of("a"), "?");
+    EXPECT_EQ(type_of("c"), "*?");
+    EXPECT_STREQ(symbol("e")->initText, "1");
+    EXPECT_EQ(type_of("after"), "int");
+}
+
+TEST_F(Declarations, MarkedTypeModifiers)
+{
+    parse("@const int a; %volatile int b;");
+    const Symbol *a = symbol("a");
+    ASSERT_EQ(a->type->kind, KIND_MODIFIER);
+    EXPECT_EQ(a->type->asModifier()->marked, 1);
+    EXPECT_EQ(type_of("b"), "volatile int");
+}
+
+TEST_F(Declarations, LineMarkersGiveUnitsAndPositions)
+{
+    parse("#line 10 \"h.h\"\nint a;\nstruct S {int x;};\n# 3 \"t.c\"\nint b;\nstruct S {int y;};\n");
+    EXPECT_EQ(symbol("a")->unit, intern_text("h.h"));
+    EXPECT_EQ(symbol("b")->unit, intern_text("t.c"));
+    ASSERT_EQ(message_lines(), std::vector<std::string>{"REDEFSTRU S"});
+    EXPECT_EQ(reported_messages()[0].file, "t.c");
+    EXPECT_EQ(reported_messages()[0].line, 4);
+}
+
+TEST_F(Declarations, EmptyTextParsesNothing)
+{
+    parse("");
+    parse(nullptr);
+    EXPECT_EQ(count_entries(NS_ORDINARY), 0);
+    EXPECT_TRUE(reported_messages().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad input.
+
+TEST_F(Declarations, SyntaxErrorIsReportedOnceAndTheNextDeclarationsEntered)
+{
+    parse("int a;\nint b c d e;\nint f;\n");
+    ASSERT_EQ(message_lines(), std::vector<std::string>{"SYNTAXERR int b c "});
+    EXPECT_EQ(reported_messages()[0].kind, MSG_WARNING);
+    EXPECT_EQ(reported_messages()[0].line, 2);
+    EXPECT_NE(symbol("a"), nullptr);
+    EXPECT_NE(symbol("f"), nullptr);
+}
+
+TEST_F(Declarations, UnbalancedBraceRecoversWithTheNextDeclaration)
+{
+    parse("int a; } int b;\n}}\nint c;");
+    ASSERT_FALSE(reported_messages().empty());
+    EXPECT_EQ(reported_messages()[0].code, "SYNTAXERR");
+    EXPECT_NE(symbol("b"), nullptr);
+    EXPECT_NE(symbol("c"), nullptr);
+}
+
+TEST_F(Declarations, ErrorInsideAStructSkipsToTheNextMember)
+{
+    parse("struct S { int a; 3 b; int c; }; int after;");
+    EXPECT_EQ(message_lines(), std::vector<std::string>{"SYNTAXERR struct S { int a; 3 "});
+    EXPECT_EQ(members(tag("S", KIND_STRUCT)), (std::vector<std::string>{"a:int", "c:int"}));
+    EXPECT_NE(symbol("after"), nullptr);
+}
+
+TEST_F(Declarations, LongLineExcerptQuotesTheLast59Characters)
+{
+    const std::string names(80, 'n');
+    const std::string text = "int " + names + " oops;\n";
+    parse(text.c_str());
+    ASSERT_EQ(reported_messages().size(), 1u);
+    const std::string &excerpt = reported_messages()[0].text;
+    EXPECT_EQ(excerpt.size(), 59u);
+    EXPECT_EQ(excerpt.substr(excerpt.size() - 5), "oops;");
+}
+
+struct EndCase {
+    const char *text;
+    int line;
+};
+
+TEST_F(Declarations, UnterminatedTextsEndTheParse)
+{
+    const EndCase cases[] = {
+        {"int a;\nint f(void) { if (x) {\n return 0;\n", 4},  // at the end of the text
+        {"int a;\nint b = {1,\n2", 2},                           // where the initialiser began
+        {"int a;\nenum { A = 1", 2},
+        {"int a;\nstruct S { int x : 3", 2},
+        {"int a;\nint b[3", 2},
+        {"int a;\nint x asm(\"y\"", 2},
+    };
+    for (const EndCase &c : cases) {
+        reported_messages().clear();
+        parse(c.text);
+        EXPECT_EQ(message_lines(), std::vector<std::string>{"UNEXP_EOF "}) << c.text;
+        EXPECT_EQ(reported_messages()[0].kind, MSG_ERROR) << c.text;
+        EXPECT_EQ(reported_messages()[0].line, c.line) << c.text;
+        EXPECT_NE(symbol("a"), nullptr) << c.text;  // entries made before the error stay
+        clear_table(&table);
+    }
+}
+
+TEST_F(Declarations, DeepNestingOverflowsTheParserStack)
+{
+    const std::string text = "int a;\nint " + std::string(10000, '(') + "x" + std::string(10000, ')') + ";\nint b;\n";
+    parse(text.c_str());
+    ASSERT_EQ(reported_messages().size(), 1u);
+    EXPECT_EQ(reported_messages()[0].code, "SYNTAXERR");
+    EXPECT_NE(symbol("a"), nullptr);
+    EXPECT_EQ(symbol("b"), nullptr);  // the parse ends at the overflow
+}
+
+TEST_F(Declarations, NestingWithinTheStackIsAccepted)
+{
+    const std::string text = "int " + std::string(40, '(') + "*x" + std::string(40, ')') + ";";
+    parse(text.c_str());
+    EXPECT_EQ(type_of("x"), "*int");
+    EXPECT_TRUE(reported_messages().empty());
+}
+
+TEST_F(Declarations, ErrorRecoveryReleasesWhatItDrops)
+{
+    // Values on the parser stack at an error (types, declarators, members, parameters) are
+    // released by the parser; the leak checker verifies it.
+    parse("struct S { int a; int (*f)(int, char *) ; struct T { int q; } t 1; };\n"
+          "unsigned long (*g)(int, struct S *, ...) @@;\n"
+          "int h(a, b) int a; char b; int int;\n"
+          "enum { X = 1, Y } 5;\n"
+          "int z;\n");
+    EXPECT_FALSE(reported_messages().empty());
+    EXPECT_NE(symbol("z"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// #include and #include_next with the search list, #line, #error, and #pragma with the tavel
+// sub-keywords and pragma aliases.
+#include "pp_test_support.h"
+
+#include <unistd.h>
+
+namespace {
+
+class DirectivesTest : public PreprocessorTest {
+protected:
+    void TearDown() override
+    {
+        if (!savedCwd_.empty()) {
+            EXPECT_EQ(chdir(savedCwd_.c_str()), 0);
+        }
+        PreprocessorTest::TearDown();
+    }
+
+    // Runs the rest of the test in `dir`, so that names "as written" are opened there.
+    void enter(const std::string &dir)
+    {
+        savedCwd_ = std::filesystem::current_path().string();
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+
+    // Restarts with the given -INCL directories.
+    void with_includes(std::vector<std::string> dirs)
+    {
+        std::vector<const char *> list;
+        for (const std::string &d : dirs)
+            list.push_back(d.c_str());
+        list.push_back(nullptr);
+        pp_reset(table, 1);
+        init(1, 0, nullptr, list.data());
+    }
+
+    std::string savedCwd_;
+};
+
+// The output of a text holding one #include of a file whose text is `body`, opened as `opened`.
+std::string included(const std::string &opened, const std::string &body)
+{
+    return "#line 1 \"" + opened + "\"\n" + body + "#line 0 \"\"\n\n";
+}
+
+TEST_F(DirectivesTest, IncludeYieldsMarkersAroundTheFile)
+{
+    const std::string a = fixture("inc/a.h");
+    EXPECT_EQ(run(include_line(a), ""), included(a, "int a;\n"));
+    EXPECT_EQ(message_summary(), "");
+}
+
+TEST_F(DirectivesTest, IncludedFileForms)
+{
+    struct Case {
+        const char *file;
+        const char *body;
+    } cases[] = {
+        {"inc/nonl.h", "int z;\n"},  // a last line without newline is completed
+        {"inc/empty.h", ""},          // an empty file gives only its two markers
+    };
+    for (const Case &c : cases) {
+        pp_output.line = 0;
+        const std::string path = fixture(c.file);
+        EXPECT_EQ(run(include_line(path), ""), included(path, c.body)) << c.file;
+    }
+}
+
+TEST_F(DirectivesTest, NulByteEndsTheFile)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("nul.h", std::string("int x;\nint y;\0int hidden;\n", 26));
+    EXPECT_EQ(run(include_line(path), ""), included(path, "int x;\nint y;\n"));
+}
+
+TEST_F(DirectivesTest, LinesOfTheIncludedFileAndTheReturn)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("h.h", "a\n#if 0\n1\n2\n3\n4\n5\n6\n7\n8\n#endif\nb\n");
+    EXPECT_EQ(run("x\n" + include_line(path) + "y\n", ""),
+              "x\n#line 1 \"" + path + "\"\na\n#line 11 \"" + path + "\"\n\nb\n#line 1 \"\"\n\ny\n");
+}
+
+TEST_F(DirectivesTest, SearchOrder)
+{
+    ScratchDir dir;
+    dir.file("work/a.h", "cwd\n");
+    dir.file("d1/a.h", "d1\n");
+    dir.file("d2/a.h", "d2\n");
+    dir.file("d2/b.h", "d2\n");
+    dir.file("d1/c.h", "d1\n");
+    with_includes({dir.path() + "/d1", dir.path() + "/d2"});
+    enter(dir.path() + "/work");
+
+    struct Case {
+        const char *text;
+        const char *opened;
+        const char *body;
+    } cases[] = {
+        {"#include \"a.h\"\n", "a.h", "cwd\n"},   // as written first
+        {"#include <a.h>\n", "a.h", "cwd\n"},     // also for the bracketed form
+        {"#include \"b.h\"\n", "/d2/b.h", "d2\n"},
+        {"#include <c.h>\n", "/d1/c.h", "d1\n"},
+    };
+    for (const Case &c : cases) {
+        pp_output.line = 0;
+        std::string opened = c.opened[0] == '/' ? dir.path() + c.opened : c.opened;
+        EXPECT_EQ(run(c.text, ""), included(opened, c.body)) << c.text;
+    }
+}
+
+TEST_F(DirectivesTest, IncludingFileDirectoryIsSearchedLast)
+{
+    ScratchDir dir;
+    dir.file("inc/main.h", "#include \"sub.h\"\n#include \"other.h\"\n");
+    dir.file("inc/sub.h", "inc\n");
+    dir.file("inc/other.h", "inc\n");
+    dir.file("d1/sub.h", "d1\n");
+    with_includes({dir.path() + "/d1"});
+    const std::string main = dir.path() + "/inc/main.h";
+    const std::string out = run(include_line(main), "");
+    EXPECT_NE(out.find("#line 1 \"" + dir.path() + "/d1/sub.h\"\nd1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("#line 1 \"" + dir.path() + "/inc/other.h\"\ninc\n"), std::string::npos) << out;
+    // The directory entry lasts only for the include.
+    ASSERT_NE(search_list, nullptr);
+    EXPECT_EQ(search_list, search_list_tail);
+}
+
+TEST_F(DirectivesTest, WithoutSearchListOnlyTheNameAsWrittenIsTried)
+{
+    prepro_only_run = 1;  // not found: a warning
+    const std::string main = fixture("rel/main.h");
+    const std::string out = run(include_line(main), "");
+    EXPECT_EQ(out, "#line 1 \"" + main + "\"\n\n#line 0 \"\"\n\n");
+    ASSERT_EQ(captured_messages.size(), 1u);
+    EXPECT_EQ(captured_messages[0].code, "FILNOTANA");
+    EXPECT_EQ(captured_messages[0].kind, MSG_WARNING);
+    EXPECT_EQ(captured_messages[0].text, "sub.h");
+    EXPECT_EQ(captured_messages[0].file, main);
+    EXPECT_EQ(captured_messages[0].line, 1);
+}
+
+TEST_F(DirectivesTest, IncludeNextSearchesAfterTheSupplyingEntry)
+{
+    with_includes({fixture("d1"), fixture("d2")});
+    const std::string out = run("#include <x.h>\n", "");
+    const std::string d1 = fixture("d1") + "/x.h";
+    const std::string d2 = fixture("d2") + "/x.h";
+    EXPECT_EQ(out, "#line 1 \"" + d1 + "\"\nint d1;\n#line 1 \"" + d2 + "\"\nint d2;\n#line 2 \"" + d1 +
+                       "\"\n\n#line 0 \"\"\n\n");
+}
+
+TEST_F(DirectivesTest, IncludeOperandForms)
+{
+    prepro_only_run = 1;
+    const std::string a = fixture("inc/a.h");
+    struct Case {
+        std::string text;
+        std::string expected;
+        const char *messages;
+    } cases[] = {
+        // A macro naming the file: the return marker names the line of the #include.
+        {"#define H \"" + a + "\"\n#include H\n", "\n#line 1 \"" + a + "\"\nint a;\n#line 1 \"\"\n\n", ""},
+        {"#include   \"" + a + "\"   \n", included(a, "int a;\n"), ""},
+        {"#include a.h\n", "\n", "ERINCLUDE@0"},
+        {"#include \"\"\n", "\n", "ERINCLUDE@0"},
+        {"#include\n", "\n", "ERINCLUDE@0"},
+        {"#include <a.h\n", "\n", "ERINCLUDE@0"},
+        {"#include \"a.h\n", "", "UNTERSTRI@1"},  // the string runs to the end of the text
+    };
+    for (const Case &c : cases) {
+        captured_messages.clear();
+        pp_output.line = 0;
+        EXPECT_EQ(run(c.text, ""), c.expected) << c.text;
+        EXPECT_EQ(message_summary(), c.messages) << c.text;
+    }
+}
+
+TEST_F(DirectivesTest, MissingFileEndsATemplateRun)
+{
+    EXPECT_EXIT(run("#include \"no/such.h\"\n", ""), testing::ExitedWithCode(7), "");
+}
+
+TEST_F(DirectivesTest, DirectoryIsNotAnIncludedFile)
+{
+    ScratchDir dir;
+    prepro_only_run = 1;
+    EXPECT_EQ(run(include_line(dir.path()), ""), "\n");
+    EXPECT_EQ(message_summary(), "FILNOTANA@0");
+    EXPECT_EQ(captured_messages[0].text, dir.path());
+}
+
+TEST_F(DirectivesTest, DeeplyNestedIncludesWork)
+{
+    ScratchDir dir;
+    const int depth = 1990;
+    for (int i = 0; i < depth; ++i) {
+        const std::string next = i + 1 < depth ? "#include \"" + dir.path() + "/f" + std::to_string(i + 1) + ".h\"\n" : "";
+        dir.file("f" + std::to_string(i) + ".h", next + "x\n");
+    }
+    const std::string out = run(include_line(dir.path() + "/f0.h"), "");
+    EXPECT_EQ(message_summary(), "");
+    std::size_t markers = 0;
+    for (std::size_t at = out.find("#line "); at != std::string::npos; at = out.find("#line ", at + 1))
+        ++markers;
+    EXPECT_EQ(markers, 2u * depth);
+}
+
+TEST_F(DirectivesTest, SelfIncludingFileEndsWithTooManyRecursions)
+{
+    with_includes({fixture("inc")});
+    EXPECT_EXIT(
+        {
+            run("#include \"self.h\"\n", "");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(7), "");
+}
+
+TEST_F(DirectivesTest, RecursionLimitIsReportedAsSuch)
+{
+    with_includes({fixture("inc")});
+    EXPECT_EXIT(
+        {
+            set_report_sink([](const std::string &line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+            char *result = nullptr;
+            pp_preprocess_text("#include \"self.h\"\n", 0, "", 0, &result, table, report_message);
+        },
+        testing::ExitedWithCode(7), "NBRECURSI");
+}
+
+TEST_F(DirectivesTest, LineDirective)
+{
+    struct Case {
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"#line 10 \"x.c\"\nb\n", "\n#line 10 \"x.c\"\nb\n"},
+        {"#line 3 \"x.c\"\nb\n", "\n#line 3 \"x.c\"\nb\n"},  // a new name needs a marker
+        {"#line 10\nb\n", "\nb\n"},
+        {"#line 0 \"x.c\"\nb\n", "\nb\n"},
+        {"#line 20 \"a b\"\nb\n", "\n#line 20 \"a\"\nb\n"},  // the name ends at white space
+    };
+    for (const Case &c : cases) {
+        pp_output.line = 0;
+        EXPECT_EQ(run(c.text, "t.c"), c.expected) << c.text;
+    }
+}
+
+TEST_F(DirectivesTest, LineDirectiveRenamesMessages)
+{
+    run("#line 40 \"x.c\"\n#error e\n", "t.c");
+    ASSERT_EQ(captured_messages.size(), 1u);
+    EXPECT_EQ(captured_messages[0].file, "x.c");
+    EXPECT_EQ(captured_messages[0].line, 40);
+}
+
+TEST_F(DirectivesTest, DiagnosticTextIsCut)
+{
+    run("#warning " + std::string(9000, 'w') + "\n", "t.c");
+    ASSERT_EQ(captured_messages.size(), 1u);
+    EXPECT_EQ(captured_messages[0].text, "#warning " + std::string(8191 - 9, 'w'));
+}
+
+TEST_F(DirectivesTest, TavelPragmaWords)
+{
+    struct Case {
+        const char *text;
+        int quiet;
+        const char *messages;
+        const char *argument;
+    } cases[] = {
+        {"#pragma tavel whatever\n", 0, "PRAGMAINC@0", "whatever"},
+        {"#pragma tavel whatever\n", 1, "", ""},
+        {"#pragma tavel =x\n", 0, "PRAGMAINC@0", "="},
+        {"#pragma tavel\n", 0, "PRAGMAINC@0", ""},
+        {"#pragma tavel crc\n", 0, "", ""},
+        {"#pragma tavel testing_tool_call_place\n", 0, "", ""},
+        {"#pragma tavelx y\n", 0, "", ""},
+        {"#pragma tavel incl_std\n", 0, "SYNTAXERR@0", "empty pragma tavel incl_std"},
+        {"#pragma tavel incl_std =  \n", 0, "SYNTAXERR@0", "empty pragma tavel incl_std"},
+        {"#pragma tavel type_modifier far\n", 0, "TYPMODINC@0", ""},
+        {"#pragma tavel type_modifier = \n", 0, "TYPMODINC@0", ""},
+    };
+    for (const Case &c : cases) {
+        captured_messages.clear();
+        quiet_unknown_pragmas = c.quiet;
+        run(c.text);
+        EXPECT_EQ(message_summary(), c.messages) << c.text;
+        if (!captured_messages.empty()) {
+            EXPECT_EQ(captured_messages[0].text, c.argument) << c.text;
+        }
+    }
+}
+
+TEST_F(DirectivesTest, InclStdAddsSystemDirectories)
+{
+    SystemDir *before = system_dirs;
+    run("#pragma tavel incl_std = /opt/inc, \"/my dir\"\n");
+    std::vector<std::string> added;
+    for (const SearchDir *d = search_list; d != nullptr; d = d->next)
+        added.push_back(d->directory);
+    EXPECT_EQ(added, (std::vector<std::string>{"/opt/inc", "/my dir"}));
+    ASSERT_NE(system_dirs, before);
+    EXPECT_STREQ(system_dirs->directory, "/my dir");
+    EXPECT_STREQ(system_dirs->next->directory, "/opt/inc");
+    EXPECT_EQ(system_dirs->next->next, before);
+}
+
+TEST_F(DirectivesTest, TypeModifiersAreListedOnce)
+{
+    run("#pragma tavel type_modifier = far\n#pragma tavel type_modifier=near\n#pragma tavel type_mod = far\n");
+    std::vector<std::string> words;
+    for (const TypeModifier *m = type_modifiers; m != nullptr; m = m->next)
+        words.push_back(m->word);
+    EXPECT_EQ(words, (std::vector<std::string>{"far", "near"}));
+    EXPECT_EQ(message_summary(), "");
+}
+
+TEST_F(DirectivesTest, PragmaAliasDefinitionAndReplacement)
+{
+    run("#pragma tavel pragma \"a  b\" = \"#define X 1\"\n"
+        "#pragma tavel pragma \"ab\" = \"#define X 2\"\n"  // same pattern: replacement replaced
+        "#pragma tavel pragma c = #define Y 3\n");
+    int count = 0;
+    for (const PragmaAlias *a = pragma_aliases; a != nullptr; a = a->next)
+        ++count;
+    EXPECT_GE(count, 2);
+    const std::string text = "#pragma a b\n#pragma c\nX Y\n";
+    pp_output.line = 0;
+    EXPECT_EQ(run(text), "\n\n2  3 \n");
+}
+
+}  // namespace
