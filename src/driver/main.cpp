@@ -3,6 +3,8 @@
 #include "diagnostics/reporter.h"
 #include "driver/options.h"
 #include "driver/startup.h"
+#include "generator/settings.h"
+#include "generator/sources.h"
 #include "preprocessor/pp_state.h"
 #include "support/memory.h"
 
@@ -30,8 +32,9 @@ int main(int argc, char **argv)
     std::string command_line;
     analyse_command_line(argc, argv, command_line);
 
-    // The work paths (the template generation, or preprocessing only with -PREPRO_ONLY) are
-    // called here once the generator provides them.
+    // The template generation path is not there yet: without -PREPRO_ONLY the run ends here.
+    if (settings.prepro_only)
+        preprocess_only();
 
     end_execution();
 }

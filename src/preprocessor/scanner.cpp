@@ -416,6 +416,10 @@ void Scanner::skipLineComment()
     for (;;) {
         const char c = *p_;
         if (c == '\n') {
+            if (atMacroLevel() && p_[1] != '\n' && p_[1] != '\0') {
+                p_ += 2;  // a mark of the expansion, not the end of a line
+                continue;
+            }
             in_line_comment = 0;
             return;
         }

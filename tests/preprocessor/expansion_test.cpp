@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,8 +57,28 @@ void start(int traditionalMode)
         while (head)
             pp_remove(head);
     pp_output.line = 0;
+    analyser_callback = record_message;
     pp_init(!traditionalMode, traditionalMode, 2, nullptr, nullptr, nullptr, table, 0);
     messages.clear();
+}
+
+// True when each character of text fits the shape: A an upper-case letter, a a lower-case letter,
+// 9 a digit, d a digit or a blank, anything else itself.
+bool has_shape(const std::string &text, const std::string &shape)
+{
+    if (text.size() != shape.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool fits = shape[i] == 'A'   ? c >= 'A' && c <= 'Z'
+                          : shape[i] == 'a' ? c >= 'a' && c <= 'z'
+                          : shape[i] == '9' ? c >= '0' && c <= '9'
+                          : shape[i] == 'd' ? c == ' ' || (c >= '0' && c <= '9')
+                                            : c == shape[i];
+        if (!fits)
+            return false;
+    }
+    return true;
 }
 
 struct Case {
@@ -301,8 +320,7 @@ TEST(Expansion, DateAndTimeAreReadOncePerRun)
 {
     start(0);
     const std::string first = preprocess("__DATE__ __TIME__\n");
-    EXPECT_TRUE(std::regex_match(first, std::regex("\"[A-Z][a-z][a-z] [ 1-3][0-9] [0-9]{4}\" \"[0-9]{2}:[0-9]{2}:[0-9]{2}\"\n")))
-        << first;
+    EXPECT_TRUE(has_shape(first, "\"Aaa d9 9999\" \"99:99:99\"\n")) << first;
     sleep(1);
     EXPECT_EQ(preprocess("__DATE__ __TIME__\n"), first);
 }

@@ -359,3 +359,30 @@ TEST_F(ScanTable, BinaryGarbageEndsCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+// Bad input ends with the message it calls for (or none) and a defined text, never a hang.
+TEST_F(ScanTable, UnterminatedConstructsAtTheEndOfTheText)
+{
+    const ScanCase cases[] = {
+        {"comment", "int a; /* open", "int a;  ", "UNTERCOMM@1", 0, 1},
+        {"string", "x = \"open", "x = \"open", "UNTERSTRI@1", 0, 1},
+        {"character", "x = 'o", "x = 'o", "UNTERSTRI@1", 0, 1},
+        {"line comment without newline", "x // open", "x  ", "", 0, 1},
+        {"splice at the end", "x \\", "x \\", "", 0, 1},
+        {"lone hash", "#", "", "", 0, 1},
+        {"directive name at the end", "#defi", "#defi", "", 0, 1},
+        {"operand comment at the end", "#error x /* open", "#error x ", "UNTERCOMM@1 WARNERR@1", 0, 1},
+        {"macro call", "#define F(x) [x]\nF(1", "\n[1] ", "ERRINLINE@2", 0, 1},
+    };
+    for (const ScanCase &c : cases)
+        check(c);
+}
+
+TEST_F(ScanTable, LineCommentAtTheEndOfAnExpansionEatsTheRestOfTheLine)
+{
+    EXPECT_EQ(run("#define S(a,b) a##b\nx S(/,/) y z\nw\n"), "\nx  \nw\n");
+}
+
+}  // namespace

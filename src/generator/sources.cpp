@@ -1,0 +1,259 @@
+#include "generator/sources.h"
+
+#include "declarations/declarations.h"
+#include "declarations/symbol_table.h"
+#include "diagnostics/reporter.h"
+#include "generator/output.h"
+#include "generator/settings.h"
+#include "preprocessor/preprocessor.h"
+#include "support/memory.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The generator's three tables and their preprocessor states, for the whole run.
+struct GeneratorTables {
+    SymbolTable environment_table;
+    PreprocessorState environment_state;
+    SymbolTable used_table;
+    PreprocessorState used_state;
+    SymbolTable scratch_table;
+    PreprocessorState scratch_state;
+};
+
+GeneratorTables &tables()
+{
+    static GeneratorTables *instance = new GeneratorTables;  // lives for the process
+    return *instance;
+}
+
+// A null-terminated list of the texts of a list option, for pp_init.
+std::vector<const char *> text_list(const NameList &names)
+{
+    std::vector<const char *> texts;
+    for (const NameNode &node : names)
+        texts.push_back(node.text);
+    texts.push_back(nullptr);
+    return texts;
+}
+
+bool is_word_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+// Skips the literal that starts at text[i] (a quote), backslash escapes included; returns the
+// index after its closing quote, or the end of the text.
+std::size_t skip_literal(const std::string &text, std::size_t i)
+{
+    const char quote = text[i++];
+    while (i < text.size() && text[i] != quote) {
+        if (text[i] == '\\' && i + 1 < text.size())
+            ++i;
+        ++i;
+    }
+    return i < text.size() ? i + 1 : i;
+}
+
+// The extern declarations written inside the outermost blocks of the text, each from its first
+// word to its ";", so that they can be parsed before the functions that hold them.
+std::string block_level_externs(const std::string &text)
+{
+    std::string collection;
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = skip_literal(text, i);
+        } else if (c == '{') {
+            ++depth;
+            ++i;
+        } else if (c == '}') {
+            --depth;
+            ++i;
+        } else if (is_word_char(c)) {
+            const std::size_t start = i;
+            while (i < text.size() && is_word_char(text[i]))
+                ++i;
+            if (depth != 1 || text.compare(start, 5, "exter") != 0)
+                continue;
+            std::size_t end = i;
+            while (end < text.size() && text[end] != ';' && text[end] != '{' && text[end] != '}') {
+                if (text[end] == '"' || text[end] == '\'')
+                    end = skip_literal(text, end);
+                else
+                    ++end;
+            }
+            if (end < text.size() && text[end] == ';') {
+                collection.append(text, start, end + 1 - start);
+                i = end + 1;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return collection;
+}
+
+bool same_existing_file(const std::string &a, const std::string &b)
+{
+    struct stat first {};
+    struct stat second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+std::string include_text(const std::string &file) { return "#include \"" + file + "\""; }
+
+}  // namespace
+
+AnalysisTables environment_tables() { return {&tables().environment_table, &tables().environment_state}; }
+
+AnalysisTables used_file_tables() { return {&tables().used_table, &tables().used_state}; }
+
+AnalysisTables scratch_tables() { return {&tables().scratch_table, &tables().scratch_state}; }
+
+void complete_file_name(std::string &name, FileKind kind)
+{
+    std::vector<char> directory(name.size() + 3);
+    std::vector<char> file(name.size() + 1);
+    split_directory(name.c_str(), directory.data(), file.data());
+    std::vector<char> extension(file.size());
+    std::vector<char> stem(file.size());
+    split_extension(file.data(), extension.data(), stem.data());
+
+    std::string completed = std::string(directory.data()) + stem.data();
+    if (extension[0]) {
+        completed += std::string(".") + extension.data();
+    } else {
+        static const FileKind completed_kinds[] = {4, 6, 7, 8, 9, 10, 11, 15};
+        const bool completes = std::find(std::begin(completed_kinds), std::end(completed_kinds), kind) !=
+                               std::end(completed_kinds);
+        const char *default_extension = completes ? file_name_variable(kind) : nullptr;
+        if (default_extension && *default_extension)
+            completed += std::string(".") + default_extension;
+    }
+    name = completed;
+}
+
+bool same_file_name(const std::string &a, const std::string &b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i] != b[j])
+            return false;
+        if (a[i] == '\\') {
+            const bool a_pair = i + 1 < a.size() && a[i + 1] == '\\';
+            const bool b_pair = j + 1 < b.size() && b[j + 1] == '\\';
+            if (a_pair && !b_pair)
+                ++i;
+            else if (b_pair && !a_pair)
+                ++j;
+        }
+        ++i;
+        ++j;
+    }
+    return i == a.size() && j == b.size();
+}
+
+char *preprocess_with(const char *text, PreprocessorState *state, int firstLine)
+{
+    char *result = nullptr;
+    pp_preprocess_text(text, 0, "", firstLine, &result, state->macros, report_message);
+    return result;
+}
+
+void parse_text(const char *text, SymbolTable *table, const char *unit, const char *scope)
+{
+    parse_declarations(text, table, scope, unit, 0, report_message, 1);
+}
+
+void prepare_tables(AnalysisTables analysis, int mode)
+{
+    reset_table(analysis.table);
+    const std::vector<const char *> directories = text_list(settings.include_directories);
+    const std::vector<const char *> defines = text_list(settings.defined_macros);
+    pp_init(settings.restriction_ansi, settings.restriction_kr, output_language, defines.data(), directories.data(),
+            nullptr, analysis.state->macros, mode);
+    if (settings.std_define_file.empty())
+        return;
+    char *text = nullptr;
+    pp_preprocess_text(include_text(settings.std_define_file).c_str(), 1, "", 0, &text, analysis.state->macros,
+                       report_message);
+    if (text && *text)
+        parse_text(text, analysis.table, "", "");
+    xrelease(text);
+}
+
+void parse_source_file(const std::string &file, AnalysisTables analysis)
+{
+    std::string include = include_text(file);
+    char *name = preprocess_with(file.c_str(), analysis.state);
+    if (name && (name[0] == '<' || name[0] == '"'))
+        include = std::string("#include ") + name;
+    xrelease(name);
+
+    char *text = preprocess_with(include.c_str(), analysis.state);
+    if (!text)
+        return;
+    const std::string externs = block_level_externs(text);
+    if (!externs.empty())
+        parse_text(externs.c_str(), analysis.table, file.c_str(), "");
+    parse_text(text, analysis.table, file.c_str(), "");
+    xrelease(text);
+}
+
+void init_long_lived_tables()
+{
+    prepare_tables(environment_tables(), 1);
+    prepare_tables(used_file_tables(), 0);
+}
+
+void back_up_generated_file()
+{
+    // An existing output is renamed whether or not it is readable, so that it is never lost.
+    const std::string &name = settings.generated_file;
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0)
+        return;
+    const QString argument = text_from_bytes(name.c_str());
+    if (backup_output_file(name) != 0)
+        report_fatal_error("IMPFICREN", argument);
+    report_information("FICRENAME", argument);
+}
+
+void preprocess_only()
+{
+    prepro_only_run = 1;
+    complete_file_name(settings.tested_file, KIND_SOURCE);
+
+    // Every spelling of the tested file is refused: the literal one, the completed one, and any
+    // other path to the same file.
+    const std::string &tested = settings.tested_file;
+    std::string generated = settings.generated_file;
+    std::string completed_generated = generated;
+    complete_file_name(completed_generated, KIND_SOURCE);
+    if (same_file_name(generated, tested) || same_file_name(completed_generated, tested) ||
+        same_existing_file(generated, tested))
+        report_fatal_error("IMPOUVFIC", text_from_bytes(generated.c_str()));
+
+    init_long_lived_tables();
+    back_up_generated_file();
+    std::FILE *stream = nullptr;
+    open_output_file(generated, OUTPUT_WRITE, &stream);
+
+    char *text = nullptr;
+    pp_preprocess_text(include_text(tested).c_str(), 0, "", 1, &text, environment_tables().state->macros,
+                       report_message);
+    if (text && *text)
+        write_line(generated, stream, text);
+    xrelease(text);
+    // The stream stays open: its content is complete when the run ends.
+}
