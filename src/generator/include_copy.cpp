@@ -86,15 +86,32 @@ std::string operand_name(const char *operand)
     return std::string(start, end);
 }
 
-// Line joining leaves every continuation line starting with "#" right after the backslash and
-// newline; the preprocessor must see a blank there instead.
-std::string blank_continuation_marks(std::string text)
+// Line joining starts every continuation line with a "#" right after the backslash and newline.
+// The preprocessor splices the lines itself and must not see that "#".
+std::string without_joining_marks(const std::string &text)
 {
-    for (std::size_t i = 2; i < text.size(); ++i) {
-        if (text[i] == '#' && text[i - 1] == '\n' && text[i - 2] == '\\')
-            text[i] = ' ';
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '#' && i >= 2 && text[i - 1] == '\n' && text[i - 2] == '\\'))
+            result += text[i];
     }
-    return text;
+    return result;
+}
+
+// The logical line of a joined text: backslash-newlines and their joining marks removed, as the
+// preprocessor reads the same directive in the file.
+std::string spliced(const std::string &text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 2 < text.size() && text[i + 1] == '\n' && text[i + 2] == '#')
+            i += 2;
+        else
+            result += text[i];
+    }
+    return result;
 }
 
 std::deque<ScannerMacro> *scanner_entries(const std::string &name)
@@ -333,12 +350,12 @@ bool ends_with_continuation(const std::string &line)
 
 void write_template_line(const std::string &text) { write_line(template_name, template_stream, text); }
 
-// Preprocesses a text with the environment state (continuation marks blanked); null when nothing
-// came out, otherwise released by the caller.
+// Preprocesses a joined text with the environment state; null when nothing came out, otherwise
+// released by the caller.
 char *preprocess_in_environment(const std::string &text)
 {
     const AnalysisTables environment = environment_tables();
-    char *result = preprocess_with(blank_continuation_marks(text).c_str(), environment.state);
+    char *result = preprocess_with(without_joining_marks(text).c_str(), environment.state);
     macro_table = environment.state->macros;
     return result;
 }
@@ -609,7 +626,7 @@ void define_scanner_macro(const char *operand, bool collect)
     const char *text = skip_blanks_and_backslashes(operand);
     if (collect)
         pending_directives.push_back({text, false});
-    pp_define_if_absent(blank_continuation_marks(text).c_str());
+    pp_define_if_absent(spliced(text).c_str());
     const std::size_t nameLength = std::strcspn(text, " \t(=\\\n");
     const char *value = skip_blanks_and_backslashes(text + nameLength);
     if (*value == '=')

@@ -512,9 +512,11 @@ bool Scanner::lookAheadForCall(HashNode *node)
             continue;
         }
         if (atMacroLevel()) {
-            if (c == MARK_LEAD && q[1] != MARK_NO_EXPAND && q[1] != '\0' && space(q[1])) {
-                if (q[1] == '\n')
-                    put_char(output_, '\n'), ++output_->line;
+            if (c == MARK_LEAD && q[1] != '\0' && space(q[1])) {
+                if (q[1] == '\n') {
+                    put_char(output_, '\n');  // a newline of the source kept in an argument
+                    ++output_->line;
+                }
                 q += 2;
                 continue;
             }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,7 +42,7 @@ std::string command_error(const std::string &message)
 }
 
 ToolRun run_tool(const std::vector<std::string> &arguments, const EnvironmentChanges &changes,
-                 const std::string &directory)
+                 const std::string &directory, long file_size_limit)
 {
     std::map<std::string, std::string> environment{{"LANG", "C"}, {"QUORVODIR", ZV_DATA_DIR}};
     for (const auto &[name, value] : changes) {
@@ -76,6 +79,11 @@ ToolRun run_tool(const std::vector<std::string> &arguments, const EnvironmentCha
         if (chdir(directory.c_str()) != 0)
             _exit(126);
         alarm(60);
+        if (file_size_limit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);
+        }
         execve(ZV_TOOL, argv.data(), envp.data());
         _exit(127);
     }
@@ -109,4 +117,18 @@ WorkDirectory::~WorkDirectory()
     if (path_.rfind("/tmp/zv_cli_", 0) == 0) {
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
+}
+
+void WorkDirectory::copy_tree(const std::string &fixture) const
+{
+    const std::string command = "cp -R '" + std::string(ZV_FIXTURES) + "/" + fixture + "/.' '" + path_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+std::string WorkDirectory::file(const std::string &name) const
+{
+    struct stat status {};
+    if (stat((path_ + "/" + name).c_str(), &status) != 0)
+        return "<missing>";
+    return read_file(path_ + "/" + name);
 }

@@ -17,8 +17,10 @@ struct ToolRun {
 using EnvironmentChanges = std::map<std::string, const char *>;
 
 // Runs ZV_TOOL with `arguments` in `directory`. A run that takes more than a minute is killed.
+// A file_size_limit of 0 or more (in bytes) limits what the tool may write to a file, as a full
+// disk does: writes past it fail (SIGXFSZ is ignored).
 ToolRun run_tool(const std::vector<std::string> &arguments, const EnvironmentChanges &changes = {},
-                 const std::string &directory = ".");
+                 const std::string &directory = ".", long file_size_limit = -1);
 
 // A fresh temporary working directory holding copies of the named fixtures; removed afterwards.
 class WorkDirectory {
@@ -29,6 +31,10 @@ public:
     WorkDirectory &operator=(const WorkDirectory &) = delete;
 
     const std::string &path() const { return path_; }
+    // Copies the fixture folder's contents (a whole tree) into the directory.
+    void copy_tree(const std::string &fixture) const;
+    // The contents of a file of the directory, or "<missing>".
+    std::string file(const std::string &name) const;
 
 private:
     std::string path_;

@@ -1,0 +1,153 @@
+// The -PREPRO_ONLY run as a user makes it: whole output files, standard-error lines, statuses.
+#include "cli_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string BANNER = std::string(IDENTITY_LINE) + COPYRIGHT_LINE;
+const std::string CLEAN_END = "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n";
+const std::string ONE_WARNING_END = "Quorvo-I-ENDNOEWAR,  End of execution with 1 warning(s)\n";
+
+std::string fixture(const std::string &name)
+{
+    std::ifstream stream(std::string(ZV_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+void write_file(const std::string &path, const std::string &contents)
+{
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string renamed(const std::string &name)
+{
+    return "Quorvo-I-FICRENAME,  The file 'generated_file' has been renamed in 'generated_file'_bck: " + name + "\n";
+}
+
+// A tested file in src/ that includes a header of its own directory (found there because the
+// search list is not empty), a header of the first -INCL directory that takes the next one with
+// #include_next, conditionals, and a part suspended by the tavel pragmas.
+TEST(PreproOnly, WritesThePreprocessedTreeWithLineMarkers)
+{
+    WorkDirectory work;
+    work.copy_tree("prepro");
+    const ToolRun run = run_tool({"src/main.c", "main.i", "-PREPRO_ONLY", "-INCL=inc1,inc2"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + CLEAN_END);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(work.file("main.i"), fixture("prepro_expected/main.i"));
+    EXPECT_EQ(work.file("main.i_bck"), "<missing>");
+}
+
+TEST(PreproOnly, AnExistingOutputIsRenamedFirst)
+{
+    WorkDirectory work;
+    work.copy_tree("prepro");
+    write_file(work.path() + "/main.i", "previous output\n");
+    write_file(work.path() + "/main.i_bck", "older output\n");
+    const ToolRun run = run_tool({"src/main.c", "main.i", "-PREPRO_ONLY", "-INCL=inc1,inc2"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + renamed("main.i") + CLEAN_END);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(work.file("main.i_bck"), "previous output\n");
+    EXPECT_EQ(work.file("main.i"), fixture("prepro_expected/main.i"));
+
+    // An output the user cannot read is renamed all the same, never overwritten.
+    chmod((work.path() + "/main.i").c_str(), 0);
+    const ToolRun again = run_tool({"src/main.c", "main.i", "-PREPRO_ONLY", "-INCL=inc1,inc2"}, {}, work.path());
+    EXPECT_EQ(again.errors, BANNER + renamed("main.i") + CLEAN_END);
+    struct stat status {};
+    ASSERT_EQ(stat((work.path() + "/main.i_bck").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0u);
+}
+
+TEST(PreproOnly, AMissingHeaderIsOnlyWarnedAbout)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/calc.c", "#include \"absent.h\"\nint x;\n");
+    const ToolRun run = run_tool({"calc.c", "calc.i", "-PREPRO_ONLY"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-W-FILNOTANA,  [./calc.c:1] File absent.h is not analysed\n" + ONE_WARNING_END);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(work.file("calc.i"), "\n#line 1 \"./calc.c\"\n\nint x;\n#line 1 \"\"\n\n");
+}
+
+TEST(PreproOnly, AMissingTestedFileIsOnlyWarnedAbout)
+{
+    WorkDirectory work;
+    const ToolRun run = run_tool({"calc", "calc.i", "-PREPRO_ONLY"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-W-FILNOTANA,  [1] File ./calc.c is not analysed\n" + ONE_WARNING_END);
+    EXPECT_EQ(run.status, 3);
+}
+
+// Every spelling of the tested file as the generated file is refused before anything is touched.
+TEST(PreproOnly, TheTestedFileIsNeverTheOutput)
+{
+    const struct {
+        const char *tested;
+        const char *generated;
+    } cases[] = {
+        {"calc.c", "calc.c"},     {"./calc.c", "calc.c"}, {"calc.c", "./calc.c"},
+        {"calc", "calc.c"},       {"calc.c", "link.c"},   {"calc.c", "sub/../calc.c"},
+        {"./calc.c", "./calc.c"},
+    };
+    for (const auto &c : cases) {
+        WorkDirectory work;
+        write_file(work.path() + "/calc.c", "int x;\n");
+        ASSERT_EQ(link((work.path() + "/calc.c").c_str(), (work.path() + "/link.c").c_str()), 0);
+        mkdir((work.path() + "/sub").c_str(), 0755);
+        const ToolRun run = run_tool({c.tested, c.generated, "-PREPRO_ONLY"}, {}, work.path());
+        EXPECT_EQ(run.errors, BANNER + "Quorvo-F-IMPOUVFIC,  Cannot open the file " + c.generated + "\n")
+            << c.tested << " " << c.generated;
+        EXPECT_EQ(run.status, 7);
+        EXPECT_EQ(work.file("calc.c"), "int x;\n");
+        EXPECT_EQ(work.file("calc.c_bck"), "<missing>");
+    }
+}
+
+TEST(PreproOnly, AnOutputThatCannotBeCreatedIsFatal)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/calc.c", "int x;\n");
+    const ToolRun run = run_tool({"calc.c", "missing/calc.i", "-PREPRO_ONLY"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-F-IMPOUVFIC,  Cannot open the file missing/calc.i\n");
+    EXPECT_EQ(run.status, 7);
+}
+
+TEST(PreproOnly, AFullDiskIsFatalAndTheOldOutputStays)
+{
+    WorkDirectory work;
+    std::string body;
+    for (int i = 0; i < 2000; ++i)
+        body += "int variable_" + std::to_string(i) + ";\n";
+    write_file(work.path() + "/calc.c", body);
+    write_file(work.path() + "/calc.i", "previous output\n");
+    const ToolRun run = run_tool({"calc.c", "calc.i", "-PREPRO_ONLY"}, {}, work.path(), 4096);
+    EXPECT_EQ(run.errors, BANNER + renamed("calc.i") + "Quorvo-F-IMPECRFIC,  Full disk space calc.i\n");
+    EXPECT_EQ(run.status, 7);
+    EXPECT_EQ(work.file("calc.i_bck"), "previous output\n");
+}
+
+TEST(PreproOnly, EmptyAndBinaryTestedFiles)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/empty.c", "");
+    write_file(work.path() + "/bin.c", std::string("int a;\x01\x02\xff\xfe\n\0garbage", 18));
+    const ToolRun empty = run_tool({"empty.c", "empty.i", "-PREPRO_ONLY"}, {}, work.path());
+    EXPECT_EQ(empty.errors, BANNER + CLEAN_END);
+    EXPECT_EQ(work.file("empty.i"), "\n#line 1 \"./empty.c\"\n#line 1 \"\"\n\n");
+    // The text ends at the first NUL byte; other bytes pass unchanged.
+    const ToolRun binary = run_tool({"bin.c", "bin.i", "-PREPRO_ONLY"}, {}, work.path());
+    EXPECT_EQ(binary.errors, BANNER + CLEAN_END);
+    EXPECT_EQ(work.file("bin.i"), "\n#line 1 \"./bin.c\"\nint a;\x01\x02\xff\xfe\n#line 1 \"\"\n\n");
+}
+
+}  // namespace
