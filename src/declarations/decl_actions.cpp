@@ -713,6 +713,9 @@ Parameter *declarator_parameter(Symbol *symbol)
 TableEntry *insert_definition(Chain<TableEntry> chain)
 {
     decl_parse.currentStorage = 0;
+    // Between external definitions no fragment is alive, so the nodes that composition dropped
+    // can go now rather than at the end of the parse: memory stays bounded by one definition.
+    release_list(0, table(), 1);
     if (chain.first == nullptr)
         return nullptr;
     const Symbol *first = chain.first->symbol;

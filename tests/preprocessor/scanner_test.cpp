@@ -382,6 +382,8 @@ TEST_F(ScanTable, UnterminatedConstructsAtTheEndOfTheText)
 
 TEST_F(ScanTable, LineCommentAtTheEndOfAnExpansionEatsTheRestOfTheLine)
 {
+    // The pasted "//" becomes one blank after the blank before the call; the expansion's final
+    // separator and the rest of the line go with the comment.
     EXPECT_EQ(run("#define S(a,b) a##b\nx S(/,/) y z\nw\n"), "\nx  \nw\n");
 }
 
