@@ -1,8 +1,8 @@
 // Declaration-parser benchmark: generates preprocessed texts of N and 4N groups of declarations
 // (typedefs, structs with bit-fields and self pointers, enums, prototypes, initialised arrays
 // whose bounds use enumeration constants, and function definitions with long bodies), parses each
-// with parse_declarations into a fresh symbol table, and prints both times and their ratio. A
-// linear parser gives a ratio near 4.
+// with parse_declarations into a fresh symbol table, and prints both times (the best of three
+// runs) and their ratio. A linear parser gives a ratio near 4.
 //
 //   bench_declarations [groups]      (default 40000 groups, six declarations each)
 #include "declarations/declarations.h"
@@ -10,6 +10,7 @@
 #include "preprocessor/pp_state.h"
 #include "support/text_table.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,7 @@ std::string generate(int groups)
 }
 
 // Seconds to parse the text into a fresh table (the table is cleared afterwards, untimed).
-double parse_seconds(const std::string &text)
+double parse_once(const std::string &text)
 {
     SymbolTable table;
     reset_table(&table);
@@ -66,6 +67,15 @@ double parse_seconds(const std::string &text)
     const auto stop = std::chrono::steady_clock::now();
     clear_table(&table);
     return std::chrono::duration<double>(stop - start).count();
+}
+
+// The best of three parses: the machine may be busy with other work.
+double parse_seconds(const std::string &text)
+{
+    double best = parse_once(text);
+    for (int run = 1; run < 3; ++run)
+        best = std::min(best, parse_once(text));
+    return best;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+using namespace decl_actions;
+
 DeclParse decl_parse;
 int32_t anonymous_counter = 0;
 void (*defined_function_hook)(const char *name) = nullptr;
@@ -229,6 +231,8 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
                         int line, AnalyserCallback callback, int keepBodies)
 {
     analyser_callback = callback;
+    if (table == nullptr)
+        return;
     current_unit = intern_text(file);
 
     DeclLexer &lx = decl_lexer;
@@ -283,6 +287,8 @@ void report_syntax_error()
             c = ' ';
     analyser_report(MSG_WARNING, "SYNTAXERR", excerpt.c_str(), lexer_file(), lexer_line());
 }
+
+namespace decl_actions {
 
 int grammar_token()
 {
@@ -799,6 +805,8 @@ void release_declarator(Symbol *symbol)
     if (symbol != nullptr)
         release_symbol(symbol, table());
 }
+
+}  // namespace decl_actions
 
 // ---------------------------------------------------------------------------------------------
 // Array bounds.

@@ -1,11 +1,13 @@
-// The actions of the declaration grammar (decl_grammar.y): the raw-text actions that take bodies, initialisers, bounds and widths as
-// text, and the actions that build types, members, parameters and enumerators into the symbol
-// table.
+// The actions of the declaration grammar (decl_grammar.y): the raw-text actions that take
+// bodies, initialisers, bounds and widths as text, and the actions that build types, members,
+// parameters and enumerators into the symbol table. Only the grammar uses them.
 #pragma once
 
 #include "declarations/declarations.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
+
+namespace decl_actions {
 
 // ---------------------------------------------------------------------------------------------
 // Semantic values of the grammar.
@@ -148,3 +150,5 @@ void release_parameter_chain(Chain<Parameter> chain);
 void release_enumerator_chain(Chain<Enumerator> chain);
 void release_modifier(ModifierInfo *modifier);
 void release_declarator(Symbol *symbol);
+
+}  // namespace decl_actions

@@ -12,6 +12,8 @@
 #include "declarations/decl_lexer.h"
 #include "preprocessor/preprocessor.h"
 
+using namespace decl_actions;
+
 // The parser stack holds 150 entries; deeper nesting reports a syntax error and ends the parse.
 #define YYMAXDEPTH 150
 #define YYINITSTACKSIZE 150

@@ -357,6 +357,20 @@ TEST_F(Declarations, AsmAttributesAndTypeof)
     EXPECT_EQ(type_of("after"), "int");
 }
 
+TEST_F(Declarations, TypeNameProbeOfTheExpressionAnalyser)
+{
+    // "__tavel_var(T);" declares a function whose first parameter has a type and no name exactly
+    // when T is a type name.
+    parse("typedef int T; __tavel_var(T *);", "svc");
+    const FunctionInfo *probe = symbol("__tavel_var", "svc")->type->asFunction();
+    EXPECT_EQ(describe(probe->firstParam->symbol->type), "*T");
+    EXPECT_EQ(probe->firstParam->symbol->name, nullptr);
+    remove_ordinary(intern_text("__tavel_var"), &table, intern_text("svc"));
+
+    parse("__tavel_var(x + 1);", "svc");
+    EXPECT_FALSE(reported_messages().empty());
+}
+
 TEST_F(Declarations, MarkedTypeModifiers)
 {
     parse("@const int a; %volatile int b;");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,15 +74,24 @@ TEST(AllocationDeath, ExhaustionIsMemoryOverflow)
 TEST(AllocationDeath, AFailedNewIsMemoryOverflowToo)
 {
     register_errintfct();
+    // The handler that operator new calls when it finds no memory.
     EXPECT_EXIT(
         {
             install_new_handler();
-            // More than any allocator can give, chosen at run time so the compiler keeps it.
+            std::get_new_handler()();
+        },
+        testing::ExitedWithCode(9), testing::MatchesRegex(OVERFLOW_LINE));
+#ifndef __SANITIZE_ADDRESS__
+    // A real failed new (the address sanitizer's allocator reports such a request itself).
+    EXPECT_EXIT(
+        {
+            install_new_handler();
             volatile std::size_t huge = static_cast<std::size_t>(-1) / 4;
             char *block = new char[huge];
             block[0] = 1;
         },
         testing::ExitedWithCode(9), testing::MatchesRegex(OVERFLOW_LINE));
+#endif
 }
 
 TEST(NullSafeTexts, CompareCopyAndEmpty)
