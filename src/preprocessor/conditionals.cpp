@@ -46,8 +46,10 @@ void push_frame(PpBuffer *level, int32_t type)
 {
     auto *frame = static_cast<IfFrame *>(xcalloc(1, sizeof(IfFrame)));
     frame->next = if_stack;
-    // The level's name may not outlive the conditional; the interned copy does.
-    frame->fileName = intern_text(level->name);
+    // The level's name may not outlive the conditional; the interned copy does. An empty name
+    // stays an empty name (the text table keeps no empty text).
+    if (level->name != nullptr)
+        frame->fileName = level->name[0] != '\0' ? intern_text(level->name) : "";
     frame->line = level->line;
     frame->type = type;
     if_stack = frame;
@@ -93,8 +95,7 @@ void report_after_else(const IfFrame *frame, const PpBuffer *level, const char *
     pp_report(MSG_WARNING, 0, "ELIFAELSE", QString::fromLatin1(text));
     QString where = QStringLiteral(" %1").arg(frame->line);
     const char *name = level->name;
-    if (frame->fileName != nullptr && name != nullptr && name[0] != '\0'
-        && std::strcmp(frame->fileName, name) != 0)
+    if (frame->fileName != nullptr && name != nullptr && std::strcmp(frame->fileName, name) != 0)
         where += QStringLiteral(" file ") + text_from_bytes(frame->fileName);
     pp_report(MSG_INFORMATION, 0, "MATCHLINE", where);
 }
@@ -461,9 +462,10 @@ int32_t eval_if(const char *text, int length)
     int bucket = pp_hash("defined", 7);
     HashNode *defined = pp_install("defined", 7, HN_DEFINED, 0, bucket);
     PpBuffer *expanded = expand_to_buffer(operand.data(), operand.data() + operand.size(), 0, OUTPUT_IF);
-    // A directive inside the operand may have removed the node already.
+    // A directive inside the operand may have removed the node already (and its memory may hold
+    // another node since): only a node of that name at that address is the temporary one.
     for (HashNode *node = macro_table[bucket]; node != nullptr; node = node->next) {
-        if (node == defined) {
+        if (node == defined && node->length == 7 && std::memcmp(node->name, "defined", 7) == 0) {
             pp_remove(defined);
             break;
         }

@@ -24,8 +24,8 @@ const char *cursor = nullptr;
 bool expression_failed = false;
 
 // sizeof takes the raw text between its parentheses as a type name: after the sizeof token and
-// its (, the next token is that text.
-enum class SizeofState { None, AfterSizeof, TypeName };
+// its (, the next token is that text, and the ) or ] that closes it reads as ).
+enum class SizeofState { None, AfterSizeof, TypeName, Closer };
 SizeofState sizeof_state = SizeofState::None;
 
 // Longest character constant, in characters.
@@ -226,7 +226,7 @@ int64_t type_size(const char *name, size_t length)
     return 0;
 }
 
-// The raw type name after sizeof (, up to the matching ) or ], which is left for the grammar.
+// The raw type name after sizeof (, up to the matching ) or ], which is the next token.
 int lex_type_name()
 {
     const char *start = cursor;
@@ -235,8 +235,10 @@ int lex_type_name()
         if (*cursor == '(' || *cursor == '[') {
             ++depth;
         } else if (*cursor == ')' || *cursor == ']') {
-            if (depth == 0)
+            if (depth == 0) {
+                sizeof_state = SizeofState::Closer;
                 break;
+            }
             --depth;
         }
     }
@@ -266,6 +268,11 @@ int if_grammar_lex()
     if (sizeof_state == SizeofState::TypeName) {
         sizeof_state = SizeofState::None;
         return lex_type_name();
+    }
+    if (sizeof_state == SizeofState::Closer) {
+        sizeof_state = SizeofState::None;
+        ++cursor;
+        return ')';
     }
     bool afterSizeof = sizeof_state == SizeofState::AfterSizeof;
     sizeof_state = SizeofState::None;
@@ -324,10 +331,8 @@ void report_expression_error()
 
 int32_t parse_if_expression(const char *text)
 {
-    const char *p = text;
-    while (skipped_blank(*p))
-        ++p;
-    if (*p == '\0') {
+    // Only a text without any character is empty; blanks alone are a syntax error.
+    if (*text == '\0') {
         pp_report(MSG_WARNING, 0, "EMPTYEXPR", QStringLiteral("#if"));
         return 0;
     }

@@ -241,6 +241,10 @@ TEST_F(Conditionals, BadOperandsCountAsFalse)
     expect_cases({
         {"#if\nx\n#endif\n", "\n", {"W 1 EMPTYEXPR #if"}},
         {"#if 0\n#elif\nx\n#endif\n", "\n", {"W 2 EMPTYEXPR #if"}},
+        // Blanks are not an empty text: the grammar meets the end at once.
+        {"#if \nx\n#endif\n", "\n", {"W 1 EXPERRONE  "}},
+        {"#if /* c */\nx\n#endif\n", "\n", {"W 1 EXPERRONE  "}},
+        {"#define E\n#if E\nx\n#endif\n", "\n\n", {"W 2 EXPERRONE   "}},
         {"#if 1.0\nx\n#endif\n", "\n", {"W 1 EXPERRONE  1.0", "W 1 EXPERRONE  1.0"}},
         {"#if \"s\"\nx\n#endif\n", "\n", {"W 1 EXPERRONE  \"", "W 1 EXPERRONE  \""}},
         {"#if 0 && 1/0\nx\n#endif\n", "\n", {"W 1 DIVISZERO #if"}},
@@ -321,9 +325,24 @@ TEST_F(Conditionals, ConditionalsSpanTexts)
 
 TEST_F(Conditionals, ElseAfterElseInAnotherTextNamesTheOpeningFile)
 {
-    EXPECT_EQ(preprocess("#if 1\n#else\n", "a.c"), "\n");
-    preprocess("#else\n#endif\n", "b.c", 1, true);
-    EXPECT_EQ(messages, (Messages{"W 1 ELIFAELSE #else", "N 1 MATCHLINE  1 file a.c"}));
+    // The file is named whenever both names are set (the empty name included) and differ.
+    struct {
+        const char *opening, *closing, *matchLine;
+    } cases[] = {
+        {"a.c", "b.c", "N 1 MATCHLINE  1 file a.c"},
+        {"a.c", "", "N 1 MATCHLINE  1 file a.c"},
+        {"", "b.c", "N 1 MATCHLINE  1 file "},
+        {"", "", "N 1 MATCHLINE  1"},
+        {"a.c", "a.c", "N 1 MATCHLINE  1"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        EXPECT_EQ(preprocess("#if 1\n#else\n", c.opening), "\n");
+        preprocess("#else\n#endif\n", c.closing, 1, true);
+        EXPECT_EQ(messages, (Messages{"W 1 ELIFAELSE #else", c.matchLine}))
+            << c.opening << " / " << c.closing;
+        EXPECT_EQ(if_stack, nullptr);
+    }
 }
 
 TEST_F(Conditionals, UnterminatedConditionalsAreReportedByReset)
@@ -398,12 +417,24 @@ TEST_F(Conditionals, DirectivesInsideAnOperandLeaveASoundState)
     // does to `defined' or to the conditional stack, the temporary node goes and the stack holds.
     expect_cases({
         {"#if # undef defined\nx\n#endif\n", "\n",
-         {"W 1 UNDEFININ defined", "W 1 UNDEFININ defined", "W 1 EMPTYEXPR #if"}},
+         {"W 1 UNDEFININ defined", "W 1 UNDEFININ defined", "W 1 EXPERRONE  "}},
         {"#if # define defined 1\nx\n#endif\n", "\n",
-         {"W 1 INVDEFINE ", "W 1 IDENREDEF defined", "W 1 EMPTYEXPR #if"}},
-        {"#if # if 1\nx\n#endif\n#endif\n", "\n\n", {"W 1 EMPTYEXPR #if"}},
+         {"W 1 INVDEFINE ", "W 1 IDENREDEF defined", "W 1 EXPERRONE  "}},
+        {"#if # if 1\nx\n#endif\n#endif\n", "\n\n", {"W 1 EXPERRONE  "}},
     });
     EXPECT_EQ(pp_lookup("defined"), nullptr);
+
+    // A string literal carries the operand over several lines, each of which may hold a
+    // directive. DEFQYWX shares the bucket of `defined' and is made right after the temporary
+    // node is freed, so its node may take the same memory: it must survive all the same.
+    messages.clear();
+    EXPECT_EQ(preprocess("#if \"\n# undef defined\n# define DEFQYWX 1\n\"\nx\n#endif\n"
+                         "#ifdef DEFQYWX\ny\n#endif\n"),
+              "\n\ny\n\n");
+    EXPECT_NE(pp_lookup("DEFQYWX"), nullptr);
+    EXPECT_EQ(pp_lookup("defined"), nullptr);
+    EXPECT_EQ(messages, (Messages{"W 4 UNTERSTRI ", "W 4 UNDEFININ defined", "W 4 UNDEFININ defined",
+                                  "W 4 UNTERSTRI ", "W 4 EXPERRONE  \"", "W 4 EXPERRONE  \""}));
 }
 
 TEST_F(Conditionals, ALiteralLeftOpenInASkippedGroupEndsTheSkip)
@@ -451,3 +482,4 @@ TEST_F(Conditionals, MessagesReadAsTheCatalogueWordsThem)
 }
 
 } // namespace
+

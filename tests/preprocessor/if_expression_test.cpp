@@ -250,8 +250,13 @@ TEST_F(IfExpression, SizeofUsesTheTargetSizesAndThePragmas)
         {"sizeof(int[2]) + 1", 1, {}},
         {"sizeof(f(int)) + 1", 1, {}},
         {"sizeof int", 0, {"W EXPERRONE sizeof int"}},
-        {"sizeof(int]", 0, {"W EXPERRONE sizeof(int]"}},
+        // ) and ] both close the type name.
+        {"sizeof(int] == 4", 1, {}},
+        {"sizeof[int]", 0, {"W EXPERRONE sizeof["}},
+        {"sizeof(int[2]] + 1", 1, {}},
+        {"sizeof(int)]", 0, {"W EXPERRONE sizeof(int)]"}},
         {"sizeof(int", 0, {"W EXPERRONE sizeof(int"}},
+        {"sizeof(int) * sizeof(short)", 8, {}},
     });
 
     // The sizes that the declaration lexer sets from the sizeof pragmas.
@@ -275,7 +280,8 @@ TEST_F(IfExpression, EmptyTextIsAnEmptyExpression)
 {
     expect_cases({
         {"", 0, {"W EMPTYEXPR #if"}},
-        {" \t\n", 0, {"W EMPTYEXPR #if"}},
+        // Blanks alone are a text: the grammar meets the end at once.
+        {" \t\n", 0, {"W EXPERRONE  \t\n"}},
     });
 }
 
