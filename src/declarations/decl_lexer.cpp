@@ -260,7 +260,7 @@ int classify_word(const char *word, std::size_t length, TokenValue *value)
     if (const int keyword = keyword_token(std::string_view(word, length)))
         return keyword;
     const char *interned = intern_text(word);
-    if (TableEntry *entry = lookup_ordinary(interned, decl_lexer.table, "")) {
+    if (TableEntry *entry = lookup_interned_ordinary(interned, decl_lexer.table, nullptr)) {
         if (is_typedef_name(entry)) {
             value->entry = entry;
             return TYPE_NAME;

@@ -4,7 +4,9 @@
 
 #include "diagnostics/reporter.h"
 #include "preprocessor/lex_context.h"
+#include "support/text_table.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -20,67 +22,157 @@ std::string_view view(const char *text) { return text ? std::string_view(text) :
 
 bool same_text(const char *a, const char *b) { return a == b || view(a) == view(b); }
 
-std::size_t combine(std::size_t seed, std::size_t value)
+// Stored names are interned, so an address identifies a text: the index hashes and compares
+// addresses, never characters.
+std::size_t address_hash(const void *a, std::uintptr_t b)
 {
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+    const std::uintptr_t h = reinterpret_cast<std::uintptr_t>(a) * 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>((h ^ (h >> 29)) + b * 0xc2b2ae3d27d4eb4fULL);
 }
 
-struct NameScope {
-    std::string_view name;
-    std::string_view scope;  // empty at file level
-    bool operator==(const NameScope &other) const { return name == other.name && scope == other.scope; }
+// An open-addressing hash map (linear probing, backward-shift deletion) whose slots hold keys and
+// values inline: a lookup in a table of millions of names touches one or two cache lines.
+template <typename Key, typename Value>
+class FlatMap {
+public:
+    Value *find(const Key &key)
+    {
+        if (count_ == 0)
+            return nullptr;
+        for (std::size_t i = home(key);; i = (i + 1) & mask()) {
+            Slot &slot = slots_[i];
+            if (!slot.used)
+                return nullptr;
+            if (slot.key == key)
+                return &slot.value;
+        }
+    }
+    const Value *find(const Key &key) const { return const_cast<FlatMap *>(this)->find(key); }
+
+    // The value of `key`, default-made when absent; `added` tells which.
+    Value &get(const Key &key, bool *added = nullptr)
+    {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        std::size_t i = home(key);
+        for (; slots_[i].used; i = (i + 1) & mask())
+            if (slots_[i].key == key) {
+                if (added)
+                    *added = false;
+                return slots_[i].value;
+            }
+        slots_[i].used = true;
+        slots_[i].key = key;
+        ++count_;
+        if (added)
+            *added = true;
+        return slots_[i].value;
+    }
+
+    void erase(const Key &key)
+    {
+        if (count_ == 0)
+            return;
+        std::size_t i = home(key);
+        for (; slots_[i].key != key; i = (i + 1) & mask())
+            if (!slots_[i].used)
+                return;
+        if (!slots_[i].used)
+            return;
+        // Later slots of the same probe run move back into the hole.
+        for (std::size_t j = (i + 1) & mask(); slots_[j].used; j = (j + 1) & mask()) {
+            const std::size_t wanted = home(slots_[j].key);
+            if (((j - wanted) & mask()) >= ((j - i) & mask())) {
+                slots_[i] = std::move(slots_[j]);
+                i = j;
+            }
+        }
+        slots_[i] = Slot();
+        --count_;
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        Value value{};
+        bool used = false;
+    };
+
+    std::size_t mask() const { return slots_.size() - 1; }
+    std::size_t home(const Key &key) const { return key.hash() & mask(); }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+        old.swap(slots_);
+        for (Slot &slot : old) {
+            if (!slot.used)
+                continue;
+            std::size_t i = home(slot.key);
+            while (slots_[i].used)
+                i = (i + 1) & mask();
+            slots_[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
 };
 
-struct NameScopeHash {
-    std::size_t operator()(const NameScope &key) const
-    {
-        const std::hash<std::string_view> hash;
-        return combine(hash(key.name), hash(key.scope));
-    }
+struct NameScope {
+    const char *name = nullptr;
+    const char *scope = nullptr;  // null at file level
+    bool operator==(const NameScope &other) const { return name == other.name && scope == other.scope; }
+    bool operator!=(const NameScope &other) const { return !(*this == other); }
+    std::size_t hash() const { return address_hash(name, reinterpret_cast<std::uintptr_t>(scope)); }
 };
 
 struct TagKey {
-    std::string_view tag;
-    int kind;
+    const char *tag = nullptr;
+    int kind = 0;
     bool operator==(const TagKey &other) const { return tag == other.tag && kind == other.kind; }
+    bool operator!=(const TagKey &other) const { return !(*this == other); }
+    std::size_t hash() const { return address_hash(tag, static_cast<std::uintptr_t>(kind)); }
 };
 
-struct TagKeyHash {
-    std::size_t operator()(const TagKey &key) const
-    {
-        return combine(std::hash<std::string_view>()(key.tag), static_cast<std::size_t>(key.kind));
-    }
+struct NameKey {
+    const char *name = nullptr;
+    bool operator==(const NameKey &other) const { return name == other.name; }
+    bool operator!=(const NameKey &other) const { return !(*this == other); }
+    std::size_t hash() const { return address_hash(name, 0); }
 };
 
 struct EnumeratorKey {
-    const EnumInfo *enumeration;
-    std::string_view name;
+    const EnumInfo *enumeration = nullptr;
+    const char *name = nullptr;
     bool operator==(const EnumeratorKey &other) const
     {
         return enumeration == other.enumeration && name == other.name;
     }
+    bool operator!=(const EnumeratorKey &other) const { return !(*this == other); }
+    std::size_t hash() const { return address_hash(enumeration, reinterpret_cast<std::uintptr_t>(name)); }
 };
 
-struct EnumeratorKeyHash {
-    std::size_t operator()(const EnumeratorKey &key) const
-    {
-        return combine(std::hash<const void *>()(key.enumeration), std::hash<std::string_view>()(key.name));
-    }
+// The ordinary entries of one (name, scope) in bucket order. Most names have one entry; the list
+// is kept only once a second one arrives.
+struct EntryList {
+    TableEntry *first = nullptr;
+    TableEntry *last = nullptr;
+    std::unique_ptr<std::vector<TableEntry *>> all;
 };
 
 }  // namespace
 
-// Answers the lookups without walking buckets. Keys are the texts of the stored (interned, hence
-// permanent) names, so a lookup compares texts the way the bucket walk compares interned names.
+// Answers the lookups without walking buckets, keyed by the addresses of the stored (interned)
+// names, which is how the bucket walk compares them.
 struct TableIndex {
-    // Ordinary entries of each (name, scope), in bucket order.
-    std::unordered_map<NameScope, std::vector<TableEntry *>, NameScopeHash> ordinary;
+    FlatMap<NameScope, EntryList> ordinary;
     // The first tag entry of each (tag, kind).
-    std::unordered_map<TagKey, TableEntry *, TagKeyHash> tags;
+    FlatMap<TagKey, TableEntry *> tags;
     // The first enumeration-constant entry of each name.
-    std::unordered_map<std::string_view, TableEntry *> enumerators;
+    FlatMap<NameKey, TableEntry *> enumerators;
     // The first enumerator of each name in the chain of an enumeration of the table.
-    std::unordered_map<EnumeratorKey, Enumerator *, EnumeratorKeyHash> chains;
+    FlatMap<EnumeratorKey, Enumerator *> chains;
 };
 
 SymbolTable::SymbolTable() = default;
@@ -124,19 +216,81 @@ void unlink(Bucket &bucket, TableEntry *entry)
     entry->next = entry->previous = nullptr;
 }
 
-NameScope ordinary_key(const Symbol *symbol) { return {view(symbol->name), view(symbol->scope)}; }
+NameScope ordinary_key(const Symbol *symbol) { return {symbol->name, symbol->scope}; }
 
 void append_ordinary(SymbolTable *table, TableEntry *entry)
 {
     append(bucket_at(table, NS_ORDINARY, hash_name(entry->symbol->name)), entry);
-    index_of(table).ordinary[ordinary_key(entry->symbol)].push_back(entry);
+    EntryList &list = index_of(table).ordinary.get(ordinary_key(entry->symbol));
+    if (list.first && !list.all)
+        list.all = std::make_unique<std::vector<TableEntry *>>(1, list.first);
+    if (list.all)
+        list.all->push_back(entry);
+    else
+        list.first = entry;
+    list.last = entry;
+}
+
+void remove_from_index(SymbolTable *table, TableEntry *entry)
+{
+    auto &ordinary = table->index->ordinary;
+    const NameScope key = ordinary_key(entry->symbol);
+    EntryList *list = ordinary.find(key);
+    if (!list)
+        return;
+    if (!list->all) {
+        if (list->first == entry)
+            ordinary.erase(key);
+        return;
+    }
+    std::vector<TableEntry *> &all = *list->all;
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (*it == entry) {
+            all.erase(it);
+            break;
+        }
+    if (all.empty()) {
+        ordinary.erase(key);
+        return;
+    }
+    list->first = all.front();
+    list->last = all.back();
 }
 
 void append_tag(SymbolTable *table, TableEntry *entry, const char *tag)
 {
     append(bucket_at(table, NS_TAG, tag ? hash_name(tag) : BucketPosition{0, 0}), entry);
-    if (tag)
-        index_of(table).tags.emplace(TagKey{view(tag), entry->symbol->type->kind}, entry);
+    if (tag) {
+        bool added = false;
+        TableEntry *&first = index_of(table).tags.get(TagKey{tag, entry->symbol->type->kind}, &added);
+        if (added)
+            first = entry;
+    }
+}
+
+// The lookups on interned texts (null for an empty scope).
+TableEntry *find_ordinary(const char *name, const SymbolTable *table, const char *scope)
+{
+    if (!table || !table->index || !name)
+        return nullptr;
+    const auto &ordinary = table->index->ordinary;
+    if (scope) {
+        const EntryList *local = ordinary.find(NameScope{name, scope});
+        if (local && local->first)
+            return local->first;
+    }
+    const EntryList *global = ordinary.find(NameScope{name, nullptr});
+    return global ? global->last : nullptr;
+}
+
+TableEntry *find_tag(const char *tag, const SymbolTable *table, int kind)
+{
+    if (!table || !table->index || !tag)
+        return nullptr;
+    if (kind != KIND_STRUCT && kind != KIND_ENUM && kind != KIND_UNION)
+        return nullptr;
+    TableEntry *const *found = table->index->tags.find(TagKey{tag, kind});
+    return found ? *found : nullptr;
 }
 
 void warn(const char *code, const char *text, const char *file, int line)
@@ -247,8 +401,13 @@ void register_enumerators(SymbolTable *table, TableEntry *tagEntry)
         symbol->unit = tagEntry->symbol->unit;
         auto *entry = new TableEntry(symbol);
         append(bucket_at(table, NS_ENUMERATOR, hash_name(enumerator->name)), entry);
-        index.enumerators.emplace(view(enumerator->name), entry);
-        index.chains.emplace(EnumeratorKey{info, view(enumerator->name)}, enumerator);
+        bool added = false;
+        TableEntry *&first = index.enumerators.get(NameKey{enumerator->name}, &added);
+        if (added)
+            first = entry;
+        Enumerator *&known = index.chains.get(EnumeratorKey{info, enumerator->name}, &added);
+        if (added)
+            known = enumerator;
     }
 }
 
@@ -258,7 +417,7 @@ void forget_enumerators(SymbolTable *table, const TypeNode *type)
     if (!info || !table->index)
         return;
     for (const Enumerator *enumerator = info->firstEnumerator; enumerator; enumerator = enumerator->next)
-        table->index->chains.erase(EnumeratorKey{info, view(enumerator->name)});
+        table->index->chains.erase(EnumeratorKey{info, enumerator->name});
 }
 
 bool has_members(const TypeNode *type)
@@ -322,17 +481,12 @@ TableEntry *lookup_ordinary(const char *name, const SymbolTable *table, const ch
 {
     if (!table || !table->index || !name)
         return nullptr;
-    const auto &ordinary = table->index->ordinary;
-    const std::string_view key(name);
-    if (scope && *scope) {
-        const auto local = ordinary.find(NameScope{key, std::string_view(scope)});
-        if (local != ordinary.end() && !local->second.empty())
-            return local->second.front();
-    }
-    const auto global = ordinary.find(NameScope{key, std::string_view()});
-    if (global != ordinary.end() && !global->second.empty())
-        return global->second.back();
-    return nullptr;
+    return find_ordinary(intern_text(name), table, intern_text(scope));
+}
+
+TableEntry *lookup_interned_ordinary(const char *name, const SymbolTable *table, const char *scope)
+{
+    return find_ordinary(name, table, scope);
 }
 
 TableEntry *lookup_ordinary_or_fallback(const char *name, const SymbolTable *table, const char *scope)
@@ -347,32 +501,28 @@ TableEntry *lookup_tag(const char *name, const SymbolTable *table, int kind)
 {
     if (!table || !table->index || !name)
         return nullptr;
-    if (kind != KIND_STRUCT && kind != KIND_ENUM && kind != KIND_UNION)
-        return nullptr;
-    const auto &tags = table->index->tags;
-    const auto found = tags.find(TagKey{std::string_view(name), kind});
-    return found == tags.end() ? nullptr : found->second;
+    return find_tag(intern_text(name), table, kind);
 }
 
 Enumerator *lookup_enumerator(const char *name, const SymbolTable *table, TypeNode **enumeration)
 {
     if (!table || !table->index || !name)
         return nullptr;
-    const TableIndex &index = *table->index;
-    const auto found = index.enumerators.find(std::string_view(name));
-    if (found == index.enumerators.end())
+    name = intern_text(name);
+    TableIndex &index = *table->index;
+    TableEntry *const *found = index.enumerators.find(NameKey{name});
+    if (!found)
         return nullptr;
-    TypeNode *type = found->second->symbol->type;
+    TypeNode *type = (*found)->symbol->type;
     if (enumeration)
         *enumeration = type;
     if (!type || type->kind != KIND_ENUM || !type->asEnum())
         return nullptr;
     const EnumInfo *info = type->asEnum();
-    const auto known = index.chains.find(EnumeratorKey{info, std::string_view(name)});
-    if (known != index.chains.end())
-        return known->second;
+    if (Enumerator *const *known = index.chains.find(EnumeratorKey{info, name}))
+        return *known;
     for (Enumerator *enumerator = info->firstEnumerator; enumerator; enumerator = enumerator->next)
-        if (same_text(enumerator->name, name))
+        if (enumerator->name == name)
             return enumerator;
     return nullptr;
 }
@@ -387,11 +537,11 @@ TypeNode *resolve_named_type(const TypeNode *type, const SymbolTable *table)
     case KIND_UNION:
     case KIND_ENUM:
         if (const char *tag = tag_of(type))
-            entry = lookup_tag(tag, table, type->kind);
+            entry = find_tag(tag, table, type->kind);
         break;
     case KIND_TYPEDEF:
         if (type->asTypedef() && type->asTypedef()->name) {
-            entry = lookup_ordinary(type->asTypedef()->name, table, "");
+            entry = find_ordinary(type->asTypedef()->name, table, nullptr);
             // Only a typedef name stands for a typedef node.
             if (entry && (!entry->symbol->type || entry->symbol->type->kind != KIND_TYPEDEF))
                 entry = nullptr;
@@ -435,7 +585,7 @@ TableEntry *insert_ordinary(TableEntry *entry, SymbolTable *table, const char *f
         append_ordinary(table, entry);
         return entry;
     }
-    TableEntry *found = lookup_ordinary(n->name, table, n->scope ? n->scope : "");
+    TableEntry *found = find_ordinary(n->name, table, n->scope);
     if (!found || !same_text(found->symbol->scope, n->scope)) {
         append_ordinary(table, entry);
         return nullptr;
@@ -538,7 +688,7 @@ TableEntry *insert_record_tag(TableEntry *entry, SymbolTable *table, const char 
         append_tag(table, entry, nullptr);
         return entry;
     }
-    TableEntry *found = lookup_tag(tag, table, type->kind);
+    TableEntry *found = find_tag(tag, table, type->kind);
     if (!found) {
         append_tag(table, entry, tag);
         return entry;
@@ -559,7 +709,7 @@ TableEntry *insert_enum_tag(TableEntry *entry, SymbolTable *table, const char *f
         append_tag(table, entry, nullptr);
     } else if (!bucket_at(table, NS_TAG, hash_name(tag)).head) {
         append_tag(table, entry, tag);
-    } else if (TableEntry *found = lookup_tag(tag, table, KIND_ENUM)) {
+    } else if (TableEntry *found = find_tag(tag, table, KIND_ENUM)) {
         if (!has_members(type))
             return merge_tag(found, entry, table, file, line);  // a reference: constants stay
         result = merge_tag(found, entry, table, file, line);
@@ -576,12 +726,7 @@ void remove_ordinary(const char *name, SymbolTable *table, const char *scope)
     if (!entry)
         return;
     unlink(bucket_at(table, NS_ORDINARY, hash_name(entry->symbol->name)), entry);
-    auto &entries = table->index->ordinary[ordinary_key(entry->symbol)];
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (*it == entry) {
-            entries.erase(it);
-            break;
-        }
+    remove_from_index(table, entry);
     discard(entry, table);
 }
 

@@ -3,9 +3,9 @@
 //
 // The bucket walk order (namespace, then row 0-9, column 0-9, each list from head to tail) is
 // the order in which every walker of a table meets symbols. Beside the buckets the table keeps an
-// index by name, so that lookups give the bucket walk's answers in constant time; entries must
-// therefore enter and leave a table only through the operations below, and the name and scope of
-// an inserted symbol must not change.
+// index by the addresses of the (interned) names, so that lookups give the bucket walk's answers
+// in constant time; entries must therefore enter and leave a table only through the operations
+// below, and the name and scope of an inserted symbol must be interned and must not change.
 #pragma once
 
 #include "declarations/types.h"
@@ -74,6 +74,9 @@ void for_each_entry(const SymbolTable *table, int space, Fn fn)
 // Among the ordinary entries named `name`: the first whose scope is `scope`, else the last one
 // without scope, else null. An empty or null scope stands for file level. Null table: null.
 TableEntry *lookup_ordinary(const char *name, const SymbolTable *table, const char *scope);
+// lookup_ordinary for a name and scope already interned (scope null at file level): no text is
+// hashed, for the lexer's lookup of every word.
+TableEntry *lookup_interned_ordinary(const char *name, const SymbolTable *table, const char *scope);
 // lookup_ordinary in `table`, then in fallback_table when that is set and is another table.
 TableEntry *lookup_ordinary_or_fallback(const char *name, const SymbolTable *table, const char *scope);
 // The first tag entry of kind `kind` (KIND_STRUCT, KIND_ENUM or KIND_UNION) with that tag.

@@ -72,7 +72,10 @@ void split_extension(const char *name, char *extension, char *base)
 void split_directory(const char *path, char *directory, char *name)
 {
     const QFileInfo info(text_of_path(path));
-    const std::string directory_part = path_of_text(info.path()) + "/";
+    // An empty path is a bare (empty) file name: its directory is "." like any other bare name's,
+    // never the root that an empty directory part followed by "/" would give.
+    const QString directory_path = info.path().isEmpty() ? QStringLiteral(".") : info.path();
+    const std::string directory_part = path_of_text(directory_path) + "/";
     const std::string name_part = path_of_text(info.fileName());
     // Both parts are computed before either buffer is written: name may be path itself.
     std::memcpy(directory, directory_part.c_str(), directory_part.size() + 1);

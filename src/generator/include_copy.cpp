@@ -211,10 +211,29 @@ std::string read_word(const char *&cursor)
     return std::string(start, cursor);
 }
 
+// Macro values nest as deep as the preprocessor's input levels; a longer chain of macros naming
+// macros ends the run as a recursion would, before it exhausts the call stack.
+constexpr int MACRO_NESTING_LIMIT = INPUT_STACK_SIZE;
+int macro_nesting = 0;
+
+// Counts one level of macro evaluation for as long as it lives.
+class NestedEvaluation {
+public:
+    explicit NestedEvaluation(const std::string &name)
+    {
+        if (++macro_nesting > MACRO_NESTING_LIMIT)
+            report_fatal_error("NBRECURSI", text_from_bytes(name.c_str()));
+    }
+    ~NestedEvaluation() { --macro_nesting; }
+    NestedEvaluation(const NestedEvaluation &) = delete;
+    NestedEvaluation &operator=(const NestedEvaluation &) = delete;
+};
+
 // The value of a macro name: its scanner value, then its preprocessor body when it has one. An
 // entry being evaluated marks the name busy, so that a macro that reaches itself ends the run.
 long macro_value(const std::string &name)
 {
+    const NestedEvaluation nested(name);
     long value = 0;
     if (std::deque<ScannerMacro> *entries = scanner_entries(name)) {
         ScannerMacro &macro = entries->back();

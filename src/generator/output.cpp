@@ -65,15 +65,23 @@ void write_line(const std::string &name, std::FILE *stream, const std::string &t
 
 void write_long_line(const std::string &name, std::FILE *stream, const std::string &text)
 {
-    std::string rest = text;
-    while (rest.size() > LONG_LINE_LIMIT) {
-        const std::size_t cut = rest.find(" => ", LONG_LINE_LIMIT);
+    // The rest to write is text[start...]; after a cut its first character, the blank of the cut,
+    // is written as "&". Positions in the text spare a copy of the rest at each cut.
+    std::size_t start = 0;
+    const auto piece = [&](std::size_t end) {
+        std::string part = text.substr(start, end - start);
+        if (start > 0)
+            part[0] = '&';
+        return part;
+    };
+    while (text.size() - start > LONG_LINE_LIMIT) {
+        const std::size_t cut = text.find(" => ", start + LONG_LINE_LIMIT);
         if (cut == std::string::npos)
             break;
-        write_line(name, stream, rest.substr(0, cut));
-        rest = "&" + rest.substr(cut + 1);
+        write_line(name, stream, piece(cut));
+        start = cut;
     }
-    write_line(name, stream, rest);
+    write_line(name, stream, piece(text.size()));
 }
 
 int close_output_file(const std::string &name, std::FILE *stream)

@@ -93,6 +93,9 @@ std::string block_level_externs(const std::string &text)
             if (end < text.size() && text[end] == ';') {
                 collection.append(text, start, end + 1 - start);
                 i = end + 1;
+            } else {
+                // Any later word before that brace or end would be abandoned at the same place.
+                i = end;
             }
         } else {
             ++i;

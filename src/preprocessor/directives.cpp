@@ -8,6 +8,7 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -77,9 +78,9 @@ bool valid_include_operand(const char *&start, const char *&end)
 // The innermost file level at or below `level`.
 const PpBuffer *enclosing_file_level(const PpBuffer *level)
 {
-    for (const PpBuffer *p = level; p >= input_stack; --p)
-        if (p->kind == LEVEL_FILE)
-            return p;
+    for (long i = level - input_stack; i >= 0; --i)
+        if (input_stack[i].kind == LEVEL_FILE)
+            return &input_stack[i];
     return nullptr;
 }
 
@@ -228,6 +229,22 @@ bool same_ignoring_space(const char *a, const char *aEnd, const char *b, const c
         if (a == aEnd || b == bEnd)
             return a == aEnd && b == bEnd;
         if (*a++ != *b++)
+            return false;
+    }
+}
+
+// The pattern matches the text [p, end) up to its line end, horizontal space ignored. The text
+// is not measured first: a mismatch stops the comparison where it occurs.
+bool matches_pattern(const char *pattern, const char *p, const char *end)
+{
+    for (;;) {
+        while (hspace(*pattern))
+            ++pattern;
+        p = skip_hspace(p, end);
+        const bool textEnded = p == end || *p == '\n';
+        if (*pattern == '\0' || textEnded)
+            return *pattern == '\0' && textEnded;
+        if (*pattern++ != *p++)
             return false;
     }
 }
@@ -405,7 +422,12 @@ void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *, const Dire
     if (level->name == nullptr || std::strcmp(level->name, interned) != 0)
         pending_line_marker = 1;
     level->name = interned;
-    level->line = static_cast<int32_t>(number > 2147483647LL ? 2147483647LL : number) - 1;
+    // The lines still to come are counted on from the number: keep that count within 32 bits.
+    long long remaining = level->length - static_cast<long long>(level->position - level->text);
+    if (remaining < 0)
+        remaining = 0;
+    const long long highest = INT32_MAX - 1 - remaining;
+    level->line = static_cast<int32_t>(number > highest ? highest : number) - 1;
 }
 
 void handle_diagnostic(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *row)
@@ -465,9 +487,8 @@ void handle_pragma(char *start, char *end, PpBuffer *, PpBuffer *, const Directi
 
 PragmaAlias *find_pragma_alias(const char *start, const char *end)
 {
-    const char *stop = line_end(start, end);
     for (PragmaAlias *alias = pragma_aliases; alias != nullptr; alias = alias->next)
-        if (same_ignoring_space(alias->pattern, alias->pattern + std::strlen(alias->pattern), start, stop))
+        if (matches_pattern(alias->pattern, start, end))
             return alias;
     return nullptr;
 }
@@ -478,8 +499,12 @@ bool is_target_pragma(const char *start, const char *end)
     if (!is_word(p, end, "tavel"))
         return false;
     p = skip_hspace(p + 5, end);
-    const int index = find_pragma_word(p, static_cast<int>(skip_word(p, end) - p));
-    return index == PRAGMA_SIZEOF || index == PRAGMA_SIGNOF;
+    const std::size_t length = static_cast<std::size_t>(skip_word(p, end) - p);
+    // Any beginning of either word, also one (s) that selects another sub-keyword.
+    const auto beginning_of = [&](const char *word) {
+        return length <= std::strlen(word) && std::strncmp(p, word, length) == 0;
+    };
+    return length > 0 && (beginning_of("sizeof") || beginning_of("signof"));
 }
 
 bool is_start_pragma(const char *start, const char *end)

@@ -24,8 +24,8 @@ extern PragmaAlias *pragma_aliases_tail;
 // The alias whose pattern matches the text [start, end) up to the end of its line, or null.
 PragmaAlias *find_pragma_alias(const char *start, const char *end);
 
-// True when the operand [start, end) is "tavel" followed by a word that selects the sub-keyword
-// sizeof or signof: such pragma lines stay in the output for the declaration lexer.
+// True when the operand [start, end) is "tavel" followed by a word that is a beginning of "sizeof"
+// or of "signof": such pragma lines stay in the output for the declaration lexer.
 bool is_target_pragma(const char *start, const char *end);
 
 // True when [start, end), the text after a #, is the tavel start_analyse pragma, any beginning of

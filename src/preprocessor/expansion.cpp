@@ -59,7 +59,8 @@ const std::tm &run_time()
     static bool read = false;
     if (!read) {
         const std::time_t now = std::time(nullptr);
-        moment = *std::localtime(&now);
+        if (const std::tm *local = std::localtime(&now))
+            moment = *local;
         read = true;
     }
     return moment;
@@ -100,7 +101,7 @@ void expand_defined(PpBuffer *output)
         skip_operand_space();
         level = readable_level();
     }
-    if (!level || !idchar(*level->position)) {
+    if (!level || !idstart(*level->position)) {
         warn("ERDEFINED");
         put_text(output, " 0 ", 3);
         return;

@@ -324,11 +324,12 @@ void BodyTranslator::translate_traditional(const char *p, const char *end)
                 if (*p == '\\' && p + 1 < end) {
                     text_ += *p++;
                     text_ += *p++;
-                } else if (idstart(*p)) {
+                } else if (idchar(*p)) {
+                    // A run that starts with a digit (1x) holds no parameter name.
                     const char *name = p;
                     while (p < end && idchar(*p))
                         ++p;
-                    const int argno = parameter_index(name, static_cast<int>(p - name));
+                    const int argno = idstart(*name) ? parameter_index(name, static_cast<int>(p - name)) : -2;
                     if (argno >= -1)
                         add_reference(argno, static_cast<unsigned char>(quote));
                     else
@@ -449,7 +450,8 @@ bool read_parameter_list(const char *p, const char *end, char closer, ParameterL
             return false;
         }
         const char *name = p;
-        if (idchar(*p) && !idstart(*p))
+        // Reported for anything but a letter, underscore, dollar or dot, an empty parameter too.
+        if (!idstart(*p) && *p != '.')
             warn_bytes("PARASTART", p, end);
         while (p < end && idchar(*p))
             ++p;
@@ -488,15 +490,35 @@ bool read_parameter_list(const char *p, const char *end, char closer, ParameterL
 // ---------------------------------------------------------------------------------------------
 // Comparison of definitions.
 
-const char *skip_white(const char *p, const char *end)
+bool splice_at(const char *p, const char *end)
 {
-    while (p < end && space(*p))
-        ++p;
-    return p;
+    return p + 1 < end && p[0] == '\\' && p[1] == '\n';
 }
 
-// True when the pieces differ. A backslash-newline is ignored and a run of white space matches a
-// run of white space; `first` ignores leading, `last` trailing white space.
+// Past white space and backslash-newlines.
+const char *skip_white(const char *p, const char *end)
+{
+    for (;;) {
+        if (p < end && space(*p))
+            ++p;
+        else if (splice_at(p, end))
+            p += 2;
+        else
+            return p;
+    }
+}
+
+// Back over trailing white space and backslash-newlines.
+const char *trim_white(const char *begin, const char *end)
+{
+    while (end > begin && space(end[-1]))
+        end -= end[-1] == '\n' && end - 1 > begin && end[-2] == '\\' ? 2 : 1;
+    return end;
+}
+
+// True when the pieces differ. A backslash-newline is ignored and a run of white space (with the
+// backslash-newlines in it) matches a run of white space; `first` ignores leading, `last`
+// trailing white space and backslash-newlines.
 bool pieces_differ(bool first, const char *a, int aLength, const char *b, int bLength, bool last)
 {
     const char *aEnd = a + aLength;
@@ -506,15 +528,13 @@ bool pieces_differ(bool first, const char *a, int aLength, const char *b, int bL
         b = skip_white(b, bEnd);
     }
     if (last) {
-        while (aEnd > a && space(aEnd[-1]))
-            --aEnd;
-        while (bEnd > b && space(bEnd[-1]))
-            --bEnd;
+        aEnd = trim_white(a, aEnd);
+        bEnd = trim_white(b, bEnd);
     }
     while (a < aEnd && b < bEnd) {
-        if (a + 1 < aEnd && a[0] == '\\' && a[1] == '\n') {
+        if (splice_at(a, aEnd)) {
             a += 2;
-        } else if (b + 1 < bEnd && b[0] == '\\' && b[1] == '\n') {
+        } else if (splice_at(b, bEnd)) {
             b += 2;
         } else if (space(*a) && space(*b)) {
             a = skip_white(a, aEnd);
@@ -526,6 +546,11 @@ bool pieces_differ(bool first, const char *a, int aLength, const char *b, int bL
             return true;
         }
     }
+    // What is left on one side may only be backslash-newlines.
+    while (splice_at(a, aEnd))
+        a += 2;
+    while (splice_at(b, bEnd))
+        b += 2;
     return a != aEnd || b != bEnd;
 }
 

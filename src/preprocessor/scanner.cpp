@@ -251,7 +251,7 @@ private:
         return true;
     }
     bool skipSuspended();
-    bool resumesAnalysis(const char *hash) const;
+    bool resumesAnalysis(const char *hash, const char *end) const;
     void skipLineComment();
     void identifier();
     void number();
@@ -271,6 +271,8 @@ private:
     char *p_ = nullptr;
     bool lineStart_ = true;    // only space, comments and splices since the start of the line
     bool noExpand_ = false;    // the next identifier follows a no-reexpansion mark
+    const char *noAngleCloseFrom_ = nullptr;  // no > from here to the end of the scanned level
+    char *textEnd_ = nullptr;                 // the end of that level's text
 };
 
 void Scanner::run()
@@ -360,6 +362,7 @@ void Scanner::run()
 // Returns false when the scan's own level ended meanwhile.
 bool Scanner::skipSuspended()
 {
+    const char *lineEnd = nullptr;  // end of the line of the last # looked at
     for (;;) {
         const char c = *p_;
         if (c == '\0') {
@@ -367,18 +370,25 @@ bool Scanner::skipSuspended()
                 sync();
                 return false;
             }
+            lineEnd = nullptr;
             continue;
         }
         if (c == '\n') {
             if (!atMacroLevel())
                 ++level_->line;
             ++p_;
+            lineEnd = nullptr;
             continue;
         }
-        if (c == '#' && resumesAnalysis(p_)) {
+        if (c == '#' && lineEnd == nullptr) {
+            // Measured once per line, so that a line full of # stays linear.
+            lineEnd = p_;
+            while (*lineEnd != '\n' && *lineEnd != '\0')
+                ++lineEnd;
+        }
+        if (c == '#' && resumesAnalysis(p_, lineEnd)) {
             analysis_active = 1;
-            while (*p_ != '\n' && *p_ != '\0')
-                ++p_;
+            p_ = const_cast<char *>(lineEnd);
             pending_line_marker = 1;  // the skipped lines were not written
             lineStart_ = true;
             return true;
@@ -389,11 +399,8 @@ bool Scanner::skipSuspended()
     }
 }
 
-bool Scanner::resumesAnalysis(const char *hash) const
+bool Scanner::resumesAnalysis(const char *hash, const char *end) const
 {
-    const char *end = hash + 1;
-    while (*end != '\n' && *end != '\0')
-        ++end;
     if (is_start_pragma(hash + 1, end))
         return true;
     const char *p = word_prefix_of(hash + 1, end, "pragma", 7);
@@ -800,15 +807,46 @@ void Scanner::directive()
             ++level_->line;
             continue;
         }
-        if (q[0] == '/' && q[1] == '*') {
-            char *r = q + 2;
-            while (*r != '\0' && !(r[0] == '*' && r[1] == '/')) {
-                if (*r == '\n')
-                    ++level_->line;
-                ++r;
+        if (q[0] == '/') {
+            int lines = 0;
+            char *next = const_cast<char *>(after_splices(q + 1, &lines));
+            if (*next == '*') {
+                level_->line += lines;
+                char *r = next + 1;
+                for (;;) {
+                    if (*r == '\0')
+                        break;
+                    if (*r == '*') {
+                        int inner = 0;
+                        char *slash = const_cast<char *>(after_splices(r + 1, &inner));
+                        if (*slash == '/') {
+                            level_->line += inner;
+                            r = slash + 1;
+                            break;
+                        }
+                    } else if (*r == '\n') {
+                        ++level_->line;
+                    }
+                    ++r;
+                }
+                q = r;
+                continue;
             }
-            q = *r != '\0' ? r + 2 : r;
-            continue;
+            if (*next == '/') {
+                // A // comment before any name: the line holds a null directive.
+                level_->line += lines;
+                char *r = next + 1;
+                while (*r != '\n' && *r != '\0') {
+                    const int splice = splice_length(r);
+                    if (splice != 0) {
+                        r += splice;
+                        ++level_->line;
+                    } else {
+                        ++r;
+                    }
+                }
+                q = r;
+            }
         }
         break;
     }
@@ -920,10 +958,17 @@ void Scanner::directive()
         if (c == '<' && row->angleBrackets) {
             char *close = r + 1;
             int lines = 0;
+            // Once a search found no > up to the end of the text, later ones need not look again.
+            if (noAngleCloseFrom_ != nullptr && close >= noAngleCloseFrom_)
+                close = textEnd_;
             while (*close != '>' && *close != '\0') {
                 if (*close == '\n')
                     ++lines;
                 ++close;
+            }
+            if (*close != '>') {
+                noAngleCloseFrom_ = r + 1;
+                textEnd_ = close;
             }
             if (*close == '>') {
                 level_->line += lines;
@@ -975,13 +1020,9 @@ void Scanner::directive()
                 }
                 if (!closed)
                     pp_report(MSG_WARNING, lineAtHash, "UNTERCOMM", QString());
-                char *after = r;
-                while (hspace(*after))
-                    ++after;
-                if (*after == '\n' || *after == '\0') {
-                    // A comment that runs to the end of the line ends the operand.
+                if (*r == '\n' || *r == '\0') {
+                    // A comment followed directly by the line end ends the operand.
                     operandEnd = commentStart;
-                    r = after;
                     break;
                 }
                 needCopy = true;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -48,6 +49,15 @@ char *concatenate(char *dest, int length, const char *operation, va_list texts)
 
 void report_memory_overflow()
 {
+    // Writing the message needs memory too. When that fails as well, this is entered again from
+    // the new handler: end the run at once instead of recursing until the stack is gone.
+    static bool reporting = false;
+    if (reporting) {
+        std::fflush(stderr);
+        std::fflush(stdout);
+        std::_Exit(9);
+    }
+    reporting = true;
     report_internal_error("ERRINTFCT",
                           QCoreApplication::translate("Error Parameter", "memory overflow",
                                                       "Used as a parameter for 'ERRINTFCT' error message"));

@@ -147,6 +147,8 @@ TEST(SplitDirectory, GivesTheUnresolvedDirectoryWithASlashAndTheName)
         {"./a/../b.c", "./a/../", "b.c"},
         {"/z.c", "//", "z.c"},
         {"dir/", "dir/", ""},
+        // An empty path is an empty bare name, in the current directory.
+        {"", "./", ""},
     };
     for (const Case &c : cases) {
         char directory[64] = "garbage";

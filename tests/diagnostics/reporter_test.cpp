@@ -157,7 +157,22 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{2, 0, true,
                     "Quorvo-I-MORERWALI,  more detailed Errors/Warnings can be found in file \n"
                     "Quorvo-I-ENDERRNWR,  End of execution with 2 error\\(s\\)\n$",
-                    5}));
+                    5},
+        // Beyond the console limits: counted in the summary, announced by MORERWALI.
+        SummaryCase{61, 0, false,
+                    "only an information\n"
+                    "Quorvo-I-MORERWALI,  more detailed Errors/Warnings can be found in file \n"
+                    "Quorvo-I-ENDERRNWR,  End of execution with 61 error\\(s\\)\n$",
+                    5},
+        SummaryCase{60, 120, false,
+                    "only an information\n"
+                    "Quorvo-I-ENDERRWAR,  End of execution with 60 error\\(s\\) and 120 warning\\(s\\)\n$",
+                    5},
+        SummaryCase{0, 121, false,
+                    "only an information\n"
+                    "Quorvo-I-MORERWALI,  more detailed Errors/Warnings can be found in file \n"
+                    "Quorvo-I-ENDNOEWAR,  End of execution with 121 warning\\(s\\)\n$",
+                    3}));
 
 TEST_F(ReporterTest, FatalAndInternalErrorsEndTheProcessWithoutSummary)
 {

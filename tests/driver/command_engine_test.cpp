@@ -78,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{with_files({"-=x"}), UNKNOWN_OPTION, ""},
         ErrorCase{with_files({"-OPT=words"}), UNKNOWN_OPTION, "OPT"},
         ErrorCase{with_files({"-%1%s"}), UNKNOWN_OPTION, "%1%s"},
+        // DEFINIR and DEFINE are one option, DEFINE_STD another; RESTRICT_DIR_METRICS shares a start
+        // with RESTRICTION.
+        ErrorCase{with_files({"-DEF=x"}), AMBIGUOUS_OPTION, "DEF"},
+        ErrorCase{with_files({"-defin=x"}), AMBIGUOUS_OPTION, "defin"},
+        ErrorCase{with_files({"-RESTRICT=KR"}), AMBIGUOUS_OPTION, "RESTRICT"},
         // Values required, refused, repeated.
         ErrorCase{with_files({"-INTEGRATE"}), MANDATORY_ARGUMENT, "INTEGRATE"},
         ErrorCase{with_files({"-integ="}), MANDATORY_ARGUMENT, "integ"},
@@ -87,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{with_files({"-NOPATH="}), NO_ARGUMENT_ALLOWED, "NOPATH"},
         ErrorCase{with_files({"-SYMBTAB=a", "-TABSYMB=b"}), OPTION_USED_TWICE, "TABSYMB"},
         ErrorCase{with_files({"-INSERT", "-inse"}), OPTION_USED_TWICE, "inse"},
+        ErrorCase{with_files({"-STUDIO_LOG=a", "-STU=b"}), OPTION_USED_TWICE, "STU"},
+        ErrorCase{with_files({"-PREPRO_ONLY=x"}), NO_ARGUMENT_ALLOWED, "PREPRO_ONLY"},
+        // A list option may come again, but each time with a value.
+        ErrorCase{with_files({"-INTEGRATE=a", "-INTEG"}), MANDATORY_ARGUMENT, "INTEG"},
         // Value checks.
         ErrorCase{with_files({"-SYMBTAB=a,b"}), LIST_FORBIDDEN_OPTION, "a,b"},
         ErrorCase{with_files({"-SYMBTAB=" + long_name}), ARG_LENGTH_TOO_LARGE, long_name},
@@ -96,6 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{with_files({"-XT=256"}), ARG_VALUE_TOO_LARGE, "256"},
         ErrorCase{with_files({"-XT=1,-1"}), ARG_VALUE_TOO_SMALL, "-1"},
         ErrorCase{with_files({"-XT=99999999999999999999"}), ARG_VALUE_TOO_LARGE, "99999999999999999999"},
+        ErrorCase{with_files({"-XT=-99999999999999999999"}), ARG_VALUE_TOO_SMALL, "-99999999999999999999"},
+        // The length is checked before the escapes are removed.
+        ErrorCase{with_files({"-SYMBTAB=" + std::string(254, 'n') + "\\,"}), ARG_LENGTH_TOO_LARGE,
+                  std::string(254, 'n') + "\\,"},
+        // The whole value is shown when a kind that is no list gets several values.
+        ErrorCase{with_files({"-CLASS=a\\,b,c"}), LIST_FORBIDDEN_OPTION, "a\\,b,c"},
+        // Each piece of a list is checked in turn.
+        ErrorCase{with_files({"-RESTRICTION=KR,"}), ARG_LENGTH_TOO_SMALL, ""},
+        ErrorCase{with_files({"-RESTRICTION=KR,NOX"}), UNKNOWN_OPTION_VALUE, "NOX"},
         // Keyword values.
         ErrorCase{with_files({"-RESTRICTION=NO"}), AMBIGUOUS_OPTION_VALUE, "NO"},
         ErrorCase{with_files({"-RESTRICTION=n"}), AMBIGUOUS_OPTION_VALUE, "n"},
@@ -109,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"t.c", "g.ptu", "h.ptu"}, TOO_MANY_ARGUMENTS, "h.ptu"},
         ErrorCase{{"t.c,u.c", "g.ptu"}, LIST_FORBIDDEN_ARGUMENT, "t.c,u.c"},
         ErrorCase{{"", "g.ptu"}, ARG_LENGTH_TOO_SMALL, ""},
+        ErrorCase{{"t.c", ""}, ARG_LENGTH_TOO_SMALL, ""},
+        ErrorCase{{"-INSERT"}, ARGUMENT_MISSING, "tested_file"},
+        // Option files are read before any argument is analysed.
+        ErrorCase{{"-S", "@/nonexistent/zv.opt"}, OPTION_FILE_NOT_FOUND, "/nonexistent/zv.opt"},
         // The first error ends the analysis: the later ones are never seen.
         ErrorCase{with_files({"-BAD", "-S", "extra"}), UNKNOWN_OPTION, "BAD"},
         ErrorCase{{"t.c", "g.ptu", "h.ptu", "-S"}, TOO_MANY_ARGUMENTS, "h.ptu"}));
@@ -151,6 +173,18 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{with_files({"-M=m"}), "METRICS", "m"},
         ValueCase{with_files({"-SE=f"}), "SERVICE", "f"},
         ValueCase{with_files({"-U=h.h"}), "USE", "h.h"},
+        ValueCase{with_files({"-DEFINI=x"}), "DEFINE", "x"},
+        ValueCase{with_files({"-define=x"}), "DEFINE", "x"},  // a full name wins over DEFINE_STD
+        ValueCase{with_files({"-RESTRICTI=KR"}), "RESTRICTION", "KR"},
+        ValueCase{with_files({"-RESTRICT_=d"}), "RESTRICT_DIR_METRICS", "d"},
+        ValueCase{with_files({"-PREPRO_"}), "PREPRO_ONLY", ""},
+        ValueCase{with_files({"-STA=s"}), "STANDARD", "s"},
+        ValueCase{with_files({"-C=K"}), "CLASS", "K"},
+        ValueCase{with_files({"-T=s"}), "SYMBTAB", "s"},
+        ValueCase{with_files({"-A=l"}), "ADALINK", "l"},
+        ValueCase{with_files({"-langage=C"}), "LANGUAGE", "C"},
+        ValueCase{with_files({"-N"}), "NOPATH", ""},
+        ValueCase{with_files({"-X=1"}), "XT", "1"},
         // The value runs from the first separator to the end.
         ValueCase{with_files({"-DEFINE=N=1"}), "DEFINE", "N=1"},
         // Lists, escapes and accumulation.
@@ -163,11 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
                   longest_directory},
         // Integers read like atoi.
         ValueCase{with_files({"-XT=0,255"}), "XT", "0|255"},
+        ValueCase{with_files({"-XT=abc"}), "XT", "abc"},
         // Keywords: a name the value starts with is taken at once, else the one it abbreviates.
         ValueCase{with_files({"-RESTRICTION=kr"}), "RESTRICTION", "KR"},
         ValueCase{with_files({"-RESTRICTION=KRX"}), "RESTRICTION", "KR"},
         ValueCase{with_files({"-RESTRICTION=a,sep,nop,NOA"}), "RESTRICTION", "ANSI|SEPAR|NOPOS|NOALLOC"},
         ValueCase{with_files({"-RESTRICTION=noexcepted"}), "RESTRICTION", "NOEXCEP"},
+        ValueCase{with_files({"-RESTRICTION=s,k,an,nos,noi,noe"}), "RESTRICTION",
+                  "SEPAR|KR|ANSI|NOSQLSAV|NOIMAGE|NOEXCEP"},
+        ValueCase{with_files({"-RESTRICTION=KR\\,ANSI"}), "RESTRICTION", "KR"},
+        // Lengths up to the maximum, counted before the escapes go.
+        ValueCase{with_files({"-SYMBTAB=" + std::string(255, 'n')}), "SYMBTAB", std::string(255, 'n')},
+        ValueCase{with_files({"-SYMBTAB=" + std::string(253, 'n') + "\\,"}), "SYMBTAB", std::string(253, 'n') + ","},
         // Options and positional values mix in any order; absent options stay absent.
         ValueCase{{"-INSERT", "t.c", "-USE=u.h", "g.ptu"}, "USE", "u.h"},
         ValueCase{with_files({}), "INTEGRATE", "-"}));
@@ -371,7 +412,14 @@ INSTANTIATE_TEST_SUITE_P(
         OptionFileCase{"CarriageReturnContinuation", "a \\\r\nb", {"a", "b"}},
         OptionFileCase{"EscapesKept", "a\\,b \\\"q\\\"", {"a\\,b", "\\\"q\\\""}},
         OptionFileCase{"BackslashAtEnd", "a\\", {"a\\"}},
-        OptionFileCase{"AtSignIsAWord", "@inner -x", {"@inner", "-x"}}),
+        OptionFileCase{"AtSignIsAWord", "@inner -x", {"@inner", "-x"}},
+        OptionFileCase{"CommentWithoutFinalNewline", "a\n# last", {"a"}},
+        OptionFileCase{"CommentAfterCarriageReturn", "a\r#b c\rd", {"a", "d"}},
+        OptionFileCase{"CommentHoldsNoContinuation", "# a \\\nb", {"b"}},
+        OptionFileCase{"QuoteStartsNoComment", "\"\"#a", {"#a"}},
+        OptionFileCase{"EscapedBlankAndQuote", "a\\ b \\\"c d", {"a\\ b", "\\\"c", "d"}},
+        OptionFileCase{"QuotedContinuation", "\"a\\\nb\"", {"ab"}},
+        OptionFileCase{"ContinuationThenFinalNewlineMissing", "a\\\n", {"a"}}),
     [](const testing::TestParamInfo<OptionFileCase> &info) { return std::string(info.param.name); });
 
 TEST(OptionFiles, AWordHasNoLengthLimit)
@@ -413,6 +461,25 @@ TEST(OptionFiles, WordsOfAFileAreNotOptionFilesThemselves)
     const AnalysisResult result = analyse(tool_command(), {"@" + file.path()});
     ASSERT_EQ(result.status, 0) << result.first_line();
     EXPECT_EQ(parameter_value(tool_command(), 1, 1)->text, "@inner");
+}
+
+TEST(OptionFiles, TheOptionWordInsideAFileIsAnOrdinaryOption)
+{
+    const TemporaryFile file("t.c g.ptu -OPTION=inner.opt");
+    const AnalysisResult result = analyse(tool_command(), {"@" + file.path()});
+    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(result.first_line(), engine_line(UNKNOWN_OPTION, "OPTION"));
+}
+
+TEST(OptionFiles, SeveralFilesAndArgumentsKeepTheirOrder)
+{
+    const TemporaryFile first("-INTEGRATE=a t.c");
+    const TemporaryFile second("-INTEGRATE=c\n# g.ptu\n");
+    const AnalysisResult result =
+        analyse(tool_command(), {"-OPTION=" + first.path(), "-INTEGRATE=b", "@" + second.path(), "g.ptu"});
+    ASSERT_EQ(result.status, 0) << result.first_line();
+    EXPECT_EQ(values_of(tool_command(), "INTEGRATE"), "a|b|c");
+    EXPECT_EQ(parameter_value(tool_command(), 2, 1)->text, "g.ptu");
 }
 
 TEST(OptionFiles, AnUnreadableFileIsFileNotFoundWithItsUnexpandedPath)

@@ -257,6 +257,27 @@ TEST_F(ScannerTest, SelfReferencingMacroEndsTheRun)
     EXPECT_EXIT(evaluate("PING"), testing::ExitedWithCode(7), testing::HasSubstr("PING"));
 }
 
+// A chain of macros that name macros nests evaluations; past the preprocessor's nesting depth
+// it ends the run as a recursion does instead of exhausting the call stack.
+TEST_F(ScannerTest, LongMacroChainsEndTheRunBeforeTheStackDoes)
+{
+    const auto define_chain = [](const std::string &prefix, int length) {
+        define_scanner_macro((prefix + "0 1").c_str(), false);
+        for (int i = 1; i < length; ++i)
+            define_scanner_macro((prefix + std::to_string(i) + " " + prefix + std::to_string(i - 1)).c_str(), false);
+    };
+    define_chain("SHORT", 1000);
+    EXPECT_EQ(evaluate("SHORT999 == 1"), 1);
+    define_chain("LONG", 100000);
+    EXPECT_EXIT(evaluate("LONG99999"), testing::ExitedWithCode(7),
+                testing::HasSubstr("NBRECURSI,  There are too many macro or include recursions LONG"));
+    // Chains through the preprocessor's bodies count as well.
+    pp_define_if_absent("BODY0 1");
+    for (int i = 1; i < 100000; ++i)
+        pp_define_if_absent(("BODY" + std::to_string(i) + " BODY" + std::to_string(i - 1)).c_str());
+    EXPECT_EXIT(evaluate("BODY99999"), testing::ExitedWithCode(7), testing::HasSubstr("NBRECURSI"));
+}
+
 TEST_F(ScannerTest, UndefRemovesEveryDefinitionOfTheName)
 {
     std::FILE *file = stream_of("#define X 1\n"

@@ -27,6 +27,7 @@ std::vector<std::string> messages;
 
 void record_message(int kind, const char *code, const QString &argument, const char *, int line)
 {
+    if (kind <= 1) fprintf(stderr, "FATAL %s %s\n", code, argument.toStdString().c_str());
     messages.push_back(std::string(1, "IFEWN"[kind]) + " " + std::to_string(line) + " " + code + " "
                        + argument.toStdString());
 }
@@ -288,6 +289,10 @@ TEST_F(Conditionals, SkippedTextFollowsLiteralsCommentsAndSplices)
         {"#if 0\n  /* c */ # /* d */ endif\nx\n", "\nx\n", {}},
         {"#if 0\n#en\\\ndif\nx\n", "\nx\n", {}},
         {"#if 0\nfoo # endif\n#endif\nx\n", "\nx\n", {}},
+        // Lines are counted through comments, splices (also with a carriage return) and literals:
+        // the marker that #endif writes names the line where its directive ends.
+        {"#if 0\n/*\n\n*/ \"a\\\nb\" x\\\r\ny\n# /*\n*/ endif\nz\n", "#line 8 \"t.c\"\n\nz\n", {}},
+        {"#if 0\n'\\\n'\n\n\n\n\n\n# \\\n endif\nz\n", "#line 10 \"t.c\"\n\nz\n", {}},
         {"#if 0\n#endif_x\n#endif\nx\n", "\nx\n", {}},
         {"#if 0\n#define A 1\n#undef TVL_LINUX\n#include \"nowhere.h\"\n#error no\n#endif\n"
          "#if defined(A) || !defined(TVL_LINUX)\ny\n#endif\n",
@@ -381,6 +386,33 @@ TEST_F(Conditionals, AConditionalLeftOpenByAnIncludedFileStaysOpen)
     EXPECT_EQ(output, "#line 1 \"" + header.path() + "\"\n#line 1 \"t.c\"\n\nx\n\ny\n");
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(if_stack, nullptr);
+}
+
+TEST_F(Conditionals, FramesThatASkippedIncludedFileLeavesOpenAreClosedByTheIncluder)
+{
+    // The file ends inside its false group: its conditional and the one nested in the skipped
+    // text stay open, and the includer goes on in live text.
+    TemporaryFile header("#if 0\n#if 1\n");
+    const std::string include = "#include \"" + header.path() + "\"\n";
+    const std::string back = "#line 1 \"" + header.path() + "\"\n#line 1 \"t.c\"\n";
+
+    // The first #endif takes the innermost open group and the top frame; the second closes the
+    // frame that is left, which has no group of its own.
+    std::string output = preprocess((include + "x\n#endif\ny\n#endif\nz\n").c_str());
+    EXPECT_EQ(output, back + "\nx\n\ny\n\nz\n");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(if_stack, nullptr);
+    EXPECT_EQ(cond_states, nullptr);
+
+    // Skipping a group of that frame: its #endif reads as one of a nested conditional, so the next
+    // #endif has no conditional at all and is reported by its name while the skip goes on.
+    messages.clear();
+    output = preprocess((include + "#endif\n#else\n#else\n#endif\n#endif\n#elif 1\nz\n").c_str());
+    EXPECT_EQ(output, back + "\n\n\n");
+    EXPECT_EQ(messages, (Messages{"W 4 ELIFAELSE #else", "N 4 MATCHLINE  1 file " + header.path(),
+                                  "W 6 NOCONDITI endif", "W 7 NOCONDITI elif"}));
+    EXPECT_EQ(if_stack, nullptr);
+    EXPECT_EQ(cond_states, nullptr);
 }
 
 TEST_F(Conditionals, DeepNestingStaysBounded)
@@ -483,3 +515,28 @@ TEST_F(Conditionals, MessagesReadAsTheCatalogueWordsThem)
 
 } // namespace
 
+namespace {
+TEST_F(Conditionals, ZzFuzz)
+{
+    const char *pieces[] = {"#if ", "#ifdef ", "#ifndef ", "#else", "#elif ", "#endif", "\n", "\n", " ", "(", ")", "'",
+                            "\"", "\\", "\\\n", "/*", "*/", "//", "0x", "1", "0", "u", "?", ":", "sizeof(", "int", "]",
+                            "defined", "#machine(", "#lint(on)", "<<", "-", "/", "%", "'\\x", "'\\^", "@", "\r", "\f",
+                            "#define A 1 ", "#undef defined", "#define F(x) x ", "F(", "A", "#", ",", "&&", "\v"};
+    unsigned seed = 12345;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7fff; };
+    prepro_only_run = 1;
+    for (int kr = 0; kr < 2; ++kr) for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        int n = 1 + next() % 40;
+        for (int i = 0; i < n; ++i)
+            { const char *piece = pieces[next() % (sizeof pieces / sizeof *pieces)]; if (kr && (std::strchr(piece, 'F') || std::strchr(piece, 'A'))) continue; if (kr && std::strcmp(piece, "#define F(x) x ") == 0) continue; text += piece; }
+        parse_if_expression(text.c_str());
+
+        preprocess(text.c_str(), "f.c", 1, round % 3 != 0);
+        if (round % 7 == 0)
+            pp_reset(table, 1), start(kr);
+    }
+    prepro_only_run = 0;
+    fprintf(stderr, "DONE\n");
+}
+}

@@ -247,6 +247,16 @@ TEST_F(DirectivesTest, LineDirective)
     }
 }
 
+TEST_F(DirectivesTest, LineNumberNearTheTopOfTheRangeKeepsCounting)
+{
+    // The number is held back just enough for the lines that follow to be counted.
+    const std::string out = run("#line 2147483647 \"x.c\"\na\nb\n__LINE__\n", "t.c");
+    ASSERT_EQ(out.rfind("\n#line 21474836", 0), 0u) << out;
+    const long long first = std::stoll(out.substr(7));
+    EXPECT_GT(first, 2147483600LL);
+    EXPECT_EQ(out.substr(out.find("\"x.c\"\n")), "\"x.c\"\na\nb\n" + std::to_string(first + 2) + "\n") << out;
+}
+
 TEST_F(DirectivesTest, LineDirectiveRenamesMessages)
 {
     run("#line 40 \"x.c\"\n#error e\n", "t.c");

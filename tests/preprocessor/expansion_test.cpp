@@ -186,6 +186,7 @@ TEST(Expansion, StringizingAndCharizing)
         {
             {"#define Q(x) \"x\"\nQ('\"')\n", "\n\"'\\\"'\"\n", {}},
             {"#define S(x) #x\nS(a)\n", "\n#a\n", {}},
+            {"#define Q(x) \"1x x\"\nQ(a b)\n", "\n\"1x a b\"\n", {}},
         },
         1);
 }
@@ -343,6 +344,7 @@ TEST(Expansion, DefinedInIfExpressions)
         {"#define D defined(X)\n#define X\n#if D\nyes\n#endif\n", "\n\n\nyes\n\n", {}},
         {"#if defined\n#endif\n", "\n", {"W ERDEFINED "}},
         {"#if defined(X\n#endif\n", "\n", {"W ERDEFINED "}},
+        {"#if defined 1x\n#endif\n", "\n", {"W ERDEFINED ", "W EXPERRONE   0 1x", "W EXPERRONE   0 1x"}},
     });
 }
 

@@ -182,6 +182,7 @@ TEST_F(MacroTable, TraditionalBodiesKeepOperatorsAndReplaceInsideLiterals)
         {
             {"Q(x) \"x\"", "Q", 1, "\"\"", {"0q:1"}, {}},
             {"Q2(x) 'x-x'", "Q2", 1, "'-'", {"0c:1", "0c:1"}, {}},
+            {"Q3(x) \"1x x _x\"", "Q3", 1, "\"1x  _x\"", {"0q:4"}, {}},
             {"P(a,b) a/**/b", "P", 2, "", {"0:0", "1b:0"}, {}},
             {"S(x) #x", "S", 1, "#", {"0:1"}, {}},
             {"T(a,b) a##b", "T", 2, "##", {"0:0", "1:2"}, {}},
@@ -206,8 +207,11 @@ TEST_F(MacroTable, DefinitionMessagesAndAbandonedDirectives)
         {"defined 1", {"W INVDEFINE "}, "defined"},
         {"F1(1a) x", {"W PARASTART 1a) x"}, "F1"},
         {"F2(a b) x", {"W BADPARDEF a b) x"}, nullptr},
-        {"F3(a,) x", {"W BADPARDEF ) x"}, nullptr},
-        {"F4(a,+) x", {"W BADPARDEF +) x"}, nullptr},
+        {"F3(a,) x", {"W PARASTART ) x", "W BADPARDEF ) x"}, nullptr},
+        {"F4(a,+) x", {"W PARASTART +) x", "W BADPARDEF +) x"}, nullptr},
+        {"F14(,a) x", {"W PARASTART ,a) x", "W BADPARDEF ,a) x"}, nullptr},
+        {"F15( 1a , b) 1a", {"W PARASTART 1a , b) 1a"}, "F15"},
+        {"F16(a, ...) a", {}, "F16"},
         {"F5(a", {"W UNTPARDEF "}, nullptr},
         {"F6(a,", {"W UNTPARDEF "}, nullptr},
         {"F7(", {"W UNTPARDEF "}, nullptr},
@@ -252,6 +256,21 @@ TEST_F(MacroTable, RedefinitionIsSilentOnlyForTheSameDefinition)
         {"__STDC__ 1", {}},
         {"__LINE__ 1", {"W IDENREDEF __LINE__"}},
         {"__LINE__ 1", {}},
+        // A backslash-newline is ignored, also among the leading and trailing white space.
+        {"B x", {}},
+        {"B \\\n x", {}},
+        {"B \\\n\t\\\n x \\\n", {}},
+        {"B x\\\ny", {"W IDENREDEF B"}},
+        {"B xy", {}},
+        {"B x \\\n y", {"W IDENREDEF B"}},
+        {"B x  y", {}},
+        {"B x\\\n y", {}},
+        {"G(a) a\\\n+1", {}},
+        {"G(a) a+1", {}},
+        {"G(a) \\\n a+1", {}},
+        {"G(a) \\\n a+1 \\\n", {}},
+        {"G(a) a +1", {"W IDENREDEF G"}},
+        {"G(a) a\\\n\\\n +1", {}},
     };
     for (const Case &c : cases) {
         messages.clear();

@@ -160,6 +160,11 @@ TEST_F(ScanTable, DirectiveRecognition)
         {"size pragma stays in the output", "#pragma tavel sizeof (int) = 64\n", "#pragma tavel sizeof (int) = 64\n", "", 0, 0},
         {"sign pragma prefix stays", "#pragma tavel sig(char)=unsigned\n", "#pragma tavel sig(char)=unsigned\n", "", 0, 0},
         {"other pragma leaves an empty line", "#pragma once\nx\n", "\nx\n", "", 0, 0},
+        {"word only starting like sizeof", "#pragma tavel sizes\nx\n", "\nx\n", "PRAGMAINC@0", 0, 0},
+        {"line comment before the name", "# // c \\\n d\nx\n", "\nx\n", "", 0, 0},
+        {"spliced comment before the name", "#/\\\n* c */define A 1\nA\n", "\n1 \n", "", 0, 0},
+        {"comment then blanks before the line end", "#error x /* c */  \nn\n", "#error x    \nn\n", "WARNERR@0", 0, 0},
+        {"comment directly before the line end", "#error x /* c */\nn\n", "#error x \nn\n", "WARNERR@0", 0, 0},
     };
     for (const ScanCase &c : cases)
         check(c);
@@ -206,7 +211,8 @@ TEST_F(ScanTable, SuspendedAnalysis)
         {"any beginning of the words", "#pragma tavel stop\nx\n# prag tavel s\ny\n", "\n#line 3 \"t.c\"\ny\n", "", 0, 0},
         {"american spelling", "#pragma tavel stop_analyze\nx\n#pragma tavel start_analyze\ny\n",
          "\n#line 3 \"t.c\"\ny\n", "", 0, 0},
-        {"live s stops", "a\n#pragma tavel s\nx\n", "a\n", "", 0, 0},
+        // s selects stop_analyse and, being a beginning of sizeof, also keeps its line.
+        {"live s stops", "a\n#pragma tavel s\nx\n", "a\n#pragma tavel s", "", 0, 0},
         {"live si is the size pragma", "#pragma tavel si\nx\n", "#pragma tavel si\nx\n", "", 0, 0},
         {"other words do not resume", "#pragma tavel stop\n#pragma tavel sta_x\n#pragma tavelstart\nx\n", "", "", 0, 0},
     };
@@ -378,6 +384,24 @@ TEST_F(ScanTable, UnterminatedConstructsAtTheEndOfTheText)
     };
     for (const ScanCase &c : cases)
         check(c);
+}
+
+// Inputs that a scan looking again at the rest of the line or text for each character would
+// take quadratic time over.
+TEST_F(ScanTable, RepeatedLookAheadsStayLinear)
+{
+    // A suspended line full of #: each one is checked for the start pragma.
+    std::string text = "#pragma tavel stop_analyse\n" + std::string(1'000'000, '#') + "\n#pragma tavel start\nz\n";
+    EXPECT_EQ(run(text), "\n#line 3 \"t.c\"\nz\n");
+    // Many bracketed include names without any closing >.
+    prepro_only_run = 1;
+    text.clear();
+    for (int i = 0; i < 50'000; ++i)
+        text += "#include <none.h\n";
+    pp_output.line = 0;
+    const std::string out = run(text);
+    EXPECT_EQ(out, std::string(50'000, '\n'));
+    EXPECT_EQ(captured_messages.size(), 50'000u);
 }
 
 TEST_F(ScanTable, LineCommentAtTheEndOfAnExpansionEatsTheRestOfTheLine)

@@ -1,4 +1,5 @@
 #include "diagnostics/catalogue.h"
+#include "diagnostics/reporter.h"
 #include "support/memory.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,19 @@ TEST(AllocationDeath, AFailedNewIsMemoryOverflowToo)
         },
         testing::ExitedWithCode(9), testing::MatchesRegex(OVERFLOW_LINE));
 #endif
+}
+
+TEST(AllocationDeath, ExhaustionWhileReportingItEndsTheRunAllTheSame)
+{
+    register_errintfct();
+    // The report of the overflow itself runs out of memory: the new handler enters the report
+    // again, which must end the run rather than recurse.
+    EXPECT_EXIT(
+        {
+            set_report_sink([](const std::string &) { report_memory_overflow(); });
+            report_memory_overflow();
+        },
+        testing::ExitedWithCode(9), testing::MatchesRegex(""));
 }
 
 TEST(NullSafeTexts, CompareCopyAndEmpty)
