@@ -2,6 +2,8 @@
 // insertion and redeclaration rules, removal and clearing.
 #include "declarations/symbol_table.h"
 
+#include "declarations/flat_map.h"
+
 #include "diagnostics/reporter.h"
 #include "preprocessor/lex_context.h"
 #include "support/text_table.h"
@@ -21,103 +23,6 @@ namespace {
 std::string_view view(const char *text) { return text ? std::string_view(text) : std::string_view(); }
 
 bool same_text(const char *a, const char *b) { return a == b || view(a) == view(b); }
-
-// Stored names are interned, so an address identifies a text: the index hashes and compares
-// addresses, never characters.
-std::size_t address_hash(const void *a, std::uintptr_t b)
-{
-    const std::uintptr_t h = reinterpret_cast<std::uintptr_t>(a) * 0x9e3779b97f4a7c15ULL;
-    return static_cast<std::size_t>((h ^ (h >> 29)) + b * 0xc2b2ae3d27d4eb4fULL);
-}
-
-// An open-addressing hash map (linear probing, backward-shift deletion) whose slots hold keys and
-// values inline: a lookup in a table of millions of names touches one or two cache lines.
-template <typename Key, typename Value>
-class FlatMap {
-public:
-    Value *find(const Key &key)
-    {
-        if (count_ == 0)
-            return nullptr;
-        for (std::size_t i = home(key);; i = (i + 1) & mask()) {
-            Slot &slot = slots_[i];
-            if (!slot.used)
-                return nullptr;
-            if (slot.key == key)
-                return &slot.value;
-        }
-    }
-    const Value *find(const Key &key) const { return const_cast<FlatMap *>(this)->find(key); }
-
-    // The value of `key`, default-made when absent; `added` tells which.
-    Value &get(const Key &key, bool *added = nullptr)
-    {
-        if (2 * (count_ + 1) > slots_.size())
-            grow();
-        std::size_t i = home(key);
-        for (; slots_[i].used; i = (i + 1) & mask())
-            if (slots_[i].key == key) {
-                if (added)
-                    *added = false;
-                return slots_[i].value;
-            }
-        slots_[i].used = true;
-        slots_[i].key = key;
-        ++count_;
-        if (added)
-            *added = true;
-        return slots_[i].value;
-    }
-
-    void erase(const Key &key)
-    {
-        if (count_ == 0)
-            return;
-        std::size_t i = home(key);
-        for (; slots_[i].key != key; i = (i + 1) & mask())
-            if (!slots_[i].used)
-                return;
-        if (!slots_[i].used)
-            return;
-        // Later slots of the same probe run move back into the hole.
-        for (std::size_t j = (i + 1) & mask(); slots_[j].used; j = (j + 1) & mask()) {
-            const std::size_t wanted = home(slots_[j].key);
-            if (((j - wanted) & mask()) >= ((j - i) & mask())) {
-                slots_[i] = std::move(slots_[j]);
-                i = j;
-            }
-        }
-        slots_[i] = Slot();
-        --count_;
-    }
-
-private:
-    struct Slot {
-        Key key{};
-        Value value{};
-        bool used = false;
-    };
-
-    std::size_t mask() const { return slots_.size() - 1; }
-    std::size_t home(const Key &key) const { return key.hash() & mask(); }
-
-    void grow()
-    {
-        std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
-        old.swap(slots_);
-        for (Slot &slot : old) {
-            if (!slot.used)
-                continue;
-            std::size_t i = home(slot.key);
-            while (slots_[i].used)
-                i = (i + 1) & mask();
-            slots_[i] = std::move(slot);
-        }
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
-};
 
 struct NameScope {
     const char *name = nullptr;

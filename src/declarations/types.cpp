@@ -2,13 +2,12 @@
 // type trees, and the release lists.
 #include "declarations/types.h"
 
+#include "declarations/flat_map.h"
 #include "declarations/symbol_table.h"
 #include "support/memory.h"
 #include "support/text_table.h"
 
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,9 +74,16 @@ std::string value_text_image(const ValueText *value)
 
 namespace {
 
+struct NameKey {
+    const char *name = nullptr;
+    bool operator==(const NameKey &other) const { return name == other.name; }
+    bool operator!=(const NameKey &other) const { return !(*this == other); }
+    std::size_t hash() const { return address_hash(name, 0); }
+};
+
 struct EnumeratorValues {
     std::vector<std::pair<const char *, const char *>> pushed;  // (name, value text), in order
-    std::unordered_map<std::string_view, const char *> latest;  // name -> value text pushed last
+    FlatMap<NameKey, const char *> latest;                      // interned name -> value text pushed last
 };
 
 EnumeratorValues &enumerator_values()
@@ -95,31 +101,35 @@ std::string trimmed(const std::string &text)
     return text.substr(start, end - start + 1);
 }
 
-}  // namespace
-
-void push_enumerator_value(const char *name, const char *valueText)
+// `name` is interned.
+void push_interned_value(const char *name, const char *valueText)
 {
-    name = intern_text(name);
     if (!name)
         return;
     valueText = intern_text(valueText);
     EnumeratorValues &values = enumerator_values();
     values.pushed.emplace_back(name, valueText);
-    values.latest[std::string_view(name)] = valueText;
+    values.latest.get(NameKey{name}) = valueText;
+}
+
+}  // namespace
+
+void push_enumerator_value(const char *name, const char *valueText)
+{
+    push_interned_value(intern_text(name), valueText);
 }
 
 const char *enumerator_value_text(const char *name, std::size_t length)
 {
     if (!name)
         return nullptr;
-    const EnumeratorValues &values = enumerator_values();
-    const auto found = values.latest.find(std::string_view(name, length));
-    return found == values.latest.end() ? nullptr : found->second;
+    return enumerator_value_text(std::string(name, length).c_str());
 }
 
 const char *enumerator_value_text(const char *name)
 {
-    return name ? enumerator_value_text(name, std::strlen(name)) : nullptr;
+    const char *const *found = enumerator_values().latest.find(NameKey{intern_text(name)});
+    return found ? *found : nullptr;
 }
 
 int enumerator_value_count() { return static_cast<int>(enumerator_values().pushed.size()); }
@@ -145,7 +155,7 @@ EnumInfo::EnumInfo(const char *tag, int32_t count, Enumerator *first, Enumerator
             text = haveValue ? trimmed(lastValue) + "+" + std::to_string(k) : std::to_string(k);
             ++k;
         }
-        push_enumerator_value(enumerator->name, text.c_str());
+        push_interned_value(enumerator->name, text.c_str());
     }
 }
 

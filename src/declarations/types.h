@@ -265,7 +265,7 @@ extern int32_t collecting_names;
 // the order pushed. The normalisation of array bounds replaces enumeration constants by it.
 
 void push_enumerator_value(const char *name, const char *valueText);
-// The value text pushed last for `name` (compared as text), or null. Constant time. The second
+// The value text pushed last for `name` (any copy of the text), or null. Constant time. The second
 // form takes a word of `length` characters inside a longer text.
 const char *enumerator_value_text(const char *name);
 const char *enumerator_value_text(const char *name, std::size_t length);

@@ -511,17 +511,20 @@ Substitution substitution_for(const PatternRef *ref, std::vector<MacroArg> &args
     return s;
 }
 
-void count_uses(const MacroDef *definition, std::vector<MacroArg> &args)
+void count_uses(const MacroDef *definition, std::vector<MacroArg> &args, MacroArg &variadic)
 {
     for (const PatternRef *ref = definition->pattern; ref; ref = ref->next)
-        if (ref->argno >= 0 && !ref->stringify)
-            ++args[static_cast<std::size_t>(ref->argno)].uses;
+        if (!ref->stringify)
+            ++(ref->argno < 0 ? variadic : args[static_cast<std::size_t>(ref->argno)]).uses;
     for (MacroArg &arg : args) {
         if (arg.uses > 1 && arg.newlines > 0) {
             flatten_newlines(arg.raw);
             flatten_newlines(arg.expanded);
         }
     }
+    // The joined variadic text keeps the newlines of its arguments.
+    if (variadic.uses > 1)
+        flatten_newlines(variadic.raw);
 }
 
 // The expansion text of a call, its length computed first so that it is allocated once.
@@ -598,7 +601,7 @@ void expand_call(HashNode *node, int closer)
         variadic.raw = variadic_text(node, definition, args, given);
     else if (definition->restArgs == 1)
         extra = variadic_text(node, definition, args, given);
-    count_uses(definition, args);
+    count_uses(definition, args, variadic);
     int length = 0;
     char *text = substitute(definition, args, variadic, extra, length);
     push_expansion(node, text, length, text);

@@ -29,7 +29,7 @@ class ToolRuns : public testing::TestWithParam<RunCase> {};
 TEST_P(ToolRuns, WriteExactlyTheExpectedMessagesAndStatus)
 {
     const RunCase &c = GetParam();
-    const WorkDirectory work({"empty.c", "files.opt", "continued.opt", "long_word.opt"});
+    const WorkDirectory work({"empty.c", "files.opt", "continued.opt", "long_word.opt", "bad_value.opt"});
     const ToolRun run = run_tool(c.arguments, c.environment, work.path());
     EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(run.status, c.status);
@@ -108,6 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 BANNER + command_error("Arg length too large, " + long_name),
                 7},
+        RunCase{"BadValueInAnOptionFile",
+                {"-INSERT", "@bad_value.opt"},
+                {},
+                BANNER + command_error("Ambiguous value of option, no"),
+                7},
+        RunCase{"OptionFilePathIsNotExpanded",
+                {"@$ZV_DIR/files.opt"},
+                {{"ZV_DIR", "."}},
+                BANNER + command_error("File not found $ZV_DIR/files.opt"),
+                7},
+        RunCase{"CopyrightSuppressedBeforeABadCommandLine",
+                {"empty.c", "out.ptu", "-XT=256"},
+                {{"TAVEL_SUPPRESS_COPYRIGHT", "no"}},
+                IDENTITY_LINE + command_error("Arg value too large, 256"),
+                7},
         // Clean runs.
         RunCase{"Clean", {"empty.c", "out.ptu"}, {}, BANNER + CLEAN_END, 0},
         RunCase{"CleanPreproOnly", {"empty.c", "out.ptu", "-PREPRO_ONLY"}, {}, BANNER + CLEAN_END, 0},
@@ -126,7 +141,31 @@ INSTANTIATE_TEST_SUITE_P(
                          "Quorvo-W-OPCLASSIMP,  The option CLASS is allowed only with C++ language \n"
                          "Quorvo-W-CMDERREUR,  Bad command: improper RESTR=KR option\n"
                          "Quorvo-I-ENDNOEWAR,  End of execution with 3 warning(s)\n",
-                3}),
+                3},
+        // A second INCLTYPER repeats the code and the position of the first: counted, not shown.
+        RunCase{"RepeatedWarningIsCountedNotShown",
+                {"empty.c", "out.ptu", "-INCL=/nonexistent/a", "-INCL=/nonexistent/b"},
+                {},
+                BANNER + "Quorvo-W-INCLTYPER,  /nonexistent/a is not a directory \n"
+                         "Quorvo-I-MORERWALI,  more detailed Errors/Warnings can be found in file \n"
+                         "Quorvo-I-ENDNOEWAR,  End of execution with 2 warning(s)\n",
+                3},
+        RunCase{"KrAloneIsClean", {"empty.c", "out.ptu", "-RESTRICTION=kr"}, {}, BANNER + CLEAN_END, 0}),
     [](const testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
+
+// The catalogues are chosen by the locale's name: the message texts follow LANG.
+TEST(Translations, FollowTheLocaleOfTheRun)
+{
+    const WorkDirectory work({"empty.c"});
+    const std::string english = "Quorvo-F-CMDFATALE,  Wrong command line \n";
+    const ToolRun untranslated = run_tool({"empty.c"}, {}, work.path());
+    EXPECT_EQ(untranslated.status, 7);
+    EXPECT_NE(untranslated.errors.find(english), std::string::npos) << untranslated.errors;
+
+    const ToolRun french = run_tool({"empty.c"}, {{"LANG", "fr_FR.UTF-8"}}, work.path());
+    EXPECT_EQ(french.status, 7);
+    EXPECT_NE(french.errors.find("Quorvo-F-CMDFATALE,  "), std::string::npos) << french.errors;
+    EXPECT_EQ(french.errors.find(english), std::string::npos) << french.errors;
+}
 
 }  // namespace

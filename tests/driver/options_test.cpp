@@ -111,7 +111,27 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"KeywordsInEnglish", {"t.c", "g.ptu", "-RESTRICTION=kr"}, nullptr,
                  "ziriravodo \"t.c\" \"g.ptu\" -RESTRICTION=\"KR\"", {}},
         EchoCase{"KrWithAnsi", {"t.c", "g.ptu", "-RESTRICTION=KR,ANSI"}, nullptr,
-                 "ziriravodo \"t.c\" \"g.ptu\" -RESTRICTION=\"KR,ANSI\"", {CMDERREUR}}),
+                 "ziriravodo \"t.c\" \"g.ptu\" -RESTRICTION=\"KR,ANSI\"", {CMDERREUR}},
+        EchoCase{"KrAndAnsiGivenApart", {"t.c", "g.ptu", "-RESTRICTION=ansi", "-restriction=k"}, nullptr,
+                 "ziriravodo \"t.c\" \"g.ptu\" -RESTRICTION=\"ANSI,KR\"", {CMDERREUR}},
+        // Only the first value of all the option's occurrences loses an opening parenthesis.
+        EchoCase{"ParenthesesOverRepeatedOptions", {"t.c", "g.ptu", "-INTEGRATE=(a,b)", "-INTEGRE=(c,d)"}, nullptr,
+                 "ziriravodo \"t.c\" \"g.ptu\" -INTEGRATE=\"a,b,(c,d\"", {}},
+        EchoCase{"LoneParentheses", {"t.c", "g.ptu", "-DEFINE=(,)"}, nullptr,
+                 "ziriravodo \"t.c\" \"g.ptu\" -DEFINE=\",\"", {}},
+        EchoCase{"GivenStdDefineWinsOverTarget", {"t.c", "g.ptu", "-DEFINE_STD=$ZV_X.def"}, "/opt/t",
+                 "ziriravodo \"t.c\" \"g.ptu\" -STD_DEFINE=\"expanded.def\"", {}},
+        EchoCase{"FrenchNamesEchoInEnglish",
+                 {"t.c", "g.ptu", "-SIMULE=s.c", "-UTILISE=u.h", "-INSERE", "-DEFINIR=D", "-TABSYMB=s", "-ADALIEN=a",
+                  "-PREPRO_SEUL", "-CLASSE=K", "-RESTRICTION=nopos"},
+                 nullptr,
+                 "ziriravodo \"t.c\" \"g.ptu\" -SIMULATE=\"s.c\" -USE=\"u.h\" -INSERT -DEFINE=\"D\" -SYMBTAB=s "
+                 "-ADALINK=a -PREPRO_ONLY -CLASS=K -RESTRICTION=\"NOPOS\"",
+                 {OPCLASSIMP}},
+        // The second INCLTYPER repeats the first one's code and position: it is counted, not shown.
+        EchoCase{"SeveralMissingDirectories", {"t.c", "g.ptu", "-INCL=(/nonexistent/a," + fixtures + ",/nonexistent/b)"},
+                 nullptr, "ziriravodo \"t.c\" \"g.ptu\" -INCL=\"/nonexistent/a," + fixtures + ",/nonexistent/b\"",
+                 {"Quorvo-W-INCLTYPER,  /nonexistent/a is not a directory "}}),
     [](const testing::TestParamInfo<EchoCase> &info) { return std::string(info.param.name); });
 
 struct RestrictionCase {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,20 @@ TEST(Translations, AMissingLocaleDirectoryIsAPlainWarning)
                   "Warning: directory doesn't exist '" + root + "/lib/locale'\n");
         EXPECT_EQ(QCoreApplication::translate("CAB", "Unknown option,"), "Unknown option,");
     }
+}
+
+TEST(Translations, MissingCataloguesAreSkippedSilently)
+{
+    const TemporaryFile file("");
+    const std::string root = file.directory() + "/quorvo";
+    ASSERT_EQ(system(("mkdir -p '" + root + "/lib/locale'").c_str()), 0);
+    const ScopedVariable variable("QUORVODIR", root.c_str());
+    Application application;
+    testing::internal::CaptureStderr();
+    load_translations(application.get(), translation_prefixes());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(choose_title(BUILT_IN_LANGUAGE), "C Source Code Parser");
+    EXPECT_EQ(system(("rm -rf '" + root + "'").c_str()), 0);
 }
 
 TEST(Translations, AreLoadedPerPrefixAndUsedByTheEngineAndTheBanner)

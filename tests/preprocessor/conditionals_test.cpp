@@ -27,7 +27,6 @@ std::vector<std::string> messages;
 
 void record_message(int kind, const char *code, const QString &argument, const char *, int line)
 {
-    if (kind <= 1) fprintf(stderr, "FATAL %s %s\n", code, argument.toStdString().c_str());
     messages.push_back(std::string(1, "IFEWN"[kind]) + " " + std::to_string(line) + " " + code + " "
                        + argument.toStdString());
 }
@@ -515,28 +514,3 @@ TEST_F(Conditionals, MessagesReadAsTheCatalogueWordsThem)
 
 } // namespace
 
-namespace {
-TEST_F(Conditionals, ZzFuzz)
-{
-    const char *pieces[] = {"#if ", "#ifdef ", "#ifndef ", "#else", "#elif ", "#endif", "\n", "\n", " ", "(", ")", "'",
-                            "\"", "\\", "\\\n", "/*", "*/", "//", "0x", "1", "0", "u", "?", ":", "sizeof(", "int", "]",
-                            "defined", "#machine(", "#lint(on)", "<<", "-", "/", "%", "'\\x", "'\\^", "@", "\r", "\f",
-                            "#define A 1 ", "#undef defined", "#define F(x) x ", "F(", "A", "#", ",", "&&", "\v"};
-    unsigned seed = 12345;
-    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7fff; };
-    prepro_only_run = 1;
-    for (int kr = 0; kr < 2; ++kr) for (int round = 0; round < 20000; ++round) {
-        std::string text;
-        int n = 1 + next() % 40;
-        for (int i = 0; i < n; ++i)
-            { const char *piece = pieces[next() % (sizeof pieces / sizeof *pieces)]; if (kr && (std::strchr(piece, 'F') || std::strchr(piece, 'A'))) continue; if (kr && std::strcmp(piece, "#define F(x) x ") == 0) continue; text += piece; }
-        parse_if_expression(text.c_str());
-
-        preprocess(text.c_str(), "f.c", 1, round % 3 != 0);
-        if (round % 7 == 0)
-            pp_reset(table, 1), start(kr);
-    }
-    prepro_only_run = 0;
-    fprintf(stderr, "DONE\n");
-}
-}

@@ -164,6 +164,10 @@ TEST(Expansion, ArgumentsArePreExpandedOnTheirOwn)
         {"#define f(x) (x+1)\n#define g(y) f(y)*2\ng(f(1))\n", "\n\n((1+1) +1) *2 \n", {}},
         {"#define A B\n#define B 2\n#define F(x) [x]\nF(A)\n", "\n\n\n[2  ] \n", {}},
         {"#define F(x) x x\n#define N 7\nF(N)\n", "\n\n7  7  \n", {}},
+        // A source newline of an argument used twice would add a line to the output.
+        {"#define F(x) x x\nF(a\nb)\nz\n", "\na b a b \nz\n", {}},
+        {"#define F(x) x\nF(a\nb)\nz\n", "\na\nb \nz\n", {}},
+        {"#define V(...) __VA_ARGS__ __VA_ARGS__\nV(a,\nb)\nz\n", "\na, b a, b \nz\n", {}},
     });
 }
 

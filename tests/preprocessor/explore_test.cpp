@@ -5,16 +5,14 @@ std::string esc(const std::string &s){std::string r;for(char c:s){if(c=='\n')r+=
 TEST_F(PreprocessorTest, Probe)
 {
     const char *cases[] = {
-        "# // c\nx\n",
-        "# /* c */\nx\n",
-        "#error x /* c */  \nn\n",
-        "#pragma tavel s\nx\n",
-        "#line 2147483646 \"x\"\na\nb\nc\n",
-        "a\n#line 3 \"t.c\"\nb\n",
-        "#define A(x) x\nA\n(1)\n",
-        "#include_next \"nonexist.h\"\n",
+        "#include \"/tmp/pprev/inc/m.h\"\nafter\n",
+        "#include \\\n  \"/tmp/pprev/inc/h.h\"\nafter\n",
+        "#pragma tavel stop_analyse\n#include \"/nonexist\"\n#pragma tavel start_analyse\nx\n",
+        "#if 1\nx\n#else\n1\n2\n3\n4\n5\n6\n7\n8\n#endif\ny\n",
+        "a ??/\nb\n",
+        "#define S(x) #x\nS(a<:b)\n",
     };
-    prepro_only_run = 1;
+    prepro_only_run = 0;
     for (const char *c : cases) {
         captured_messages.clear(); analysis_active = 1;
         pp_output.line = 0;

@@ -175,6 +175,11 @@ TEST_F(IfExpression, DivisionByZeroDividesByOne)
         {"1/0", 1, {"W DIVISZERO #if"}},
         {"5 % 0", 0, {"W DIVISZERO #if"}},
         {"7u / 0", 7, {"W DIVISZERO #if"}},
+        // The one signed quotient that overflows wraps around.
+        {"(0x8000000000000000 / -1) == 0x8000000000000000", 1, {}},
+        {"0x8000000000000000 % -1", 0, {}},
+        {"-7 / -1", 7, {}},
+        {"-7 % -1", 0, {}},
         // Both operands of && and || are evaluated.
         {"0 && 1/0", 0, {"W DIVISZERO #if"}},
         {"1 || 1/0", 1, {"W DIVISZERO #if"}},
