@@ -9,11 +9,11 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 DeclLexer decl_lexer;
 void (*skipped_identifier_hook)(int usedAsCall, const char *start, const char *end) = nullptr;
@@ -33,41 +33,117 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_word_start(int c) { return is_letter(c) || c == '_' || c == '$'; }
 bool is_word_char(int c) { return is_word_start(c) || is_digit(c); }
 
-int keyword_token(std::string_view word)
+struct Keyword {
+    const char *word;
+    int token;
+};
+
+constexpr Keyword KEYWORDS[] = {
+    {"asm", _ASM},           {"__asm", _ASM},          {"__asm__", _ASM},
+    {"auto", AUTO},          {"break", BREAK},         {"case", CASE},
+    {"char", CHAR},          {"const", CONST},         {"__const", CONST},
+    {"__const__", CONST},    {"continue", CONTINUE},   {"default", DEFAULT},
+    {"do", DO},              {"double", DOUBLE},       {"else", ELSE},
+    {"enum", ENUM},          {"extern", EXTERN},       {"float", FLOAT},
+    {"for", FOR},            {"goto", GOTO},           {"if", IF},
+    {"inline", INLINE},      {"__inline", INLINE},     {"__inline__", INLINE},
+    {"int", INT},            {"long", LONG},           {"register", REGISTER},
+    {"return", RETURN},      {"short", SHORT},         {"signed", SIGNED},
+    {"__signed", SIGNED},    {"__signed__", SIGNED},   {"sizeof", SIZEOF},
+    {"static", TK_STATIC},   {"struct", STRUCT},       {"switch", SWITCH},
+    {"typedef", TYPEDEF},    {"typeof", TYPEOF},       {"__typeof", TYPEOF},
+    {"__typeof__", TYPEOF},  {"union", UNION},         {"unsigned", UNSIGNED},
+    {"void", VOID},          {"volatile", VOLATILE},   {"__volatile", VOLATILE},
+    {"__volatile__", VOLATILE}, {"while", WHILE},      {"__alignof", ALIGNOF},
+    {"__alignof__", ALIGNOF}, {"__attribute", ATTRIBUTE}, {"__attribute__", ATTRIBUTE},
+};
+
+// Words recur all through a text, so the lexer remembers every word it has met: a keyword with
+// its token, any other word with its interned copy (interned texts live for the run). A word then
+// costs one probe of a flat table instead of a keyword search and a text-table lookup.
+class WordTable {
+public:
+    struct Word {
+        const char *interned;  // null for a keyword
+        int keyword;           // 0 for other words
+    };
+
+    WordTable()
+    {
+        for (const Keyword &keyword : KEYWORDS) {
+            const std::size_t length = std::strlen(keyword.word);
+            if (length >= SHORTEST_KEYWORD && length <= LONGEST_KEYWORD)
+                add(keyword.word, length, hash_of(keyword.word, length), Word{nullptr, keyword.token});
+        }
+    }
+
+    // `text` is NUL-terminated after its `length` characters.
+    Word find(const char *text, std::size_t length)
+    {
+        const std::uint64_t hash = hash_of(text, length);
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const Slot &slot = slots_[i];
+            if (slot.text == nullptr)
+                break;
+            if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0)
+                return slot.word;
+        }
+        const Word word{intern_text(text), 0};
+        add(word.interned, length, hash, word);
+        return word;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        const char *text = nullptr;  // null: free slot
+        std::size_t length = 0;
+        Word word{nullptr, 0};
+    };
+
+    static std::uint64_t hash_of(const char *text, std::size_t length)
+    {
+        std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
+        for (std::size_t i = 0; i < length; ++i)
+            hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ULL;
+        return hash ^ (hash >> 32);
+    }
+
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    void add(const char *text, std::size_t length, std::uint64_t hash, Word word)
+    {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        place(Slot{hash, text, length, word});
+        ++count_;
+    }
+
+    void place(const Slot &slot)
+    {
+        std::size_t i = slot.hash & mask();
+        while (slots_[i].text != nullptr)
+            i = (i + 1) & mask();
+        slots_[i] = slot;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots_.empty() ? 256 : 2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot &slot : old)
+            if (slot.text != nullptr)
+                place(slot);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+WordTable &word_table()
 {
-    struct Keyword {
-        const char *word;
-        int token;
-    };
-    static const Keyword KEYWORDS[] = {
-        {"asm", _ASM},           {"__asm", _ASM},          {"__asm__", _ASM},
-        {"auto", AUTO},          {"break", BREAK},         {"case", CASE},
-        {"char", CHAR},          {"const", CONST},         {"__const", CONST},
-        {"__const__", CONST},    {"continue", CONTINUE},   {"default", DEFAULT},
-        {"do", DO},              {"double", DOUBLE},       {"else", ELSE},
-        {"enum", ENUM},          {"extern", EXTERN},       {"float", FLOAT},
-        {"for", FOR},            {"goto", GOTO},           {"if", IF},
-        {"inline", INLINE},      {"__inline", INLINE},     {"__inline__", INLINE},
-        {"int", INT},            {"long", LONG},           {"register", REGISTER},
-        {"return", RETURN},      {"short", SHORT},         {"signed", SIGNED},
-        {"__signed", SIGNED},    {"__signed__", SIGNED},   {"sizeof", SIZEOF},
-        {"static", TK_STATIC},   {"struct", STRUCT},       {"switch", SWITCH},
-        {"typedef", TYPEDEF},    {"typeof", TYPEOF},       {"__typeof", TYPEOF},
-        {"__typeof__", TYPEOF},  {"union", UNION},         {"unsigned", UNSIGNED},
-        {"void", VOID},          {"volatile", VOLATILE},   {"__volatile", VOLATILE},
-        {"__volatile__", VOLATILE}, {"while", WHILE},      {"__alignof", ALIGNOF},
-        {"__alignof__", ALIGNOF}, {"__attribute", ATTRIBUTE}, {"__attribute__", ATTRIBUTE},
-    };
-    static const auto *const table = [] {
-        auto *map = new std::unordered_map<std::string_view, int>;  // lives for the process
-        for (const Keyword &keyword : KEYWORDS)
-            map->emplace(keyword.word, keyword.token);
-        return map;
-    }();
-    if (word.size() < SHORTEST_KEYWORD || word.size() > LONGEST_KEYWORD)
-        return 0;
-    const auto found = table->find(word);
-    return found == table->end() ? 0 : found->second;
+    static WordTable *const words = new WordTable;  // lives for the run, like the interned texts
+    return *words;
 }
 
 void warn(const char *code, const char *text)
@@ -257,9 +333,10 @@ bool is_type_modifier_word(const char *word)
 // Keyword, typedef name, type-modifier word or identifier; `word` is NUL-terminated.
 int classify_word(const char *word, std::size_t length, TokenValue *value)
 {
-    if (const int keyword = keyword_token(std::string_view(word, length)))
-        return keyword;
-    const char *interned = intern_text(word);
+    const WordTable::Word known = word_table().find(word, length);
+    if (known.keyword != 0)
+        return known.keyword;
+    const char *interned = known.interned;
     if (TableEntry *entry = lookup_interned_ordinary(interned, decl_lexer.table, nullptr)) {
         if (is_typedef_name(entry)) {
             value->entry = entry;

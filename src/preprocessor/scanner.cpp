@@ -875,7 +875,8 @@ void Scanner::directive()
         return;
     }
     if (row == nullptr) {
-        if (no_output && level_->name != nullptr && nameLength != 0) {
+        // A # followed by a number (a line marker) has no name.
+        if (no_output && level_->name != nullptr && nameLength != 0 && idstart(name[0])) {
             level_->position = q;
             skip_group(level_, 1);
             reload();
@@ -1000,6 +1001,7 @@ void Scanner::directive()
             }
             if (*next == '*') {
                 char *commentStart = r;
+                const int32_t commentLine = level_->line;
                 level_->line += lines;
                 r = next + 1;
                 bool closed = false;
@@ -1019,7 +1021,7 @@ void Scanner::directive()
                     ++r;
                 }
                 if (!closed)
-                    pp_report(MSG_WARNING, lineAtHash, "UNTERCOMM", QString());
+                    pp_report(MSG_WARNING, commentLine, "UNTERCOMM", QString());
                 if (*r == '\n' || *r == '\0') {
                     // A comment followed directly by the line end ends the operand.
                     operandEnd = commentStart;

@@ -51,6 +51,18 @@ TEST_F(PreprocessorTest, InitWithAPathKeepsOnlyItsDefinitions)
     EXPECT_EQ(message_summary(), "");
 }
 
+TEST_F(PreprocessorTest, InitWithAPathScansALineMarkerAsText)
+{
+    // "# 7" has no directive name: unlike an unknown name it does not skip to the next directive,
+    // so the open call below is scanned and reaches the end of the file.
+    ScratchDir dir;
+    const std::string path = dir.file("m.h", "#define F(x) x\n# 7 \"x.c\"\nF(1\n#define AFTER 6\n");
+    analyser_callback = capture_message;
+    pp_reset(table, 1);
+    pp_init(1, 0, 2, nullptr, nullptr, path.c_str(), table, 1);
+    EXPECT_EQ(message_summary(), "ERRINLINE@5");
+}
+
 TEST_F(PreprocessorTest, InitWithAMissingPath)
 {
     analyser_callback = capture_message;

@@ -380,6 +380,7 @@ TEST_F(ScanTable, UnterminatedConstructsAtTheEndOfTheText)
         {"lone hash", "#", "", "", 0, 1},
         {"directive name at the end", "#defi", "#defi", "", 0, 1},
         {"operand comment at the end", "#error x /* open", "#error x ", "UNTERCOMM@1 WARNERR@1", 0, 1},
+        {"operand comment after a continuation", "#error x \\\n /* open\n", "#error x   ", "UNTERCOMM@2 WARNERR@3", 0, 1},
         {"macro call", "#define F(x) [x]\nF(1", "\n[1] ", "ERRINLINE@2", 0, 1},
     };
     for (const ScanCase &c : cases)
