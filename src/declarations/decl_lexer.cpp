@@ -21,8 +21,6 @@ void (*skipped_identifier_hook)(int usedAsCall, const char *start, const char *e
 namespace {
 
 constexpr int INITIAL_TOKEN_ROOM = 50;
-constexpr std::size_t SHORTEST_KEYWORD = 2;
-constexpr std::size_t LONGEST_KEYWORD = 13;
 
 bool is_blank(int c)
 {
@@ -70,52 +68,56 @@ public:
 
     WordTable()
     {
-        for (const Keyword &keyword : KEYWORDS) {
-            const std::size_t length = std::strlen(keyword.word);
-            if (length >= SHORTEST_KEYWORD && length <= LONGEST_KEYWORD)
-                add(keyword.word, length, hash_of(keyword.word, length), Word{nullptr, keyword.token});
-        }
+        for (const Keyword &keyword : KEYWORDS)
+            add(Slot{hash_of(keyword.word, std::strlen(keyword.word)),
+                     static_cast<std::uint16_t>(std::strlen(keyword.word)),
+                     static_cast<std::int16_t>(keyword.token), keyword.word});
     }
 
     // `text` is NUL-terminated after its `length` characters.
     Word find(const char *text, std::size_t length)
     {
-        const std::uint64_t hash = hash_of(text, length);
-        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-            const Slot &slot = slots_[i];
-            if (slot.text == nullptr)
-                break;
-            if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0)
-                return slot.word;
-        }
-        const Word word{intern_text(text), 0};
-        add(word.interned, length, hash, word);
-        return word;
+        const std::uint32_t hash = hash_of(text, length);
+        const bool remembered = length <= UINT16_MAX;
+        if (remembered)
+            for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+                const Slot &slot = slots_[i];
+                if (slot.text == nullptr)
+                    break;
+                if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0)
+                    return slot.keyword != 0 ? Word{nullptr, slot.keyword} : Word{slot.text, 0};
+            }
+        const char *interned = intern_text(text);
+        if (remembered)
+            add(Slot{hash, static_cast<std::uint16_t>(length), 0, interned});
+        return Word{interned, 0};
     }
 
 private:
+    // 16 bytes: four slots to a cache line. Keywords keep their own text, other words the
+    // interned copy.
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t hash = 0;
+        std::uint16_t length = 0;
+        std::int16_t keyword = 0;
         const char *text = nullptr;  // null: free slot
-        std::size_t length = 0;
-        Word word{nullptr, 0};
     };
 
-    static std::uint64_t hash_of(const char *text, std::size_t length)
+    static std::uint32_t hash_of(const char *text, std::size_t length)
     {
         std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
         for (std::size_t i = 0; i < length; ++i)
             hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ULL;
-        return hash ^ (hash >> 32);
+        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
     }
 
     std::size_t mask() const { return slots_.size() - 1; }
 
-    void add(const char *text, std::size_t length, std::uint64_t hash, Word word)
+    void add(const Slot &slot)
     {
         if (2 * (count_ + 1) > slots_.size())
             grow();
-        place(Slot{hash, text, length, word});
+        place(slot);
         ++count_;
     }
 

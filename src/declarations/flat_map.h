@@ -19,7 +19,7 @@ inline std::size_t address_hash(const void *a, std::uintptr_t b)
 
 // Linear probing with backward-shift deletion; slots hold keys and values inline, so a lookup in
 // a map of millions of names touches one or two cache lines. Key: default-constructible, with ==,
-// != and hash().
+// != and hash(), and empty() for the default key, which marks a free slot and is never stored.
 template <typename Key, typename Value>
 class FlatMap {
 public:
@@ -29,7 +29,7 @@ public:
             return nullptr;
         for (std::size_t i = home(key);; i = (i + 1) & mask()) {
             Slot &slot = slots_[i];
-            if (!slot.used)
+            if (slot.key.empty())
                 return nullptr;
             if (slot.key == key)
                 return &slot.value;
@@ -43,13 +43,12 @@ public:
         if (2 * (count_ + 1) > slots_.size())
             grow();
         std::size_t i = home(key);
-        for (; slots_[i].used; i = (i + 1) & mask())
+        for (; !slots_[i].key.empty(); i = (i + 1) & mask())
             if (slots_[i].key == key) {
                 if (added)
                     *added = false;
                 return slots_[i].value;
             }
-        slots_[i].used = true;
         slots_[i].key = key;
         ++count_;
         if (added)
@@ -63,12 +62,12 @@ public:
             return;
         std::size_t i = home(key);
         for (; slots_[i].key != key; i = (i + 1) & mask())
-            if (!slots_[i].used)
+            if (slots_[i].key.empty())
                 return;
-        if (!slots_[i].used)
+        if (slots_[i].key.empty())
             return;
         // Later slots of the same probe run move back into the hole.
-        for (std::size_t j = (i + 1) & mask(); slots_[j].used; j = (j + 1) & mask()) {
+        for (std::size_t j = (i + 1) & mask(); !slots_[j].key.empty(); j = (j + 1) & mask()) {
             const std::size_t wanted = home(slots_[j].key);
             if (((j - wanted) & mask()) >= ((j - i) & mask())) {
                 slots_[i] = std::move(slots_[j]);
@@ -83,7 +82,6 @@ private:
     struct Slot {
         Key key{};
         Value value{};
-        bool used = false;
     };
 
     std::size_t mask() const { return slots_.size() - 1; }
@@ -94,10 +92,10 @@ private:
         std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
         old.swap(slots_);
         for (Slot &slot : old) {
-            if (!slot.used)
+            if (slot.key.empty())
                 continue;
             std::size_t i = home(slot.key);
-            while (slots_[i].used)
+            while (!slots_[i].key.empty())
                 i = (i + 1) & mask();
             slots_[i] = std::move(slot);
         }

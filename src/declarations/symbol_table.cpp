@@ -29,6 +29,7 @@ struct NameScope {
     const char *scope = nullptr;  // null at file level
     bool operator==(const NameScope &other) const { return name == other.name && scope == other.scope; }
     bool operator!=(const NameScope &other) const { return !(*this == other); }
+    bool empty() const { return name == nullptr; }
     std::size_t hash() const { return address_hash(name, reinterpret_cast<std::uintptr_t>(scope)); }
 };
 
@@ -37,6 +38,7 @@ struct TagKey {
     int kind = 0;
     bool operator==(const TagKey &other) const { return tag == other.tag && kind == other.kind; }
     bool operator!=(const TagKey &other) const { return !(*this == other); }
+    bool empty() const { return tag == nullptr; }
     std::size_t hash() const { return address_hash(tag, static_cast<std::uintptr_t>(kind)); }
 };
 
@@ -44,6 +46,7 @@ struct NameKey {
     const char *name = nullptr;
     bool operator==(const NameKey &other) const { return name == other.name; }
     bool operator!=(const NameKey &other) const { return !(*this == other); }
+    bool empty() const { return name == nullptr; }
     std::size_t hash() const { return address_hash(name, 0); }
 };
 
@@ -55,6 +58,7 @@ struct EnumeratorKey {
         return enumeration == other.enumeration && name == other.name;
     }
     bool operator!=(const EnumeratorKey &other) const { return !(*this == other); }
+    bool empty() const { return enumeration == nullptr; }
     std::size_t hash() const { return address_hash(enumeration, reinterpret_cast<std::uintptr_t>(name)); }
 };
 

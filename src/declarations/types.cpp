@@ -78,6 +78,7 @@ struct NameKey {
     const char *name = nullptr;
     bool operator==(const NameKey &other) const { return name == other.name; }
     bool operator!=(const NameKey &other) const { return !(*this == other); }
+    bool empty() const { return name == nullptr; }
     std::size_t hash() const { return address_hash(name, 0); }
 };
 

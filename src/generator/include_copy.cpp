@@ -215,6 +215,11 @@ std::string read_word(const char *&cursor)
 // macros ends the run as a recursion would, before it exhausts the call stack.
 constexpr int MACRO_NESTING_LIMIT = INPUT_STACK_SIZE;
 int macro_nesting = 0;
+// The values of the macros evaluated within the outermost macro evaluation under way. The
+// definitions do not change meanwhile, so each name is evaluated once: a name met again gives the
+// same value and, being complete, cannot close a recursion. Without this, a macro reached twice
+// at each level of a chain (scanner value, then preprocessor body) costs 2^depth evaluations.
+std::unordered_map<std::string, long> evaluated_macros;
 
 // Counts one level of macro evaluation for as long as it lives.
 class NestedEvaluation {
@@ -224,7 +229,11 @@ public:
         if (++macro_nesting > MACRO_NESTING_LIMIT)
             report_fatal_error("NBRECURSI", text_from_bytes(name.c_str()));
     }
-    ~NestedEvaluation() { --macro_nesting; }
+    ~NestedEvaluation()
+    {
+        if (--macro_nesting == 0)
+            evaluated_macros.clear();
+    }
     NestedEvaluation(const NestedEvaluation &) = delete;
     NestedEvaluation &operator=(const NestedEvaluation &) = delete;
 };
@@ -234,6 +243,9 @@ public:
 long macro_value(const std::string &name)
 {
     const NestedEvaluation nested(name);
+    const auto known = evaluated_macros.find(name);
+    if (known != evaluated_macros.end())
+        return known->second;
     long value = 0;
     if (std::deque<ScannerMacro> *entries = scanner_entries(name)) {
         ScannerMacro &macro = entries->back();
@@ -250,6 +262,7 @@ long macro_value(const std::string &name)
         value = evaluate_text(entries.back().value);
         entries.pop_back();
     }
+    evaluated_macros.emplace(name, value);
     return value;
 }
 
@@ -588,6 +601,8 @@ void scan_directives(std::FILE *file, bool outerActive, bool groupActive, bool c
             const bool condition = processed && !name_is_defined(operand_name(word + 6));
             groups.push_back({processed, condition, condition});
         } else if (starts_with(word, "if")) {
+            // The condition of a group skipped anyway is not evaluated: a macro there that names
+            // itself does not end the run.
             const char *cursor = word + 2;
             const bool condition = processed && evaluate_condition(cursor) != 0;
             groups.push_back({processed, condition, condition});

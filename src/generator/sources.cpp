@@ -237,13 +237,15 @@ void preprocess_only()
     prepro_only_run = 1;
     complete_file_name(settings.tested_file, KIND_SOURCE);
 
-    // Every spelling of the tested file is refused: the literal one, the completed one, and any
-    // other path to the same file.
+    // Every spelling of the tested file is refused: the literal one, the one with the directory
+    // that completion gives ("./calc.c" for "calc.c"), and any other path to the same file. No
+    // extension is added to the generated name: the output is written under the name as given, so
+    // "calc" is not "calc.c".
     const std::string &tested = settings.tested_file;
-    std::string generated = settings.generated_file;
-    std::string completed_generated = generated;
-    complete_file_name(completed_generated, KIND_SOURCE);
-    if (same_file_name(generated, tested) || same_file_name(completed_generated, tested) ||
+    const std::string &generated = settings.generated_file;
+    const std::string generated_in_directory =
+        generated.find('/') == std::string::npos ? "./" + generated : generated;
+    if (same_file_name(generated, tested) || same_file_name(generated_in_directory, tested) ||
         same_existing_file(generated, tested))
         report_fatal_error("IMPOUVFIC", text_from_bytes(generated.c_str()));
 

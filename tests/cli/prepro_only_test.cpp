@@ -113,6 +113,29 @@ TEST(PreproOnly, TheTestedFileIsNeverTheOutput)
     }
 }
 
+// The generated name is taken as given (no extension added); opening it for writing is recorded
+// in the studio log when it names a template.
+TEST(PreproOnly, TheGeneratedNameIsNotCompleted)
+{
+    const struct {
+        const char *generated;
+        const char *log;
+    } cases[] = {
+        {"calc", ""},
+        {"calc.ptu", "PTU calc.ptu\n"},
+        {"calc.PTU", ""},
+    };
+    for (const auto &c : cases) {
+        WorkDirectory work;
+        write_file(work.path() + "/calc.c", "int x;\n");
+        const ToolRun run = run_tool({"calc.c", c.generated, "-PREPRO_ONLY", "-STUDIO_LOG=studio.log"}, {}, work.path());
+        EXPECT_EQ(run.errors, BANNER + CLEAN_END) << c.generated;
+        EXPECT_EQ(work.file(c.generated), "\n#line 1 \"./calc.c\"\nint x;\n#line 1 \"\"\n\n") << c.generated;
+        EXPECT_EQ(work.file(std::string(c.generated) + ".ptu"), "<missing>") << c.generated;
+        EXPECT_EQ(work.file("studio.log"), c.log) << c.generated;
+    }
+}
+
 TEST(PreproOnly, AnOutputThatCannotBeCreatedIsFatal)
 {
     WorkDirectory work;

@@ -266,8 +266,15 @@ TEST_F(ScannerTest, LongMacroChainsEndTheRunBeforeTheStackDoes)
         for (int i = 1; i < length; ++i)
             define_scanner_macro((prefix + std::to_string(i) + " " + prefix + std::to_string(i - 1)).c_str(), false);
     };
+    // Each of these is a scanner macro and a body of the table: both are evaluated at every level.
     define_chain("SHORT", 1000);
     EXPECT_EQ(evaluate("SHORT999 == 1"), 1);
+    define_scanner_macro("WIDE0 1", false);
+    for (int i = 1; i < 64; ++i) {
+        const std::string previous = "WIDE" + std::to_string(i - 1);
+        define_scanner_macro(("WIDE" + std::to_string(i) + " " + previous + " && " + previous).c_str(), false);
+    }
+    EXPECT_EQ(evaluate("WIDE63"), 1);
     define_chain("LONG", 100000);
     EXPECT_EXIT(evaluate("LONG99999"), testing::ExitedWithCode(7),
                 testing::HasSubstr("NBRECURSI,  There are too many macro or include recursions LONG"));
@@ -276,6 +283,17 @@ TEST_F(ScannerTest, LongMacroChainsEndTheRunBeforeTheStackDoes)
     for (int i = 1; i < 100000; ++i)
         pp_define_if_absent(("BODY" + std::to_string(i) + " BODY" + std::to_string(i - 1)).c_str());
     EXPECT_EXIT(evaluate("BODY99999"), testing::ExitedWithCode(7), testing::HasSubstr("NBRECURSI"));
+}
+
+TEST_F(ScannerTest, ConditionsOfSkippedGroupsAreNotEvaluated)
+{
+    std::FILE *file = stream_of("#define LOOP LOOP\n"
+                                "#if 0\n#if LOOP\n#elif LOOP\n#endif\n#endif\n"
+                                "#if 1\n#elif LOOP\n#endif\n"
+                                "#define AFTER 1\n");
+    scan_directives(file, true, true, false);
+    std::fclose(file);
+    EXPECT_EQ(evaluate("defined(AFTER)"), 1);
 }
 
 TEST_F(ScannerTest, UndefRemovesEveryDefinitionOfTheName)

@@ -75,6 +75,33 @@ TEST_F(OutputTest, LongLinesAreCutBeforeArrowsAfterIndex4096)
     EXPECT_EQ(lines[1].substr(0, 4), "&=> ");
 }
 
+// Many cuts, with arrows closer together than the limit, one right at the limit, and one at the
+// very end; checked against the cut rule applied to copies of the rest.
+TEST_F(OutputTest, LongLinesWithManyArrows)
+{
+    std::string text;
+    for (int i = 0; text.size() < 60000; ++i)
+        text += "x" + std::to_string(i % 10) + std::string(i % 7 == 0 ? 1500 : 300, 'v') + " => ";
+    text.replace(8191, 4, " => ");
+    text += "end =>  => ";
+
+    std::vector<std::string> expected;
+    std::string rest = text;
+    for (std::size_t cut; rest.size() > 4096 && (cut = rest.find(" => ", 4096)) != std::string::npos;) {
+        expected.push_back(rest.substr(0, cut));
+        rest = "&" + rest.substr(cut + 1);
+    }
+    expected.push_back(rest);
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(long_line_result(text), expected);
+
+    // The blank of an arrow at index 4096 itself is a cut.
+    std::string at_limit(5000, 'd');
+    at_limit.replace(4096, 4, " => ");
+    EXPECT_EQ(long_line_result(at_limit),
+              (std::vector<std::string>{at_limit.substr(0, 4096), "&" + at_limit.substr(4097)}));
+}
+
 TEST_F(OutputTest, StudioLogRecordsTemplatesOnly)
 {
     settings.studio_log_file = dir + "/studio.log";
@@ -151,6 +178,121 @@ TEST(Keywords, ColumnsFollowTheOutputLanguage)
         EXPECT_STREQ(keyword(*c.row), c.expected);
     }
     EXPECT_EQ(std::string(SEPARATOR_LINE), std::string(80, '-'));
+}
+
+// Every row in its three columns, byte for byte: the accented column holds Latin-1 bytes.
+TEST(Keywords, EveryRowInEveryColumn)
+{
+    struct Row {
+        const KeywordRow *row;
+        const char *columns[3];
+    };
+    const Row rows[] = {
+        {&KW_HEADER, {"ENTETE", "ENTETE", "HEADER"}},
+        {&KW_BEGIN, {"DEBUT", "DEBUT", "BEGIN"}},
+        {&KW_SERVICE_TYPE, {"TYPE_SERVICE", "TYPE_SERVICE", "SERVICE_TYPE"}},
+        {&KW_USE, {"UTILISE", "UTILISE", "USE"}},
+        {&KW_ENVIRONMENT, {"ENVIRONNEMENT", "ENVIRONNEMENT", "ENVIRONMENT"}},
+        {&KW_END, {"FIN", "FIN", "END"}},
+        {&KW_FAMILY, {"FAMILLE", "FAMILLE", "FAMILY"}},
+        {&KW_DEFINE, {"DEFINIR", "DEFINIR", "DEFINE"}},
+        {&KW_STUB, {"MUET", "MUET", "STUB"}},
+        {&KW_OTHERS, {"autres", "autres", "others"}},
+        {&KW_ARRAY, {"TAB", "TAB", "ARRAY"}},
+        {&KW_EV, {"va", "va", "ev"}},
+        {&CMT_USE_DECLARATIONS,
+         {"-- DECLARATIONS DES HEADERS EN INCLUSION (OPTION -UTILISE)",
+          "-- DECLARATIONS DES HEADERS EN INCLUSION (OPTION -UTILISE)",
+          "-- INCLUDED HEADERS DECLARATIONS (-USE OPTION)"}},
+        {&CMT_INSERT_DECLARATIONS,
+         {"-- DECLARATIONS DU FICHIER EN INCLUSION (OPTION -INSERE)",
+          "-- DECLARATIONS DU FICHIER EN INCLUSION (OPTION -INSERE)",
+          "-- INCLUDED FILE DECLARATIONS (-INCLUDED OPTION)"}},
+        {&CMT_INTEGRATE_DECLARATIONS,
+         {"-- DECLARATIONS NECESSAIRES AU TEST (OPTION -INTEGRE)",
+          "-- DECLARATIONS NECESSAIRES AU TEST (OPTION -INTEGRE)",
+          "-- TO THE TEST NECESSARY DECLARATIONS (-INTEGRATE OPTION)"}},
+        {&CMT_ENVIRONMENTS,
+         {"-- DECLARATIONS DES ENVIRONNEMENTS",
+          "-- DECLARATIONS DES ENVIRONNEMENTS",
+          "-- ENVIRONMENTS DECLARATIONS"}},
+        {&CMT_SERVICES,
+         {"-- DECLARATIONS DES SERVICES",
+          "-- DECLARATIONS DES SERVICES",
+          "-- SERVICES DECLARATIONS"}},
+        {&CMT_INSERTED_FILE_ENVIRONMENT,
+         {"-- ENVIRONNEMENT DU FICHIER INSERE",
+          "-- ENVIRONNEMENT DU FICHIER INSERE",
+          "-- INCLUDED FILE ENVIRONNEMENT"}},
+        {&CMT_INTEGRATED_FILES_ENVIRONMENTS,
+         {"-- ENVIRONNEMENTS DES FICHIERS INTEGRES",
+          "-- ENVIRONNEMENTS DES FICHIERS INTEGRES",
+          "-- INTEGRATED FILES ENVIRONNEMENTS"}},
+        {&CMT_SIMULATED_FILES_ENVIRONMENTS,
+         {"-- ENVIRONNEMENTS DES FICHIERS SIMULES",
+          "-- ENVIRONNEMENTS DES FICHIERS SIMULES",
+          "-- SIMULATED FILES ENVIRONNEMENTS"}},
+        {&CMT_TESTED_FILE_ENVIRONMENT,
+         {"-- ENVIRONNEMENT DU FICHIER TESTE",
+          "-- ENVIRONNEMENT DU FICHIER TESTE",
+          "-- TESTED FILE ENVIRONNEMENT"}},
+        {&CMT_TESTED_FILE_DECLARATIONS,
+         {"-- DECLARATIONS LIEES AU FICHIER TESTE ",
+          "-- DECLARATIONS LIEES AU FICHIER TESTE ",
+          "-- TESTED FILE DECLARATIONS "}},
+        {&CMT_TESTED_FILE_INCLUDES,
+         {"-- FICHIERS EN INCLUSION DU FICHIER TESTE ",
+          "-- FICHIERS EN INCLUSION DU FICHIER TESTE ",
+          "-- TESTED FILE INCLUDE DIRECTIVES "}},
+        {&CMT_SIMULATED_STUBS,
+         {"-- DECLARATIONS DES MUETS DES FICHIERS SIMULES ",
+          "-- DECLARATIONS DES MUETS DES FICHIERS SIMULES ",
+          "-- STUB DECLARATIONS OF THE SIMULATED FILES"}},
+        {&CMT_UNIT_STUBS,
+         {"-- DECLARATIONS DES MUETS DES UNITES TESTEES OU INTEGREES",
+          "-- DECLARATIONS DES MUETS DES UNITES TESTEES OU INTEGREES",
+          "-- STUB DECLARATIONS OF THE TESTED OR INTEGRATED UNITS"}},
+        {&CMT_SERVICE,
+         {"-- Declaration du service ",
+          "-- D\xe9" "claration du service ",
+          "-- Declaration of the service "}},
+        {&CMT_PARAMETERS,
+         {"-- Declarations des parametres du service teste",
+          "-- D\xe9" "clarations des param\xe8" "tres du service test\xe9",
+          "-- Tested service parameters declarations"}},
+        {&CMT_RETURN_TYPE,
+         {"-- Declaration du type retourne par la fonction",
+          "-- D\xe9" "claration du type retourn\xe9" " par la fonction",
+          "-- By function returned type declaration"}},
+        {&CMT_GLOBALS,
+         {"-- Declarations des variables globales du fichier teste",
+          "-- D\xe9" "clarations des variables globales du fichier test\xe9",
+          "-- Declarations of the global variables of the tested file"}},
+        {&CMT_INTEGRATED_FILE,
+         {"-- Declarations liees au fichier integre ",
+          "-- D\xe9" "clarations li\xe9" "es au fichier int\xe9" "gr\xe9 ",
+          "-- Integrated file declarations "}},
+        {&CMT_SIMULATED_FILE,
+         {"-- Declarations liees au fichier simule ",
+          "-- D\xe9" "clarations li\xe9" "es au fichier simul\xe9 ",
+          "-- Simulated file declarations "}},
+        {&CMT_FILE_ENVIRONMENT,
+         {"-- Environnement du fichier ",
+          "-- Environnement du fichier ",
+          "-- Environment of the file "}},
+        {&TXT_NO_PROTOTYPE_FILE,
+         {"pas de fichier de prototype",
+          "pas de fichier de prototype",
+          "no prototype file"}},
+        {&TXT_NO_PROTOTYPE, {"pas de prototype", "pas de prototype", "no prototype"}},
+    };
+    for (const Row &r : rows) {
+        for (int language = 0; language < 3; ++language) {
+            output_language = language;
+            EXPECT_EQ(std::string(keyword(*r.row)), std::string(r.columns[language])) << r.columns[2];
+        }
+    }
+    output_language = 2;
 }
 
 }  // namespace

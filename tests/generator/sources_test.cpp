@@ -187,7 +187,8 @@ TEST_F(SourcesTest, LongLivedTablesAreBothPrepared)
 
 TEST_F(SourcesTest, SourcesAreParsedIntoTheTable)
 {
-    const AnalysisTables scratch = parsed(file("calc.c", "int calc_value;\nint calc(int a) { return a; }\n"));
+    const AnalysisTables scratch =
+        parsed(file("calc.c", "int calc_value;\nint calc(int a) { return a; }\n"));
     EXPECT_TRUE(declared("calc_value", scratch));
     EXPECT_TRUE(declared("calc", scratch));
     EXPECT_THAT(messages, testing::IsEmpty());
