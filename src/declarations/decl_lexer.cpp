@@ -84,7 +84,7 @@ public:
                 const Slot &slot = slots_[i];
                 if (slot.text == nullptr)
                     break;
-                if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0)
+                if (slot.hash == hash && slot.length == length && slot.holds(text))
                     return slot.keyword != 0 ? Word{nullptr, slot.keyword} : Word{slot.text, 0};
             }
         const char *interned = intern_text(text);
@@ -94,13 +94,29 @@ public:
     }
 
 private:
-    // 16 bytes: four slots to a cache line. Keywords keep their own text, other words the
-    // interned copy.
+    static constexpr std::size_t INLINE_LENGTH = 16;
+
+    // Half a cache line. Keywords keep their own text, other words the interned copy; a word of up
+    // to 16 characters is also held in the slot, so that matching it reads nothing else.
     struct Slot {
         std::uint32_t hash = 0;
         std::uint16_t length = 0;
         std::int16_t keyword = 0;
         const char *text = nullptr;  // null: free slot
+        char chars[INLINE_LENGTH] = {};
+
+        Slot() = default;
+        Slot(std::uint32_t hash, std::uint16_t length, std::int16_t keyword, const char *text)
+            : hash(hash), length(length), keyword(keyword), text(text)
+        {
+            if (length <= INLINE_LENGTH)
+                std::memcpy(chars, text, length);
+        }
+
+        bool holds(const char *word) const
+        {
+            return std::memcmp(length <= INLINE_LENGTH ? chars : text, word, length) == 0;
+        }
     };
 
     static std::uint32_t hash_of(const char *text, std::size_t length)
