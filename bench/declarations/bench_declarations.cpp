@@ -1,9 +1,8 @@
 // Declaration-parser benchmark: generates preprocessed texts of N and 4N groups of declarations
 // (typedefs, structs with bit-fields and self pointers, enums, prototypes, initialised arrays
 // whose bounds use enumeration constants, and function definitions with long bodies), parses each
-// with parse_declarations into a fresh symbol table, and prints both times (the best of five
-// runs) and their ratio. A linear parser gives a ratio near 4. The runs of the two sizes
-// alternate, so that a change in the machine's load weighs on both.
+// with parse_declarations into a fresh symbol table, and prints both times (the best of three
+// runs) and their ratio. A linear parser gives a ratio near 4.
 //
 //   bench_declarations [groups]      (default 40000 groups, six declarations each)
 #include "declarations/declarations.h"
@@ -70,7 +69,14 @@ double parse_once(const std::string &text)
     return std::chrono::duration<double>(stop - start).count();
 }
 
-constexpr int RUNS = 5;
+// The best of three parses: the machine may be busy with other work.
+double parse_seconds(const std::string &text)
+{
+    double best = parse_once(text);
+    for (int run = 1; run < 3; ++run)
+        best = std::min(best, parse_once(text));
+    return best;
+}
 
 }  // namespace
 
@@ -82,13 +88,8 @@ int main(int argc, char **argv)
 
     const std::string small = generate(groups);
     const std::string large = generate(4 * groups);
-    // The best of the runs of each size: the machine may be busy with other work.
-    double smallSeconds = parse_once(small);
-    double largeSeconds = parse_once(large);
-    for (int run = 1; run < RUNS; ++run) {
-        smallSeconds = std::min(smallSeconds, parse_once(small));
-        largeSeconds = std::min(largeSeconds, parse_once(large));
-    }
+    const double smallSeconds = parse_seconds(small);
+    const double largeSeconds = parse_seconds(large);
 
     std::printf("N  = %d groups (%d declarations, %.1f MB): %.3f s\n", groups, 6 * groups,
                 small.size() / 1e6, smallSeconds);
