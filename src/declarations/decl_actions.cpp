@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 using namespace decl_actions;
 
@@ -85,25 +87,34 @@ void warn_function_definition(const Symbol *function)
 
 // K&R declarations type the parameters they name. A declaration that names no parameter, more
 // declarations than parameters, and a parameter typed twice are reported with FUNCT_DEF.
-// Parameters left without a declaration lose any type they had, except an ellipsis.
+// Parameters left without a declaration lose any type they had, except an ellipsis. The
+// declarations of each name wait in order, so a long list costs no search per parameter.
 void match_declarations(Symbol *function, Chain<Parameter> declarations)
 {
     FunctionInfo *info = function->type->asFunction();
     bool reported = false;
-    if (count_parameters(declarations.first) > info->paramCount) {
+    const int declared = count_parameters(declarations.first);
+    if (declared > info->paramCount) {
         warn_function_definition(function);
         reported = true;
     }
-    std::string used(static_cast<std::size_t>(count_parameters(declarations.first)), 0);
+    struct Waiting {
+        std::vector<const Parameter *> declarations;
+        std::size_t next = 0;
+    };
+    std::unordered_map<const char *, Waiting> waiting;
+    for (const Parameter *d = declarations.first; d != nullptr; d = d->next)
+        if (d->symbol->name != nullptr)
+            waiting[d->symbol->name].declarations.push_back(d);
+    int matched = 0;
     for (Parameter *parameter = info->firstParam; parameter != nullptr; parameter = parameter->next) {
         Symbol *symbol = parameter->symbol;
         const Parameter *declaration = nullptr;
-        std::size_t index = 0;
-        for (const Parameter *d = declarations.first; d != nullptr; d = d->next, ++index) {
-            if (!used[index] && symbol->name != nullptr && d->symbol->name == symbol->name) {
-                declaration = d;
-                used[index] = 1;
-                break;
+        if (symbol->name != nullptr) {
+            const auto found = waiting.find(symbol->name);
+            if (found != waiting.end() && found->second.next < found->second.declarations.size()) {
+                declaration = found->second.declarations[found->second.next++];
+                ++matched;
             }
         }
         if (declaration != nullptr) {
@@ -118,7 +129,7 @@ void match_declarations(Symbol *function, Chain<Parameter> declarations)
             symbol->type = nullptr;
         }
     }
-    if (!reported && used.find('\0') != std::string::npos)
+    if (!reported && matched < declared)
         warn_function_definition(function);
 }
 

@@ -98,6 +98,50 @@ TEST_F(Lexer, IdentifierValueIsTheInternedWord)
     EXPECT_EQ(decl_lexer.tokenValue.word, intern_text("count"));
 }
 
+TEST_F(Lexer, RememberedWordsKeepTheirOwnValue)
+{
+    // Words met before come from the lexer's word table: near misses, prefixes and words longer
+    // than the slot's inline room must each keep their own interned value.
+    const char *text = "abcdefghijklmnopq abcdefghijklmnopr abcdefghijklmnop in int int_ i "
+                       "abcdefghijklmnopr int_ in abcdefghijklmnopq abcdefghijklmnop";
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<Token> list = tokens(text);
+        ASSERT_EQ(list.size(), 12u);
+        for (const Token &token : list) {
+            if (token.text == "int") {
+                EXPECT_EQ(token.code, INT);
+                continue;
+            }
+            EXPECT_EQ(token.code, IDENTIFIER) << token.text;
+        }
+        end_lexer();
+    }
+    start("abcdefghijklmnopr abcdefghijklmnopq int_");
+    ASSERT_EQ(next_token(), IDENTIFIER);
+    EXPECT_EQ(decl_lexer.tokenValue.word, intern_text("abcdefghijklmnopr"));
+    ASSERT_EQ(next_token(), IDENTIFIER);
+    EXPECT_EQ(decl_lexer.tokenValue.word, intern_text("abcdefghijklmnopq"));
+    ASSERT_EQ(next_token(), IDENTIFIER);
+    EXPECT_EQ(decl_lexer.tokenValue.word, intern_text("int_"));
+}
+
+TEST_F(Lexer, ManyDistinctWordsStayDistinct)
+{
+    // Enough words to make the word table grow several times.
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "w" + std::to_string(i) + " ";
+    for (int pass = 0; pass < 2; ++pass) {
+        start(text.c_str());
+        for (int i = 0; i < 5000; ++i) {
+            ASSERT_EQ(next_token(), IDENTIFIER);
+            ASSERT_EQ(decl_lexer.tokenValue.word, intern_text(("w" + std::to_string(i)).c_str())) << i;
+        }
+        EXPECT_EQ(next_token(), 0);
+        end_lexer();
+    }
+}
+
 TEST_F(Lexer, TypedefNamesAreLookedUpInTheTable)
 {
     parse("typedef int T; int v;");

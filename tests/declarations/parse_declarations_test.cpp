@@ -324,6 +324,27 @@ TEST_F(Declarations, IncorrectKnRDefinitionsAreReported)
     EXPECT_EQ(type_of("k"), "(a)int");
 }
 
+TEST_F(Declarations, LongKnRListsAreMatchedInLinearTime)
+{
+    // 40,000 parameters declared in reverse order: a search per parameter would cost some 800
+    // million comparisons.
+    const int count = 40000;
+    std::string text = "int f(";
+    for (int i = 0; i < count; ++i)
+        text += (i ? ", p" : "p") + std::to_string(i);
+    text += ")";
+    for (int i = count - 1; i >= 0; --i)
+        text += (i % 2 ? " char p" : " int p") + std::to_string(i) + ";";
+    text += " { }";
+    parse(text.c_str());
+    EXPECT_TRUE(reported_messages().empty());
+    const FunctionInfo *f = symbol("f")->type->asFunction();
+    ASSERT_EQ(f->paramCount, count);
+    EXPECT_EQ(describe(f->firstParam->symbol->type), "int");
+    EXPECT_EQ(describe(f->firstParam->next->symbol->type), "char");
+    EXPECT_EQ(describe(f->lastParam->symbol->type), "char");
+}
+
 TEST_F(Declarations, ExternDeclarationThenDefinition)
 {
     parse("extern int f(int a);\nint f(int) { return 0; }\n");

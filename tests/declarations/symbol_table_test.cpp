@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -791,6 +792,49 @@ TEST_F(SymbolTableTest, IndexAgreesWithTheBucketWalk)
                     << step << " " << n << " " << (s ? s : "-");
             }
     }
+}
+
+TEST_F(SymbolTableTest, RemovalKeepsEveryOtherNameFindable)
+{
+    // Thousands of names with locals, removed in a shuffled order: the index must keep finding
+    // exactly the entries still in the buckets.
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        names.push_back("r" + std::to_string(i));
+        insert(entry(names.back().c_str(), integer()));
+        if (i % 3 == 0)
+            insert(entry(names.back().c_str(), integer(), 0, "a.c", "service"));
+    }
+    std::vector<int> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::shuffle(order.begin(), order.end(), std::mt19937(11));
+    std::vector<bool> removed(names.size(), false);
+    for (std::size_t step = 0; step < order.size(); ++step) {
+        const int victim = order[step];
+        remove_ordinary(I(names[victim].c_str()), &table, "");
+        removed[victim] = true;
+        if (step % 100 != 0 && step + 1 != order.size())
+            continue;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const char *name = I(names[i].c_str());
+            ASSERT_EQ(lookup_ordinary(name, &table, ""), walk_lookup(table, name, "")) << step << " " << i;
+            ASSERT_EQ(lookup_ordinary(name, &table, "service"), walk_lookup(table, name, I("service")));
+            ASSERT_EQ(lookup_ordinary(name, &table, "") != nullptr, !removed[i]);
+        }
+    }
+    EXPECT_EQ(count_entries(table, NS_ORDINARY), 1000);
+}
+
+TEST_F(SymbolTableTest, LookupsTakeAnyCopyOfTheName)
+{
+    insert(entry("copied", integer(), 0, "a.c", "service"));
+    const std::string name = "copied";
+    const std::string scope = "service";
+    EXPECT_NE(lookup_ordinary(name.c_str(), &table, scope.c_str()), nullptr);
+    EXPECT_EQ(lookup_ordinary(name.c_str(), &table, scope.c_str()),
+              lookup_interned_ordinary(I("copied"), &table, I("service")));
+    EXPECT_EQ(lookup_interned_ordinary(I("copied"), &table, nullptr), nullptr);
 }
 
 TEST_F(SymbolTableTest, ManyDeclarationsStayFast)
