@@ -4,7 +4,7 @@
 // with parse_declarations into a fresh symbol table, and prints both times (the best of three
 // runs) and their ratio. A linear parser gives a ratio near 4.
 //
-//   bench_declarations [groups]      (default 40000 groups, six declarations each)
+//   bench_declarations [groups]      (default 50000 groups, six declarations each)
 #include "declarations/declarations.h"
 #include "declarations/symbol_table.h"
 #include "preprocessor/pp_state.h"
@@ -82,7 +82,7 @@ double parse_seconds(const std::string &text)
 
 int main(int argc, char **argv)
 {
-    const int groups = argc > 1 ? std::atoi(argv[1]) : 40000;
+    const int groups = argc > 1 ? std::atoi(argv[1]) : 50000;
     init_text_table();
     init_char_classes();
 

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -33,15 +31,22 @@ constexpr int PRIMES[256] = {
     1523, 1531, 1543, 1549, 1553, 1559, 1567, 1571, 1579, 1583, 1597, 1601, 1607, 1609, 1613, 1619,};
 
 // Texts are packed into large blocks that are never freed or moved, so a returned text keeps its
-// address for the whole run. The index is a hash set over the copies: lookups stay constant-time
-// however many texts the run interns.
+// address for the whole run. The index is an open-addressing table of (hash, text, length) slots,
+// so that a lookup usually costs one probe however many texts the run interns.
+struct Slot {
+    std::uint64_t hash;
+    const char *text;  // null for an empty slot
+    std::size_t length;
+};
+
 struct TextTable {
     bool initialised = false;
     std::vector<char *> blocks;
     char *pool = nullptr;
     std::size_t pool_used = 0;
     std::size_t pool_size = INITIAL_POOL_SIZE;
-    std::unordered_set<std::string_view> texts;
+    std::vector<Slot> slots;  // a power of two, at most half full
+    std::size_t count = 0;
 };
 
 TextTable &table()
@@ -57,6 +62,42 @@ void start_block(TextTable &t)
     t.pool_used = 0;
 }
 
+// FNV-1a over 8 bytes at a time, then mixed: fast on long texts, well spread on short ones.
+std::uint64_t index_hash(const char *text, std::size_t length)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL ^ length;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        h = (h ^ word) * 0x100000001b3ULL;
+        h ^= h >> 29;
+    }
+    for (; i < length; ++i)
+        h = (h ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ULL;
+    h ^= h >> 32;
+    h *= 0xd6e8feb86659fd93ULL;
+    h ^= h >> 32;
+    return h;
+}
+
+void grow_index(TextTable &t)
+{
+    std::vector<Slot> old(t.slots.empty() ? 0 : t.slots.size() * 2);
+    old.swap(t.slots);
+    if (t.slots.empty())
+        t.slots.resize(1 << 15);
+    const std::size_t mask = t.slots.size() - 1;
+    for (const Slot &slot : old) {
+        if (!slot.text)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (t.slots[i].text)
+            i = (i + 1) & mask;
+        t.slots[i] = slot;
+    }
+}
+
 }  // namespace
 
 void init_text_table()
@@ -66,32 +107,49 @@ void init_text_table()
         return;
     t.initialised = true;
     start_block(t);
-    t.texts.reserve(10000);
+    grow_index(t);
 }
 
 const char *intern_text(const char *text)
 {
-    if (!text || !*text)
+    return text ? intern_text(text, std::strlen(text)) : nullptr;
+}
+
+const char *intern_text(const char *text, std::size_t length)
+{
+    if (!text || length == 0)
         return nullptr;
     TextTable &t = table();
     if (!t.initialised)
         init_text_table();
 
-    const std::string_view key(text);
-    const auto found = t.texts.find(key);
-    if (found != t.texts.end())
-        return found->data();
+    const std::uint64_t hash = index_hash(text, length);
+    std::size_t mask = t.slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; t.slots[i].text; i = (i + 1) & mask) {
+        const Slot &slot = t.slots[i];
+        if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0)
+            return slot.text;
+    }
 
-    const std::size_t length = key.size();
     if (t.pool_used + length >= t.pool_size) {
         if (length + 1 > t.pool_size)
             t.pool_size += length;
         start_block(t);
     }
     char *copy = t.pool + t.pool_used;
-    std::memcpy(copy, text, length + 1);
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
     t.pool_used += length + 1;
-    t.texts.insert(std::string_view(copy, length));
+
+    if (2 * (t.count + 1) > t.slots.size()) {
+        grow_index(t);
+        mask = t.slots.size() - 1;
+        for (i = hash & mask; t.slots[i].text; i = (i + 1) & mask) {
+        }
+    }
+    t.slots[i] = Slot{hash, copy, length};
+    ++t.count;
     return copy;
 }
 
