@@ -1,8 +1,9 @@
 // Declaration-parser benchmark: generates preprocessed texts of N and 4N groups of declarations
 // (typedefs, structs with bit-fields and self pointers, enums, prototypes, initialised arrays
 // whose bounds use enumeration constants, and function definitions with long bodies), parses each
-// with parse_declarations into a fresh symbol table, and prints both times (the best of three
-// runs) and their ratio. A linear parser gives a ratio near 4.
+// with parse_declarations into a fresh symbol table, and prints both times (the best of five
+// runs, each size measured in a fresh process) and their ratio. A linear parser gives a ratio
+// near 4.
 //
 //   bench_declarations [groups]      (default 50000 groups, six declarations each)
 #include "declarations/declarations.h"
@@ -15,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,13 +73,45 @@ double parse_once(const std::string &text)
     return std::chrono::duration<double>(stop - start).count();
 }
 
-// The best of three parses: the machine may be busy with other work.
+// The best of five parses: the machine may be busy with other work.
 double parse_seconds(const std::string &text)
 {
     double best = parse_once(text);
-    for (int run = 1; run < 3; ++run)
+    for (int run = 1; run < 5; ++run)
         best = std::min(best, parse_once(text));
     return best;
+}
+
+// Measures one size in a child process of its own, so that neither size runs on the heap, the
+// text table or the caches that the other one left behind. Returns the best time and the size of
+// the generated text.
+bool measure(int groups, double *seconds, double *megabytes)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        init_text_table();
+        init_char_classes();
+        const std::string text = generate(groups);
+        const double figures[3] = {parse_seconds(text), text.size() / 1e6, static_cast<double>(message_count)};
+        const bool written = write(channel[1], figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    double figures[3] = {};
+    const bool read_all = read(channel[0], figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!read_all || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    *seconds = figures[0];
+    *megabytes = figures[1];
+    message_count += static_cast<int>(figures[2]);
+    return true;
 }
 
 }  // namespace
@@ -83,18 +119,16 @@ double parse_seconds(const std::string &text)
 int main(int argc, char **argv)
 {
     const int groups = argc > 1 ? std::atoi(argv[1]) : 50000;
-    init_text_table();
-    init_char_classes();
+    double smallSeconds = 0, smallMegabytes = 0, largeSeconds = 0, largeMegabytes = 0;
+    if (!measure(groups, &smallSeconds, &smallMegabytes) || !measure(4 * groups, &largeSeconds, &largeMegabytes)) {
+        std::fprintf(stderr, "bench_declarations: a measuring process failed\n");
+        return 1;
+    }
 
-    const std::string small = generate(groups);
-    const std::string large = generate(4 * groups);
-    const double smallSeconds = parse_seconds(small);
-    const double largeSeconds = parse_seconds(large);
-
-    std::printf("N  = %d groups (%d declarations, %.1f MB): %.3f s\n", groups, 6 * groups,
-                small.size() / 1e6, smallSeconds);
-    std::printf("4N = %d groups (%d declarations, %.1f MB): %.3f s\n", 4 * groups, 24 * groups,
-                large.size() / 1e6, largeSeconds);
+    std::printf("N  = %d groups (%d declarations, %.1f MB): %.3f s\n", groups, 6 * groups, smallMegabytes,
+                smallSeconds);
+    std::printf("4N = %d groups (%d declarations, %.1f MB): %.3f s\n", 4 * groups, 24 * groups, largeMegabytes,
+                largeSeconds);
     std::printf("ratio 4N / N = %.2f (linear: about 4, target at most 4.5)\n", largeSeconds / smallSeconds);
     if (message_count != 0)
         std::printf("messages reported: %d\n", message_count);
