@@ -187,6 +187,7 @@ private:
     void add_reference(int argno, unsigned char stringify);
     void paste_operator();
     const char *copy_literal(const char *p, const char *end);
+    const char *translate_word(const char *p, const char *end);
 
     const std::vector<Parameter> &parameters_;
     int nargs_;
@@ -247,6 +248,23 @@ const char *BodyTranslator::copy_literal(const char *p, const char *end)
     return p;
 }
 
+// A run of identifier characters of the body: a parameter reference, or text copied as it is
+// (a run that starts with a digit never names a parameter). Returns the position after it.
+const char *BodyTranslator::translate_word(const char *p, const char *end)
+{
+    const char *name = p;
+    while (p < end && idchar(*p))
+        ++p;
+    const int argno = idstart(*name) ? parameter_index(name, static_cast<int>(p - name)) : -2;
+    if (argno >= -1) {
+        add_reference(argno, 0);
+    } else {
+        text_.append(name, p);
+        pasteNext_ = false;
+    }
+    return p;
+}
+
 void BodyTranslator::translate_ansi(const char *p, const char *end)
 {
     while (p < end) {
@@ -289,16 +307,7 @@ void BodyTranslator::translate_ansi(const char *p, const char *end)
                 pasteNext_ = false;
             }
         } else if (idchar(c)) {
-            const char *name = p;
-            while (p < end && idchar(*p))
-                ++p;
-            const int argno = idstart(c) ? parameter_index(name, static_cast<int>(p - name)) : -2;
-            if (argno >= -1) {
-                add_reference(argno, 0);
-            } else {
-                text_.append(name, p);
-                pasteNext_ = false;
-            }
+            p = translate_word(p, end);
         } else {
             if (c == '/' && p + 1 < end && p[1] == '/')
                 lineComment_ = true;
@@ -352,16 +361,7 @@ void BodyTranslator::translate_traditional(const char *p, const char *end)
             text_ += *p++;
             pasteNext_ = false;
         } else if (idchar(c)) {
-            const char *name = p;
-            while (p < end && idchar(*p))
-                ++p;
-            const int argno = idstart(c) ? parameter_index(name, static_cast<int>(p - name)) : -2;
-            if (argno >= -1) {
-                add_reference(argno, 0);
-            } else {
-                text_.append(name, p);
-                pasteNext_ = false;
-            }
+            p = translate_word(p, end);
         } else {
             text_ += c;
             ++p;
