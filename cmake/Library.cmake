@@ -1,13 +1,25 @@
 # One static library per source folder, made of every .cpp and .y in it.
-#   zv_add_library(<name> [DEPENDS <libraries>...])
-# A folder without sources yet gives an interface library, so that dependants link all the same.
+#   zv_add_library(<name> [DEPENDS <libraries>...] [EXCLUDE <stems>...] [ONLY <stems>...])
+# EXCLUDE leaves the named sources (file names without extension) to another library of the same
+# folder; ONLY takes just the named ones. A library without sources yet is an interface library,
+# so that dependants link all the same.
 function(zv_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB grammars CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.y)
-  foreach(grammar ${grammars})
-    get_filename_component(stem ${grammar} NAME_WE)
-    add_byacc_grammar(sources ${grammar} ${stem}_)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;ONLY" ${ARGN})
+  file(GLOB candidates CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.y)
+  set(sources "")
+  foreach(file ${candidates})
+    get_filename_component(stem ${file} NAME_WE)
+    if(ARG_ONLY AND NOT stem IN_LIST ARG_ONLY)
+      continue()
+    endif()
+    if(stem IN_LIST ARG_EXCLUDE)
+      continue()
+    endif()
+    if(file MATCHES "\\.y$")
+      add_byacc_grammar(sources ${file} ${stem}_)
+    else()
+      list(APPEND sources ${file})
+    endif()
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
