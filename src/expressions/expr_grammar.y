@@ -69,7 +69,7 @@ ExprValue *bracketed_slice(ExprValue *from, ExprValue *to)
 {
     release_expression(from);
     release_expression(to);
-    expression_warning("SYNTAXERR", "[min..max]");
+    expression_translated_warning("SYNTAXERR", "[min..max]");
     return error_value();
 }
 
