@@ -40,6 +40,17 @@ TEST_F(ExpressionTest, MegabyteStrings)
     EXPECT_EQ(message_lines(), std::vector<std::string>{"ENTOUTRAN " + digits});
 }
 
+TEST_F(ExpressionTest, MegabyteNumbers)
+{
+    const std::string nines(1 << 20, '9');
+    EXPECT_EQ(expression((nines + ".5").c_str())->kind, EXPR_REAL);
+    EXPECT_EQ(expression(("0x" + std::string(1 << 20, 'F')).c_str())->kind, EXPR_INTEGER);
+    EXPECT_EQ(described((std::string(1 << 20, '0') + "1").c_str()), "0:1");
+    EXPECT_EQ(described("1e999999999999999"), "1:0.1E2147483647");  // the exponent saturates
+    EXPECT_EQ(expression("1.5e99999999 * 1.5e99999999 / 1e-99999999")->kind, EXPR_REAL);
+    EXPECT_EQ(expression(("L'" + std::string(1 << 20, 'w') + "'").c_str())->kind, EXPR_INTEGER);
+}
+
 TEST_F(ExpressionTest, HundredThousandElementInitialiser)
 {
     parse("typedef int T; int y;");
