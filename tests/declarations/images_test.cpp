@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -354,3 +356,126 @@ TEST_F(Images, StructCompletedLaterIsNoLongerOpaque)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The texts compile: prototypes, declarations and return variables at file scope, the call in a
+// function after the declarations of the tested parameters, stubs (with the modes defined empty)
+// in a unit of their own, and aggregates written inline in another.
+
+struct CompileCase {
+    const char *label;
+    const char *types;  // declarations every unit starts with (parsed too)
+    const char *decls;  // declarations only parsed
+    std::vector<const char *> names;
+    std::vector<const char *> tags = {};  // aggregates written inline, in this order, with no types
+};
+
+std::string compile_case_name(const ::testing::TestParamInfo<CompileCase> &info) { return info.param.label; }
+
+// gcc's verdict on a C text: its messages, or "" when it compiles.
+std::string compile(const std::string &text, bool *compiled)
+{
+    char path[] = "/tmp/zv_images_XXXXXX.c";
+    const int fd = mkstemps(path, 2);
+    if (fd < 0) {
+        *compiled = false;
+        return "cannot create a temporary file";
+    }
+    FILE *file = fdopen(fd, "w");
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    const std::string command = std::string("gcc -fsyntax-only -std=c99 -w -x c ") + path + " 2>&1";
+    std::string output;
+    FILE *pipe = popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pipe ? pclose(pipe) : -1;
+    std::remove(path);
+    *compiled = status == 0;
+    return output;
+}
+
+class CompiledTexts : public Images, public ::testing::WithParamInterface<CompileCase> {
+protected:
+    void expect_compiles(const std::string &unit)
+    {
+        bool compiled = false;
+        const std::string messages = compile(unit, &compiled);
+        EXPECT_TRUE(compiled) << unit << "\n--\n" << messages;
+    }
+};
+
+TEST_P(CompiledTexts, Compile)
+{
+    const CompileCase &c = GetParam();
+    parse((std::string(c.types) + "\n" + c.decls).c_str());
+    ASSERT_EQ(message_lines(), std::vector<std::string>());
+    const std::string start = std::string("#define _in\n#define _inout\n") + c.types + "\n";
+    std::string file = start, stubs = start;
+    for (const char *name : c.names) {
+        Symbol *s = find(name);
+        ASSERT_NE(s, nullptr) << name;
+        if (!s->type || s->type->kind != KIND_FUNCTION) {
+            file += declaration_text(s, nullptr, FORM_PROTOTYPE, false, false, "extern ") + "\n";
+            file += declaration_text(s, nullptr, FORM_DECLARATION, false, false, "") + "\n";
+            continue;
+        }
+        // The stub names unnamed parameters; the test declares every named one.
+        std::string stub = declaration_text(s, s->name, FORM_STUB, true, false, "");
+        stubs += stub.substr(0, stub.size() - 1) + " { }\n";
+        file += declaration_text(s, s->name, FORM_PROTOTYPE, false, false, "") + "\n";
+        file += declaration_text(s, s->name, FORM_RETURN_VARIABLE, false, false, "") + "\n";
+        file += std::string("void test_") + name + "(void)\n{\n";
+        for (Parameter *p = s->type->asFunction()->firstParam; p; p = p->next)
+            if (p->symbol->name)
+                file += "    " + declaration_text(p->symbol, nullptr, FORM_STUB_PARAMETER, false, false, "") + "\n";
+        file += "    " + declaration_text(s, s->name, FORM_CALL, false, false, "") + "\n}\n";
+    }
+    expect_compiles(file);
+    expect_compiles(stubs);
+    if (!c.tags.empty()) {
+        std::string aggregates;
+        for (const char *tag : c.tags)
+            aggregates += declaration_text(find(tag), nullptr, FORM_DECLARATION, true, false, "") + "\n";
+        expect_compiles(aggregates);
+    }
+}
+
+const CompileCase compile_cases[] = {
+    {"Scalars", "", "int add(int a, int b); void reset(void); int old();", {"add", "reset", "old"}},
+    {"Pointers", "", "void f(char *s, int *n, const int *c, int v); int g(int *p, char *s, int n);"
+                     "void pp(char **out, int **q); const char *h(const char * const t);",
+     {"f", "g", "pp", "h"}},
+    {"FunctionPointers", "",
+     "void (*signal(int sig, void (*func)(int)))(int); int (*getfp(int k))(int);"
+     "void sort(int *base, int n, int cmp(const int *, const int *)); void on(void (*cb)(int), void *data);",
+     {"signal", "getfp", "sort", "on"}},
+    {"Structs", "struct S { int a; struct S *next; }; union U { int i; float f; };",
+     "char *name_of(struct S *s, char *buf); struct S mk(struct S in, union U *u); struct S *first;",
+     {"name_of", "mk", "first"}},
+    {"OpaqueHandles", "struct dev; typedef struct dev *handle; typedef struct dev dev_t;",
+     "int use(struct dev *d, void *v); int open_dev(handle *out, handle h, dev_t *t);", {"use", "open_dev"}},
+    {"Arrays", "",
+     "void st(int t[], int m[][3], char *list[4]); int u[] = {1,2,3}; char *names[4]; int (*pa)[10];"
+     "int *(*pp)[3]; int (*ops[3])(int); double grid[2][3];",
+     {"st", "u", "names", "pa", "pp", "ops", "grid"}},
+    {"UnnamedAndVariadic", "", "int two(int, char *, ...); int log_msg(const char *fmt, ...); int get(void);",
+     {"two", "log_msg", "get"}},
+    {"TypedefsAndEnums", "typedef enum { OFF, ON } state_t; typedef struct { int x, y; } point; enum colour { RED, GREEN = 4, BLUE };",
+     "state_t toggle(state_t s, point *p, enum colour c); point origin; enum colour paint;",
+     {"toggle", "origin", "paint"}},
+    {"Qualifiers", "", "volatile unsigned int reg; const int limit = 10; int * const cp = 0; long double ld;"
+                       "unsigned long long big(unsigned char *bytes, const volatile int *status);",
+     {"reg", "limit", "cp", "ld", "big"}},
+    {"Aggregates", "",
+     "struct B { int a : 3; unsigned b : 5; }; struct L { int v; struct L *next; };"
+     "struct A { struct Z *z; }; struct Z { struct A *a; int n; };"
+     "struct O { struct { int x; } in; union { int i; char c; } u; struct L l; char name[8]; int (*op)(int); };"
+     "enum E { R, G = 5, B2 };",
+     {},
+     {"struct B", "struct L", "struct A", "struct Z", "struct O", "enum E"}},
+    {"EnumeratorBounds", "enum { A = 1 << 2, B }; enum { N = 3 };",
+     "int t[B * 2]; int a[N + 1] = {1, 2}; void fill(int v[B]);", {"t", "a", "fill"}},
+};
+INSTANTIATE_TEST_SUITE_P(Gcc, CompiledTexts, ::testing::ValuesIn(compile_cases), compile_case_name);
