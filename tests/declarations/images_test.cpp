@@ -2,10 +2,12 @@
 
 #include "decl_parse_support.h"
 
+#include "preprocessor/deep_stack.h"
 #include "preprocessor/pp_state.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -479,3 +481,181 @@ const CompileCase compile_cases[] = {
      "int t[B * 2]; int a[N + 1] = {1, 2}; void fill(int v[B]);", {"t", "a", "fill"}},
 };
 INSTANTIATE_TEST_SUITE_P(Gcc, CompiledTexts, ::testing::ValuesIn(compile_cases), compile_case_name);
+
+// ---------------------------------------------------------------------------------------------
+// Bad input: deep and cyclic types, long chains, very large aggregates.
+
+// Type trees built by hand, released by the test.
+class BuiltTypes : public Images {
+protected:
+    TypeNode *integer() { return new TypeNode(KIND_INTEGER, new IntegerInfo(intern_text("int"), -32, 0)); }
+    static TypeNode *pointer(TypeNode *target) { return new TypeNode(KIND_POINTER, new PointerInfo(target)); }
+    static TypeNode *array(TypeNode *element) { return new TypeNode(KIND_ARRAY, new ArrayInfo(element, intern_text("1"))); }
+    static TypeNode *function(TypeNode *result, TypeNode *parameterType)
+    {
+        auto *parameter = new Parameter(new Symbol(nullptr, parameterType, nullptr));
+        return new TypeNode(KIND_FUNCTION, new FunctionInfo(result, 1, parameter, parameter));
+    }
+    static void destroy_deep(TypeNode *type)
+    {
+        run_with_deep_stack([](void *t) { destroy_type(static_cast<TypeNode *>(t), nullptr, 0, 0, 1); }, type);
+    }
+    static std::string repeat(const std::string &piece, int times)
+    {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    }
+};
+
+constexpr int DEEP = 10000;
+
+TEST_F(BuiltTypes, PointersTenThousandDeep)
+{
+    TypeNode *type = integer();
+    for (int i = 0; i < DEEP; ++i)
+        type = pointer(type);
+    Symbol symbol(intern_text("p"), type, nullptr);
+    EXPECT_EQ(declaration_text(&symbol, nullptr, 0, false, false, ""), "int " + repeat("*", DEEP) + "p;");
+    // A tested parameter is declared by its target.
+    EXPECT_EQ(declaration_text(&symbol, nullptr, 7, false, false, ""), "int " + repeat("*", DEEP - 1) + "p;");
+    destroy_type(type, nullptr, 0, 0, 1);
+}
+
+TEST_F(BuiltTypes, ArraysAndPointersTenThousandDeep)
+{
+    TypeNode *type = integer();
+    for (int i = 0; i < DEEP; ++i)
+        type = i % 2 ? pointer(type) : array(type);
+    Symbol symbol(intern_text("a"), type, nullptr);
+    EXPECT_EQ(declaration_text(&symbol, nullptr, 0, false, false, ""),
+              "int " + repeat("(*", DEEP / 2) + "a" + repeat(")[1]", DEEP / 2) + ";");
+    destroy_type(type, nullptr, 0, 0, 1);
+}
+
+TEST_F(BuiltTypes, ParametersTenThousandDeep)
+{
+    TypeNode *type = function(new TypeNode(KIND_VOID, nullptr), integer());
+    for (int i = 1; i < DEEP; ++i)
+        type = function(new TypeNode(KIND_VOID, nullptr), pointer(type));
+    type = pointer(type);
+    Symbol symbol(intern_text("f"), type, nullptr);
+    const std::string text = declaration_text(&symbol, nullptr, 0, false, false, "");
+    EXPECT_EQ(text, "void (*f)(" + repeat("void (*)(", DEEP - 1) + "int" + repeat(")", DEEP - 1) + ");");
+    destroy_deep(type);
+}
+
+// Each line of a nested definition carries its depth in tabs, so the text grows with the square
+// of the depth: two thousand levels already make two million tabs.
+constexpr int NESTED = 2000;
+
+TEST_F(BuiltTypes, AnonymousStructsTwoThousandDeep)
+{
+    std::vector<TypeNode *> records;
+    TypeNode *inner = integer();
+    TypeNode *innermost = inner;
+    for (int i = 0; i < NESTED; ++i) {
+        auto *member = new Member(new Symbol(intern_text("m"), inner, nullptr));
+        inner = new TypeNode(KIND_STRUCT, new RecordInfo(nullptr, 1, member, member));
+        records.push_back(inner);
+    }
+    Symbol symbol(intern_text("s"), inner, nullptr);
+    const std::string text = declaration_text(&symbol, nullptr, 0, false, false, "#");
+    EXPECT_EQ(text.substr(0, 19), "#struct {\n#\tstruct ");
+    EXPECT_NE(text.find("#" + repeat("\t", NESTED) + "int m;\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 5), "#} s;");
+    for (TypeNode *record : records) {
+        delete record->asRecord()->firstMember->symbol;
+        delete record->asRecord()->firstMember;
+        delete record->asRecord();
+        delete record;
+    }
+    destroy_type(innermost, nullptr, 0, 0, 1);
+}
+
+TEST_F(BuiltTypes, AggregatesContainingThemselvesAreNamedOnly)
+{
+    // Corrupt tables: an anonymous struct holding itself, two holding each other.
+    auto *selfMember = new Member(new Symbol(intern_text("again"), nullptr, nullptr));
+    TypeNode self(KIND_STRUCT, new RecordInfo(nullptr, 1, selfMember, selfMember));
+    selfMember->symbol->type = &self;
+    auto *aMember = new Member(new Symbol(intern_text("b"), nullptr, nullptr));
+    auto *bMember = new Member(new Symbol(intern_text("a"), nullptr, nullptr));
+    TypeNode a(KIND_UNION, new RecordInfo(nullptr, 1, aMember, aMember));
+    TypeNode b(KIND_STRUCT, new RecordInfo(nullptr, 1, bMember, bMember));
+    aMember->symbol->type = &b;
+    bMember->symbol->type = &a;
+
+    Symbol s(intern_text("s"), &self, nullptr);
+    EXPECT_EQ(declaration_text(&s, nullptr, 0, true, false, ""), "struct {\n\tstruct  again;\n} s;");
+    Symbol u(intern_text("u"), &a, nullptr);
+    EXPECT_EQ(declaration_text(&u, nullptr, 0, true, false, ""),
+              "union {\n\tstruct {\n\t\tunion  a;\n\t} b;\n} u;");
+    for (TypeNode *node : {&self, &a, &b}) {
+        delete node->asRecord()->firstMember->symbol;
+        delete node->asRecord()->firstMember;
+        delete node->asRecord();
+    }
+}
+
+TEST_F(BuiltTypes, TypedefCyclesEndTheirWalk)
+{
+    auto *info = new TypedefInfo(intern_text("T"), nullptr);
+    TypeNode cycle(KIND_TYPEDEF, info);
+    info->type = &cycle;
+    TypeNode *type = pointer(&cycle);
+    Symbol p(intern_text("p"), type, nullptr);
+    EXPECT_EQ(strip_type(&cycle), nullptr);
+    EXPECT_FALSE(is_signed_char_type(&cycle));
+    EXPECT_FALSE(is_opaque_pointer(type));
+    EXPECT_FALSE(is_declared_by_target(type));
+    EXPECT_EQ(declaration_text(&p, nullptr, 7, false, false, ""), "T *p;");
+    Symbol t(intern_text("T"), &cycle, nullptr);
+    EXPECT_EQ(declaration_text(&t, nullptr, 0, false, false, ""), "typedef T T;");
+    type->asPointer()->target = nullptr;
+    destroy_type(type, nullptr, 0, 0, 1);
+    delete info;
+}
+
+TEST_F(Images, TypedefChainOfAThousand)
+{
+    std::string source = "typedef char C0;";
+    for (int i = 1; i < 1000; ++i)
+        source += " typedef C" + std::to_string(i - 1) + " C" + std::to_string(i) + ";";
+    source += " void put(C999 *s, C999 c); C999 *strings[2];";
+    parse(source.c_str());
+    EXPECT_EQ(text("put.s", 7), "char  s[200];");
+    EXPECT_EQ(text("put", 4), "void put(char  _inout s[200], C999  _in c);");
+    EXPECT_EQ(text("C999", 0), "typedef C998 C999;");
+    EXPECT_EQ(text("strings", 0), "C999 *strings[2];");
+}
+
+TEST_F(Images, StructOfAHundredThousandMembers)
+{
+    const int count = 100000;
+    std::string source = "struct Big {";
+    for (int i = 0; i < count; ++i)
+        source += " int m" + std::to_string(i) + ";";
+    source += " }; void use(struct Big *b);";
+    parse(source.c_str());
+    const std::string text = declaration_text(find("struct Big"), nullptr, 0, true, false, "    #");
+    EXPECT_EQ(text.substr(0, 28), "    #struct Big {\n    #\tint ");
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), count + 1);
+    EXPECT_NE(text.find("\n    #\tint m99999;\n    #};"), std::string::npos);
+    EXPECT_EQ(this->text("use", 4), "void use(struct Big   _inout b);");
+}
+
+TEST_F(Images, FunctionOfTenThousandParameters)
+{
+    std::string source = "int wide(";
+    for (int i = 0; i < DEEP; ++i)
+        source += (i ? ", int a" : "int a") + std::to_string(i);
+    source += ");";
+    parse(source.c_str());
+    const std::string stub = text("wide", 4);
+    EXPECT_EQ(stub.substr(0, 24), "int wide(int  _in a0, in");
+    EXPECT_EQ(stub.substr(stub.size() - 16), "int  _in a9999);");
+    const std::string call = text("wide", 2);
+    EXPECT_EQ(call.substr(call.size() - 14), "a9998, a9999);");
+}
