@@ -9,6 +9,7 @@
 #include "declarations/images.h"
 
 #include "declarations/symbol_table.h"
+#include "expressions/expressions.h"
 #include "preprocessor/deep_stack.h"
 #include "preprocessor/lex_context.h"
 #include "preprocessor/pp_state.h"
@@ -805,41 +806,36 @@ std::string declaration_text(Symbol *symbol, const char *name, int form, bool in
 // ---------------------------------------------------------------------------------------------
 // Element counts of initialisers.
 
+namespace {
+
+bool initialiser_refused = false;
+
+// Collects nothing but whether the analyser refused the text.
+void count_callback(int kind, const char *code, const QString &, const char *, int)
+{
+    if (kind <= 2 || std::strcmp(code, "EXPERRONE") == 0)
+        initialiser_refused = true;
+}
+
+}  // namespace
+
 int initialiser_element_count(const char *text, const TypeNode *elementType)
 {
-    // Stand-in until the expression analyser is linked: counts the top-level elements of a
-    // braced list.
-    (void)elementType;
-    if (!text)
-        return -1;
-    while (is_blank(*text))
-        ++text;
-    if (!*text)
-        return -1;
-    if (*text != '{')
-        return 1;
-    int count = 0, level = 0;
-    bool element = false;
-    for (const char *p = text; *p; ++p) {
-        if (*p == '{' || *p == '(' || *p == '[') {
-            if (level++ == 1)
-                element = true;
-            continue;
-        }
-        if (*p == '}' || *p == ')' || *p == ']') {
-            --level;
-            if (level == 0) {
-                count += element;
-                break;
-            }
-            continue;
-        }
-        if (level == 1 && *p == ',') {
-            count += element;
-            element = false;
-        } else if (level == 1 && !is_blank(*p)) {
-            element = true;
-        }
-    }
-    return count > 0 ? count : -1;
+    initialiser_refused = false;
+    ExprValue *value = parse_expression(text, "", 0, count_callback);
+    const TypeNode *element = strip_type(elementType);
+    const bool integerElements = element && element->kind == KIND_INTEGER;
+    // A string fills an array of characters with its characters and the terminating null.
+    const ExprValue *single = value->kind == EXPR_LIST && value->elements.size() == 1 ? value->elements[0] : value;
+    int count;
+    if (initialiser_refused || value->kind == EXPR_EMPTY)
+        count = -1;
+    else if (integerElements && single->kind == EXPR_STRING)
+        count = static_cast<int>(single->text.size()) + 1;
+    else if (value->kind == EXPR_LIST)
+        count = static_cast<int>(value->elements.size());
+    else
+        count = 1;
+    release_expression(value);
+    return count;
 }

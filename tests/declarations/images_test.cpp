@@ -110,6 +110,19 @@ const TextCase plain_texts[] = {
     {"InitialiserTrailingCommaAddsNoElement", "int w[] = {1, 2, 3,};", "w", 0, "int w[3] = {1, 2, 3,};"},
     {"InitialiserNestedListsCountTheOuterElements", "int n[][2] = {{1, 2}, {3, 4}};", "n", 0,
      "int n[2][2] = {{1, 2}, {3, 4}};"},
+    {"InitialiserStringCountsItsTerminator", "char s[] = \"abc\";", "s", 0, "char s[4] = \"abc\";"},
+    {"InitialiserBracedStringCountsItsTerminator", "char s[] = {\"abc\"};", "s", 0, "char s[4] = {\"abc\"};"},
+    {"InitialiserStringEscapesCountOnce", "unsigned char s[] = \"a\\tb\" \"c\";", "s", 0,
+     "unsigned char s[5] = \"a\\tb\" \"c\";"},
+    {"InitialiserStringOfAPointerArrayIsOneElement", "char *p[] = {\"abc\"};", "p", 0, "char *p[1] = {\"abc\"};"},
+    {"InitialiserStringsOfAPointerArray", "const char *p[] = {\"a\", \"bc\", 0};", "p", 0,
+     "const char *p[3] = {\"a\", \"bc\", 0};"},
+    {"InitialiserSingleExpression", "int one[] = 5;", "one", 0, "int one[1] = 5;"},
+    {"InitialiserEmptyBracesGiveNoBound", "int none[] = {};", "none", 0, "int none[] = {};"},
+    {"InitialiserDesignatedGivesNoBoundAndNoMessage", "int d[] = {[2] = 5, [0] = 1};", "d", 0,
+     "int d[] = {[2] = 5, [0] = 1};"},
+    {"InitialiserMemberDesignatorsGiveNoBound", "struct P { int x; }; struct P ps[] = {{.x = 1}};", "ps", 0,
+     "struct P  ps[] = {{.x = 1}};"},
     {"UnsizedArrayWithoutInitialiser", "extern int ext[];", "ext", 0, "int ext[];"},
     {"BoundWithEnumerator", "enum { N = 3 }; int a[N+1] = {1,2};", "a", 0, "int a[3+1] = {1,2};"},
     {"InlineFunctionWordIsNotPrinted", "static inline int sf(void);", "sf", 3, "int sf(void);"},
@@ -272,6 +285,18 @@ TEST_F(Images, StorageWordStaticWinsOverExtern)
     EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "register int both;");
     s->storage = SC_AUTO;
     EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "auto int both;");
+}
+
+TEST_F(Images, ElementCountKeepsTheInstalledCallback)
+{
+    parse("int bad(void, int k[]); int d[] = {[1] = 2};");
+    reported_messages().clear();
+    EXPECT_EQ(initialiser_element_count("{[1] = 2}", nullptr), -1);
+    EXPECT_EQ(initialiser_element_count("{1, 2, }", nullptr), 2);
+    EXPECT_EQ(initialiser_element_count("", nullptr), -1);
+    EXPECT_EQ(initialiser_element_count(nullptr, nullptr), -1);
+    EXPECT_EQ(text("bad", 4), "int bad(void, int  _in k[10]);");
+    EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
 }
 
 TEST_F(Images, KernighanRitchieModeWritesEmptyParameterLists)
@@ -460,8 +485,9 @@ const CompileCase compile_cases[] = {
      "int use(struct dev *d, void *v); int open_dev(handle *out, handle h, dev_t *t);", {"use", "open_dev"}},
     {"Arrays", "",
      "void st(int t[], int m[][3], char *list[4]); int u[] = {1,2,3}; char *names[4]; int (*pa)[10];"
-     "int *(*pp)[3]; int (*ops[3])(int); double grid[2][3];",
-     {"st", "u", "names", "pa", "pp", "ops", "grid"}},
+     "int *(*pp)[3]; int (*ops[3])(int); double grid[2][3]; char greeting[] = \"hi\"; char *words[] = {\"a\", \"b\"};"
+     "int designated[] = {[3] = 1};",
+     {"st", "u", "names", "pa", "pp", "ops", "grid", "greeting", "words", "designated"}},
     {"UnnamedAndVariadic", "", "int two(int, char *, ...); int log_msg(const char *fmt, ...); int get(void);",
      {"two", "log_msg", "get"}},
     {"TypedefsAndEnums", "typedef enum { OFF, ON } state_t; typedef struct { int x, y; } point; enum colour { RED, GREEN = 4, BLUE };",
