@@ -32,9 +32,9 @@ void count_errors(int kind, const char *, const QString &, const char *, int)
 ProbeAnswer run_probe(const char *text, const char *fileName, int line)
 {
     ProbeAnswer answer;
-    SymbolTable *table = decl_parse.currentTable;
-    if (table == nullptr)
-        return answer;
+    // Before any declaration analysis, the words of C still name types: a table of its own.
+    static SymbolTable *const emptyTable = new SymbolTable;  // lives for the run
+    SymbolTable *table = decl_parse.currentTable != nullptr ? decl_parse.currentTable : emptyTable;
     const char *scope = decl_parse.currentScope;
     const std::string declaration = std::string("__tavel_var(") + text + ");";
     ++probes_run;
