@@ -4,8 +4,9 @@
 // name outwards (pointers, arrays, functions, modifiers) is walked iteratively, pointers growing
 // the prefix to the left and arrays and parameter lists growing the suffix to the right, until a
 // base type (integer, float, void, struct, union, enum, typedef name) ends it. Only members of an
-// aggregate written inline and the parameters of function types recurse; that recursion moves to
-// a deep stack after a few hundred levels, and an aggregate already being written is only named.
+// aggregate written inline and the parameters of function types recurse; an image that nests a
+// few hundred levels deep is made on a deep stack, and an aggregate already being written is only
+// named.
 #include "declarations/images.h"
 
 #include "declarations/symbol_table.h"
@@ -205,7 +206,7 @@ public:
         return result;
     }
 
-    // Image of a nested type (a member or a parameter), on a deep stack past SHALLOW_NESTING.
+    // Image of a nested type (a member or a parameter).
     Image nested_image(const TypeNode *type, bool inlineAggregates, int depth, int context);
 
     Rope parameter_list(const FunctionInfo *function);
@@ -241,6 +242,8 @@ Image Imager::nested_image(const TypeNode *type, bool inlineAggregates, int dept
     Image result;
     ++nesting_;
     if (nesting_ == SHALLOW_NESTING) {
+        // The entry points move deep images to a deep stack beforehand (a call there runs
+        // directly); this is the safety net.
         NestedCall call{this, type, &result, inlineAggregates, depth, context};
         run_with_deep_stack(run_nested, &call);
     } else {
@@ -248,6 +251,53 @@ Image Imager::nested_image(const TypeNode *type, bool inlineAggregates, int dept
     }
     --nesting_;
     return result;
+}
+
+// Whether the image of `type` nests members or parameters SHALLOW_NESTING levels deep: the walk
+// of the imager, without texts, with an explicit stack.
+bool nests_deeply(const TypeNode *type, bool inlineAggregates)
+{
+    std::vector<std::pair<const TypeNode *, int>> pending{{type, 0}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth >= SHALLOW_NESTING)
+            return true;
+        while (node) {
+            const TypeNode *next = nullptr;
+            switch (node->kind) {
+            case KIND_POINTER:
+                next = node->asPointer() ? node->asPointer()->target : nullptr;
+                break;
+            case KIND_ARRAY:
+                next = node->asArray() ? node->asArray()->element : nullptr;
+                break;
+            case KIND_MODIFIER:
+                next = node->asModifier() ? node->asModifier()->modified : nullptr;
+                break;
+            case KIND_FUNCTION:
+                if (const FunctionInfo *f = node->asFunction()) {
+                    for (const Parameter *p = f->firstParam; p; p = p->next)
+                        if (p->symbol && p->symbol->type)
+                            pending.emplace_back(p->symbol->type, depth + 1);
+                    next = f->returnType;
+                }
+                break;
+            case KIND_STRUCT:
+            case KIND_UNION:
+                if (const RecordInfo *r = node->asRecord())
+                    if ((inlineAggregates && depth == 0) || !r->tag)
+                        for (const Member *m = r->firstMember; m; m = m->next)
+                            if (m->symbol && m->symbol->type)
+                                pending.emplace_back(m->symbol->type, depth + 1);
+                break;
+            default:
+                break;
+            }
+            node = next;
+        }
+    }
+    return false;
 }
 
 std::string Imager::bound_of(const ArrayInfo *array, int context)
@@ -763,6 +813,20 @@ bool is_declared_by_target(const TypeNode *type)
            stripped->kind != KIND_VOID;
 }
 
+namespace {
+
+// Runs `work` on a deep stack when the image of `type` nests deeply, directly otherwise.
+template <typename Work>
+void run_image(const TypeNode *type, bool inlineAggregates, Work &work)
+{
+    if (nests_deeply(type, inlineAggregates))
+        run_with_deep_stack([](void *w) { (*static_cast<Work *>(w))(); }, &work);
+    else
+        work();
+}
+
+}  // namespace
+
 void type_image(const TypeNode *type, std::string &base, std::string &prefix, std::string &suffix,
                 bool inlineAggregates, const char *indentText, int depth, int context)
 {
@@ -770,7 +834,8 @@ void type_image(const TypeNode *type, std::string &base, std::string &prefix, st
     Image image;
     image.prefix.append(std::move(prefix));
     image.suffix.append(std::move(suffix));
-    imager.image(type, image, inlineAggregates, depth, context);
+    auto work = [&] { imager.image(type, image, inlineAggregates, depth, context); };
+    run_image(type, inlineAggregates, work);
     image.base.write_to(base);
     prefix = image.prefix.str();
     suffix = image.suffix.str();
@@ -783,7 +848,9 @@ void declaration_text(Symbol *symbol, std::string &out, const char *name, int fo
     if (!symbol)
         return;
     Imager imager(indentText ? indentText : prefix);
-    const std::string body = declaration_body(imager, symbol, name, form, inlineAggregates);
+    std::string body;
+    auto work = [&] { body = declaration_body(imager, symbol, name, form, inlineAggregates); };
+    run_image(symbol->type, inlineAggregates, work);
     if (body.empty())
         return;
     const std::string word = storageWords ? storage_word(symbol->storage) : std::string();
