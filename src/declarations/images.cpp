@@ -566,18 +566,44 @@ bool is_ellipsis(const Parameter *p)
     return p->symbol && p->symbol->type && p->symbol->type->kind == KIND_ELLIPSIS;
 }
 
-// The name of a parameter in a call or a stub: an unnamed one (neither void nor "...") is named
-// "p" + its position among such parameters, and keeps that name.
-const char *parameter_name(Parameter *p, int &unnamed)
-{
-    if (!p->symbol)
-        return "";
-    if (!p->symbol->name) {
-        const std::string name = "p" + std::to_string(++unnamed);
-        p->symbol->name = intern_text(name.c_str());
+// Names the unnamed parameters of a function in a call or a stub: "p" + the position among the
+// parameters that are neither void nor "...", skipping a name another parameter already has. The
+// name is kept in the parameter, so every later text of the function uses it.
+class ParameterNamer {
+public:
+    explicit ParameterNamer(const FunctionInfo *function) : function_(function) {}
+
+    const char *name(Parameter *p)
+    {
+        if (!p->symbol)
+            return "";
+        if (!p->symbol->name) {
+            std::string candidate;
+            do
+                candidate = "p" + std::to_string(++position_);
+            while (taken(candidate));
+            p->symbol->name = intern_text(candidate.c_str());
+        }
+        return p->symbol->name;
     }
-    return p->symbol->name;
-}
+
+private:
+    bool taken(const std::string &candidate)
+    {
+        if (!collected_) {
+            for (const Parameter *p = function_->firstParam; p; p = p->next)
+                if (p->symbol && p->symbol->name)
+                    names_.insert(p->symbol->name);
+            collected_ = true;
+        }
+        return names_.count(candidate) != 0;
+    }
+
+    const FunctionInfo *function_;
+    int position_ = 0;
+    bool collected_ = false;
+    std::unordered_set<std::string> names_;
+};
 
 std::string storage_word(int32_t storage)
 {
@@ -617,7 +643,7 @@ std::string prototype_parameters(Imager &imager, const FunctionInfo *function)
 std::string stub_parameters(Imager &imager, const Symbol *symbol, FunctionInfo *function, const char *name)
 {
     std::string list;
-    int unnamed = 0;
+    ParameterNamer namer(function);
     for (Parameter *p = function->firstParam; p; p = p->next) {
         if (p != function->firstParam)
             list += ", ";
@@ -631,9 +657,9 @@ std::string stub_parameters(Imager &imager, const Symbol *symbol, FunctionInfo *
             list += "void";
             continue;
         }
-        const char *parameterName = parameter_name(p, unnamed);
+        const char *parameterName = namer.name(p);
         AdjustedType holder;
-        const TypeNode *type = parameter_type(p->symbol->type, holder);
+        const TypeNode *type = parameter_type(p->symbol ? p->symbol->type : nullptr, holder);
         const char *mode = "_in";
         const TypeNode *declared = type;  // in-out parameters are declared by their target
         bool text = false;
@@ -677,15 +703,15 @@ std::string call_text(Symbol *symbol, FunctionInfo *function, const char *name)
     text += symbol->name ? symbol->name : "";
     text += "(";
     bool first = true;
-    int unnamed = 0;
+    ParameterNamer namer(function);
     for (Parameter *p = function->firstParam; p; p = p->next) {
         if (is_ellipsis(p) || is_unnamed_void(p))
             continue;
-        const char *parameterName = parameter_name(p, unnamed);
+        const char *parameterName = namer.name(p);
         if (!first)
             text += ", ";
         first = false;
-        if (is_declared_by_target(p->symbol->type))
+        if (p->symbol && is_declared_by_target(p->symbol->type))
             text += "&";
         text += parameterName;
     }

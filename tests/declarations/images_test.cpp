@@ -262,6 +262,13 @@ TEST_F(Images, StubNamesOfUnnamedParametersAreStoredInTheParameters)
     EXPECT_EQ(text("add", 2), "ret_add = add(p1, b, p2);");
 }
 
+TEST_F(Images, StubNamesOfUnnamedParametersSkipNamesAlreadyTaken)
+{
+    parse("int mix(int, int p1, int, int p3);");
+    EXPECT_EQ(text("mix", 4), "int mix(int  _in p2, int  _in p1, int  _in p4, int  _in p3);");
+    EXPECT_EQ(text("mix", 2), "ret_mix = mix(p2, p1, p4, p3);");
+}
+
 TEST_F(Images, VoidAmongSeveralParametersWarnsParamInco)
 {
     parse("int bad(void, int k);");
