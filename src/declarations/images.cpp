@@ -29,6 +29,27 @@ constexpr int SHALLOW_NESTING = 200;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// Brent's cycle detection for a walk along single links (typedefs, modifiers, qualifier chains,
+// declarator chains): repeats(node) turns true once the walk comes back to a node it passed.
+class CycleGuard {
+public:
+    bool repeats(const TypeNode *node)
+    {
+        if (node == mark_)
+            return true;
+        if (++length_ == power_) {
+            mark_ = node;
+            power_ *= 2;
+            length_ = 0;
+        }
+        return false;
+    }
+
+private:
+    const TypeNode *mark_ = nullptr;
+    long power_ = 1, length_ = 0;
+};
+
 bool drops_const(int context)
 {
     return context == CONTEXT_RETURN || context == CONTEXT_STUB_PARAMETER || context == CONTEXT_STUB_TARGET;
@@ -60,9 +81,9 @@ std::string printed_words(const char *words, int context)
 std::string qualifier_words(const TypeNode *chain, int context)
 {
     std::string words;
-    int guard = 0;
-    for (const TypeNode *q = chain; q && q->kind == KIND_MODIFIER && q->asModifier() && guard < 64;
-         q = q->asModifier()->modified, ++guard) {
+    CycleGuard guard;
+    for (const TypeNode *q = chain; q && q->kind == KIND_MODIFIER && q->asModifier() && !guard.repeats(q);
+         q = q->asModifier()->modified) {
         std::string w = printed_words(q->asModifier()->word, context);
         if (w.empty())
             continue;
@@ -147,8 +168,8 @@ void append_word(std::string &text, const std::string &word)
 
 const TypeNode *skip_modifiers(const TypeNode *type)
 {
-    int guard = 0;
-    while (type && type->kind == KIND_MODIFIER && type->asModifier() && guard++ < 1000)
+    CycleGuard guard;
+    while (type && type->kind == KIND_MODIFIER && type->asModifier() && !guard.repeats(type))
         type = type->asModifier()->modified;
     return type;
 }
@@ -263,7 +284,8 @@ bool nests_deeply(const TypeNode *type, bool inlineAggregates)
         pending.pop_back();
         if (depth >= SHALLOW_NESTING)
             return true;
-        while (node) {
+        CycleGuard guard;
+        while (node && !guard.repeats(node)) {
             const TypeNode *next = nullptr;
             switch (node->kind) {
             case KIND_POINTER:
@@ -329,11 +351,14 @@ void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, in
     Rope outer;        // pointer pieces, each further from the name than the one before
     std::string after;  // modifier words written after the type they qualify
     const TypeNode *node = type;
+    CycleGuard guard;
     for (;;) {
         if (!node) {
             append_word(image.base, "int");
             break;
         }
+        if (guard.repeats(node))
+            break;  // a declarator that leads back to itself ends here
         if (node->kind == KIND_POINTER) {
             const TypeNode *target = node->asPointer() ? node->asPointer()->target : nullptr;
             if (context == CONTEXT_STUB_PARAMETER) {
@@ -534,8 +559,8 @@ bool is_void_type(const TypeNode *type)
 
 bool is_const_qualified(const TypeNode *type)
 {
-    int guard = 0;
-    while (type && guard++ < 100000) {
+    CycleGuard guard;
+    while (type && !guard.repeats(type)) {
         if (type->kind == KIND_MODIFIER) {
             const ModifierInfo *m = type->asModifier();
             if (!m)
@@ -546,11 +571,7 @@ bool is_const_qualified(const TypeNode *type)
         } else if (type->kind == KIND_TYPEDEF) {
             type = type->asTypedef() ? type->asTypedef()->type : nullptr;
         } else {
-            for (const TypeNode *q = type->qualifiers; q && q->kind == KIND_MODIFIER && q->asModifier();
-                 q = q->asModifier()->modified)
-                if (q->asModifier()->word && std::strstr(q->asModifier()->word, "const"))
-                    return true;
-            return false;
+            return qualifier_words(type->qualifiers, CONTEXT_PLAIN).find("const") != std::string::npos;
         }
     }
     return false;
@@ -792,21 +813,14 @@ std::string declaration_body(Imager &imager, Symbol *symbol, const char *name, i
 
 const TypeNode *strip_type(const TypeNode *type)
 {
-    // Brent's cycle detection over typedef and modifier nodes.
-    const TypeNode *mark = type;
-    int power = 1, length = 0;
+    CycleGuard guard;
     while (type && (type->kind == KIND_TYPEDEF || type->kind == KIND_MODIFIER)) {
+        if (guard.repeats(type))
+            return nullptr;
         if (type->kind == KIND_TYPEDEF)
             type = type->asTypedef() ? type->asTypedef()->type : nullptr;
         else
             type = type->asModifier() ? type->asModifier()->modified : nullptr;
-        if (type == mark)
-            return nullptr;
-        if (++length == power) {
-            mark = type;
-            power *= 2;
-            length = 0;
-        }
     }
     return type;
 }

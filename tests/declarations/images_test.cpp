@@ -651,6 +651,28 @@ TEST_F(BuiltTypes, TypedefCyclesEndTheirWalk)
     delete info;
 }
 
+TEST_F(BuiltTypes, DeclaratorsLeadingBackToThemselvesEnd)
+{
+    PointerInfo pointerInfo(nullptr);
+    TypeNode loop(KIND_POINTER, &pointerInfo);
+    pointerInfo.target = &loop;
+    Symbol p(intern_text("p"), &loop, nullptr);
+    const std::string text = declaration_text(&p, nullptr, 0, false, false, "");
+    EXPECT_EQ(text.substr(text.size() - 3), "*p;");
+
+    ModifierInfo modifierInfo(intern_text("const"));
+    TypeNode qualifier(KIND_MODIFIER, &modifierInfo);
+    modifierInfo.modified = &qualifier;
+    IntegerInfo integerInfo(intern_text("int"), -32, 0);
+    TypeNode number(KIND_INTEGER, &integerInfo);
+    number.qualifiers = &qualifier;
+    Symbol n(intern_text("n"), &number, nullptr);
+    EXPECT_EQ(declaration_text(&n, nullptr, 0, false, false, ""), "int const n;");
+    Symbol m(intern_text("m"), &qualifier, nullptr);
+    EXPECT_EQ(declaration_text(&m, nullptr, 0, false, false, "").substr(0, 6), "const ");
+    EXPECT_EQ(strip_type(&qualifier), nullptr);
+}
+
 TEST_F(Images, TypedefChainOfAThousand)
 {
     std::string source = "typedef char C0;";
