@@ -49,7 +49,6 @@ struct ExprParse {
     int tokenRoom = 0;
     ExprValue *tokenValue = nullptr; // the value of the last IDENTIFIER, CONSTANT, STRING_LITERAL or TYPE_NAME
     std::unordered_map<std::string, ProbeAnswer> *probes = nullptr;  // answers of this parse
-    bool active = false;
 };
 
 extern ExprParse expr_parse;

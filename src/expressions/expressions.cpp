@@ -214,7 +214,6 @@ ExprValue *parse_expression(const char *text, const char *fileName, int line, An
     expr_parse.fileName = fileName != nullptr ? fileName : "";
     expr_parse.line = line;
     expr_parse.probes = &probes;
-    expr_parse.active = true;
     result_holder = new_value(EXPR_EMPTY);
     std::vector<int> tokens;
     trace_tokens = parser_trace_wanted() ? &tokens : nullptr;

@@ -86,6 +86,10 @@ TEST_F(Nested, TagsDeclaredAfterAMarkAreTakenBack)
     const int enumerators = count_entries(NS_ENUMERATOR);
     const TagMark mark = mark_tags(&table);
     parse("struct Added { int a; } *p; union { int u; } *q; enum { ONE, TWO } e; enum Colour c; struct Later { int l; };");
+    // The symbols that refer to the tags to remove go first, as the probe's declaration does.
+    remove_ordinary(intern_text("p"), &table, "");
+    remove_ordinary(intern_text("q"), &table, "");
+    remove_ordinary(intern_text("e"), &table, "");
     EXPECT_TRUE(remove_tags_since(&table, mark));
     EXPECT_EQ(count_entries(NS_TAG), tags);
     EXPECT_EQ(count_entries(NS_ENUMERATOR), enumerators);
@@ -97,10 +101,14 @@ TEST_F(Nested, TagsDeclaredAfterAMarkAreTakenBack)
     // A tag completed in place keeps its members.
     EXPECT_EQ(members(tag("Later", KIND_STRUCT)), std::vector<std::string>{"l:int"});
     EXPECT_FALSE(remove_tags_since(&table, mark_tags(&table)));
-    // The symbols that referred to the removed tags go before the table is cleared.
-    remove_ordinary(intern_text("p"), &table, "");
-    remove_ordinary(intern_text("q"), &table, "");
-    remove_ordinary(intern_text("e"), &table, "");
+}
+
+TEST_F(Nested, TagsThatReferToEachOtherAreTakenBackTogether)
+{
+    const TagMark mark = mark_tags(&table);
+    parse("struct Outer { struct Inner { int i; } inner; struct { int x; }; struct Outer *self; };");
+    EXPECT_TRUE(remove_tags_since(&table, mark));
+    EXPECT_EQ(count_entries(NS_TAG), 0);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(ExpressionTest, BinaryBytes)
         EXPECT_LE(value->kind, EXPR_ARGUMENT);
         std::string image;
         expression_image(value, image, "t.c", 1, record_message);
-        expression_type(const_cast<ExprValue *>(value), nullptr, "t.c", 1, "");
+        expression_type(value, nullptr, "t.c", 1, "");
     }
 }
 
