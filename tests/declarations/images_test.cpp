@@ -306,6 +306,35 @@ TEST_F(Images, ElementCountKeepsTheInstalledCallback)
     EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
 }
 
+// The name collection images declarations while the parse that found them is still running: the
+// element count's expression parse must leave that parse as it was.
+std::vector<std::string> &texts_during_parse()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+void image_during_parse(const char *)
+{
+    TableEntry *u = lookup_ordinary(intern_text("u"), decl_parse.currentTable, "");
+    TableEntry *h = lookup_ordinary(intern_text("h"), decl_parse.currentTable, "");
+    texts_during_parse().push_back(u ? declaration_text(u->symbol, nullptr, 3, false, false, "    #") : "no u");
+    texts_during_parse().push_back(h ? declaration_text(h->symbol, "h", 4, true, false, "    #") : "no h");
+}
+
+TEST_F(Images, TextsMadeInsideAParseLeaveItWhole)
+{
+    defined_function_hook = image_during_parse;
+    parse("typedef int T; int u[] = {(T)1, sizeof(T), 3}; int h(char *s, T t[]);"
+          "int f(void) { return 0; } T after; int g(void) { return 1; }");
+    defined_function_hook = nullptr;
+    const std::string u = "    #int u[3] = {(T)1, sizeof(T), 3};", h = "    #int h(char  _inout s[200], T  _in t[10]);";
+    EXPECT_EQ(texts_during_parse(), (std::vector<std::string>{u, h, u, h}));
+    EXPECT_EQ(message_lines(), std::vector<std::string>());
+    EXPECT_EQ(type_of("after"), "T");
+    EXPECT_EQ(text("g", 3), "int g(void);");
+}
+
 TEST_F(Images, KernighanRitchieModeWritesEmptyParameterLists)
 {
     parse("int k(int a, char *b); int v(void);");
