@@ -185,6 +185,10 @@ const TextCase function_texts[] = {
      "ret_use = use(d);"},
     {"CallPassesCompleteStructPointersByAddress", "struct S { int a; }; void fill(struct S *s);", "fill", 2,
      "fill(&s);"},
+    {"CallOfTheServiceExample", "struct S { int id; int len; }; char *name_of(struct S *s, char *buf);", "name_of", 2,
+     "ret_name_of = name_of(&s, buf);"},
+    {"ReturnVariableOfTheServiceExample", "struct S { int id; int len; }; char *name_of(struct S *s, char *buf);",
+     "name_of", 1, "char *ret_name_of;"},
     {"CallNamesUnnamedParameters", "int two(int, char *);", "two", 2, "ret_two = two(p1, p2);"},
     // Prototypes.
     {"Prototype", "int add(int a, int b);", "add", 3, "int add(int a, int b);"},
@@ -231,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Functions, DeclarationTexts, ::testing::ValuesIn(functi
 const TextCase parameter_texts[] = {
     {"StringBecomesTwoHundredCharacters", "char *name_of(struct S *s, char *buf);", "name_of.buf", 7,
      "char  buf[200];"},
+    {"VariadicFormatBecomesTwoHundredCharacters", "int log_msg(const char *fmt, ...);", "log_msg.fmt", 7,
+     "char  fmt[200];"},
     {"ConstStringBecomesTwoHundredCharacters", "void put(const char *text);", "put.text", 7, "char  text[200];"},
     {"TypedefStringBecomesTwoHundredCharacters", "typedef char text_t; void put(text_t *t);", "put.t", 7,
      "char  t[200];"},
