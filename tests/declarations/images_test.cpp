@@ -90,6 +90,8 @@ const TextCase plain_texts[] = {
     {"TwoDimensions", "double m[2][3];", "m", 0, "double m[2][3];"},
     {"PointerToPointer", "char **argv;", "argv", 0, "char **argv;"},
     {"ConstPointer", "int * const cp;", "cp", 0, "int * const cp;"},
+    {"PointerToConstPointer", "int * const * pcp;", "pcp", 0, "int * const *pcp;"},
+    {"ConstPointerToPointer", "int ** const cpp;", "cpp", 0, "int ** const cpp;"},
     {"QualifierWrittenAfter", "int const ci = 3;", "ci", 0, "int const ci = 3;"},
     {"QualifierWrittenFirst", "const int k = 1;", "k", 0, "const int k = 1;"},
     {"Volatile", "volatile unsigned char reg;", "reg", 0, "volatile unsigned char reg;"},
@@ -536,8 +538,9 @@ const CompileCase compile_cases[] = {
      "state_t toggle(state_t s, point *p, enum colour c); point origin; enum colour paint;",
      {"toggle", "origin", "paint"}},
     {"Qualifiers", "", "volatile unsigned int reg; const int limit = 10; int * const cp = 0; long double ld;"
+                       "int * const * pcp = 0; int ** const cpp = 0; char * volatile * const * pvq;"
                        "unsigned long long big(unsigned char *bytes, const volatile int *status);",
-     {"reg", "limit", "cp", "ld", "big"}},
+     {"reg", "limit", "cp", "ld", "pcp", "cpp", "pvq", "big"}},
     {"Aggregates", "",
      "struct B { int a : 3; unsigned b : 5; }; struct L { int v; struct L *next; };"
      "struct A { struct Z *z; }; struct Z { struct A *a; int n; };"
