@@ -411,6 +411,21 @@ TypeNode *pointer_to(TypeNode *target)
     return new TypeNode(KIND_POINTER, new PointerInfo(target));
 }
 
+TypeNode *pointer_below(TypeNode *chain, TypeNode *pointer)
+{
+    if (chain == nullptr)
+        return pointer;
+    TypeNode *last = chain;
+    while (last->kind == KIND_POINTER && last->asPointer() && last->asPointer()->target)
+        last = last->asPointer()->target;
+    if (last->kind != KIND_POINTER || !last->asPointer()) {
+        discard_type(pointer);
+        return chain;
+    }
+    last->asPointer()->target = pointer;
+    return chain;
+}
+
 TypeNode *array_node()
 {
     const auto &bound = decl_parse.pendingBoundText;
@@ -899,6 +914,11 @@ const char *normalise_bound_text(const char *source)
         } else if (const char *value = enumerator_value_text(word.c_str())) {
             std::string replacement(value);
             blank_controls(replacement);
+            // Inside a longer bound the value is one operand: B * 2 with B = 1 << 2 must not
+            // read 1 << 2 * 2.
+            const bool alone = text.find_first_not_of(' ') == i && text.find_first_not_of(' ', end) == std::string::npos;
+            if (!alone)
+                replacement = operand_text(replacement);
             text.replace(i, end - i, replacement);
             end = i + replacement.size();
         }
