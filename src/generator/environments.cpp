@@ -105,7 +105,7 @@ void declare_named_enumerations(const char *text, const std::string &file, Symbo
             continue;
         }
         std::string base, prefix, suffix;
-        type_image(enumeration, base, prefix, suffix, true, "", 0, CONTEXT_PLAIN);
+        type_image(enumeration, base, prefix, suffix, true, "", 1, CONTEXT_PLAIN);
         declare_in_environment(trimmed(base) + ";", file);
     }
 }
@@ -133,7 +133,7 @@ void declare_record(TypeNode *type, const std::string &file, SymbolTable *table)
     if (walk.inProgressSet.count(type) != 0) {
         if (lookup_tag(record->tag, environment(), type->kind) == nullptr) {
             std::string base, prefix, suffix;
-            type_image(type, base, prefix, suffix, false, "", 0, CONTEXT_PLAIN);
+            type_image(type, base, prefix, suffix, false, "", 1, CONTEXT_PLAIN);
             declare_in_environment(base + prefix + suffix + ";", file);
         }
         return;
