@@ -21,6 +21,7 @@ using namespace decl_actions;
 DeclParse decl_parse;
 int32_t anonymous_counter = 0;
 void (*defined_function_hook)(const char *name) = nullptr;
+void (*function_body_hook)(const Symbol *function) = nullptr;
 
 int decl_grammar_parse();
 
@@ -499,7 +500,9 @@ void take_body_text()
     // One buffer for every body: long bodies then cost no allocation each.
     static std::string *const body = new std::string;  // lives for the process
     DeclParse &p = decl_parse;
+    p.takingBody = true;
     const char *start = scan_raw_text("}");
+    p.takingBody = false;
     const char *stop = decl_lexer.cursor;
     p.pendingBody = nullptr;
     if (p.keepBodies && stop != nullptr && stop != start) {
@@ -771,6 +774,8 @@ Chain<TableEntry> define_function(TypeNode *specifiers, Symbol *symbol, Chain<Pa
         if (declarations.first != nullptr)
             match_declarations(symbol, declarations);
     }
+    if (function_body_hook != nullptr)
+        function_body_hook(symbol);
     if (defined_function_hook != nullptr)
         defined_function_hook(symbol->name);
     release_parameter_chain(declarations);
