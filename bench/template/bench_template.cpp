@@ -66,6 +66,7 @@ struct Run {
 // Runs a command line in a fresh process; its wall time and peak resident memory.
 Run run(const std::vector<std::string> &arguments, const std::string &directory)
 {
+    std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -108,8 +109,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_template <tool> <data directory> [N]\n");
         return 2;
     }
-    const std::string tool = argv[1];
-    setenv("QUORVODIR", argv[2], 1);
+    char *toolPath = realpath(argv[1], nullptr);
+    char *dataPath = realpath(argv[2], nullptr);
+    if (toolPath == nullptr || dataPath == nullptr) {
+        std::fprintf(stderr, "no such tool or data directory\n");
+        return 2;
+    }
+    const std::string tool = toolPath;
+    setenv("QUORVODIR", dataPath, 1);
+    std::free(toolPath);
+    std::free(dataPath);
     const int n = argc > 3 ? std::atoi(argv[3]) : 5000;
     char pattern[] = "/tmp/zv-bench-template-XXXXXX";
     const std::string directory = mkdtemp(pattern);
