@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ListingIsTheTestedFile", {"calc.c", "calc.ptu", "-SYMBTAB=calc.c"}, "./calc.c"},
         RefusalCase{"ListingIsTheGeneratedFile", {"calc.c", "calc.ptu", "-SYMBTAB=calc.ptu"}, "./calc.ptu"},
         RefusalCase{"ListingIsAUsedFile", {"calc.c", "calc.ptu", "-USE=use.h", "-SYMBTAB=use.h"}, "./use.h"},
-        RefusalCase{"TestedFileCannotBeRead", {"calx.c", "calc.ptu"}, "./calx.c"}),
+        RefusalCase{"TestedFileCannotBeRead", {"calx.c", "calc.ptu"}, "./calx.c"},
+        RefusalCase{"TestedFileIsADirectory", {"folder.d", "calc.ptu"}, "./folder.d"}),
     [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
