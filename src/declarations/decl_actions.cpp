@@ -412,6 +412,21 @@ TypeNode *pointer_to(TypeNode *target)
     return new TypeNode(KIND_POINTER, new PointerInfo(target));
 }
 
+TypeNode *pointer_below(TypeNode *chain, TypeNode *pointer)
+{
+    if (chain == nullptr)
+        return pointer;
+    TypeNode *last = chain;
+    while (last->kind == KIND_POINTER && last->asPointer() && last->asPointer()->target)
+        last = last->asPointer()->target;
+    if (last->kind != KIND_POINTER || !last->asPointer()) {
+        discard_type(pointer);
+        return chain;
+    }
+    last->asPointer()->target = pointer;
+    return chain;
+}
+
 TypeNode *array_node()
 {
     const auto &bound = decl_parse.pendingBoundText;
