@@ -21,6 +21,7 @@ using namespace decl_actions;
 DeclParse decl_parse;
 int32_t anonymous_counter = 0;
 void (*defined_function_hook)(const char *name) = nullptr;
+void (*function_body_hook)(const Symbol *function) = nullptr;
 
 int decl_grammar_parse();
 
@@ -553,7 +554,9 @@ void take_body_text()
     // One buffer for every body: long bodies then cost no allocation each.
     static std::string *const body = new std::string;  // lives for the process
     DeclParse &p = decl_parse;
+    p.takingBody = true;
     const char *start = scan_raw_text("}");
+    p.takingBody = false;
     const char *stop = decl_lexer.cursor;
     p.pendingBody = nullptr;
     if (p.keepBodies && stop != nullptr && stop != start) {
@@ -599,12 +602,8 @@ Chain<Member> member_of(Symbol *symbol)
     return chain_of(symbol != nullptr ? new Member(symbol) : nullptr);
 }
 
-void skip_unnamed_bit_field()
-{
-    scan_raw_text(";},");
-}
-
-Chain<Member> bit_field_member(Symbol *symbol)
+// Takes the width of a bit-field (up to ';', '}' or ',') into a member of `symbol`.
+Chain<Member> bit_field_of(Symbol *symbol)
 {
     const char *start = scan_raw_text(";},");
     const char *stop = decl_lexer.cursor;
@@ -618,6 +617,15 @@ Chain<Member> bit_field_member(Symbol *symbol)
     }
     return chain_of(member);
 }
+
+Chain<Member> unnamed_bit_field()
+{
+    // A nameless member keeps the padding it stands for: without it the struct written back would
+    // have another layout.
+    return bit_field_of(new Symbol(nullptr, nullptr, decl_parse.currentScope));
+}
+
+Chain<Member> bit_field_member(Symbol *symbol) { return bit_field_of(symbol); }
 
 Symbol *pointer_declarator(TypeNode *pointer, Symbol *symbol)
 {
@@ -820,6 +828,8 @@ Chain<TableEntry> define_function(TypeNode *specifiers, Symbol *symbol, Chain<Pa
         if (declarations.first != nullptr)
             match_declarations(symbol, declarations);
     }
+    if (function_body_hook != nullptr)
+        function_body_hook(symbol);
     if (defined_function_hook != nullptr)
         defined_function_hook(symbol->name);
     release_parameter_chain(declarations);

@@ -40,6 +40,9 @@ void report_syntax_error();
 // Seam of the referenced-name collection: called, when installed, with the name of every function
 // definition the grammar reduces.
 extern void (*defined_function_hook)(const char *name);
+// Seam of the referenced-name collection: called, when installed, with every function definition
+// the grammar reduces, right after its body was taken (before defined_function_hook).
+extern void (*function_body_hook)(const Symbol *function);
 
 // ---------------------------------------------------------------------------------------------
 // Parse-wide state, reset by parse_declarations.
@@ -53,6 +56,7 @@ struct DeclParse {
     ValueText *pendingInitValue = nullptr;        // the last initialiser taken (owned)
     const char *pendingBody = nullptr;            // interned text of the last function body
     uint32_t initStartLine = 0;                   // line where the initialiser being taken began
+    bool takingBody = false;                      // a function body is being skipped as raw text
     int syntaxErrors = 0;
 };
 
