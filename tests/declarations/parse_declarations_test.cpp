@@ -124,8 +124,9 @@ TEST_F(Declarations, StructsUnionsAndBitFields)
     const Symbol *s = symbol("s");
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->type->kind, KIND_STRUCT);
-    EXPECT_EQ(members(s->type), (std::vector<std::string>{"a:int: 3", "b:unsigned: 2", "c:unsigned"}));
-    EXPECT_EQ(s->type->asRecord()->memberCount, 3);
+    // The unnamed bit-field stays, without a name, so that the layout written back is the same.
+    EXPECT_EQ(members(s->type), (std::vector<std::string>{"a:int: 3", ":int: 5", "b:unsigned: 2", "c:unsigned"}));
+    EXPECT_EQ(s->type->asRecord()->memberCount, 4);
     EXPECT_EQ(members(tag("V", KIND_UNION)), (std::vector<std::string>{"i:int", "f:float"}));
 }
 
