@@ -1,5 +1,6 @@
 #include "declarations/listing.h"
 
+#include "declarations/images.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "diagnostics/reporter.h"
@@ -11,9 +12,6 @@
 #include <unordered_set>
 
 namespace {
-
-// Placeholder until the shared element count is merged.
-std::string initialiser_bound_text(const ValueText *) { return ""; }
 
 // One text of the listing in the three output languages (French, French with accented Latin-1
 // letters, English).
@@ -165,8 +163,11 @@ void TypeWords::describe_array(const ArrayInfo *array, const char *ownName)
     std::string bound;
     if (array->boundText)
         bound = blanks_for_line_breaks(array->boundText);
-    else if (array->initValue)
-        bound = initialiser_bound_text(array->initValue);
+    else if (array->initValue) {
+        const int count = initialiser_element_count(value_text_image(array->initValue).c_str(), array->element);
+        if (count >= 0)
+            bound = std::to_string(count);  // no count (the empty form) leaves the bound empty
+    }
     text_ += " " + word_with(ARRAY_WORD, bound);
     describe(array->element, ownName);
 }

@@ -203,10 +203,15 @@ TEST_F(Listing, TypedefNamesAreNotListedButTheirVariablesAre)
 
 TEST_F(Listing, ArrayBoundsAreTheBoundTexts)
 {
-    parse("int b[N]; int m[2][3 + 1]; int u[];");
+    parse("int a[] = {1, 2, 3}; int one[] = 7; char text[] = {'a', 'b'}; int b[N]; int m[2][3 + 1]; int u[];");
+    EXPECT_EQ(words_of("a"), " array [3] of integer");
+    EXPECT_EQ(words_of("one"), " array [1] of integer");
+    EXPECT_EQ(words_of("text"), " array [2] of character");
     EXPECT_EQ(words_of("b"), " array [N] of integer");
     EXPECT_EQ(words_of("m"), " array [2] of array [3+1] of integer");
     EXPECT_EQ(words_of("u"), " array [] of integer");
+    parse("int none[] = {};");
+    EXPECT_EQ(words_of("none"), " array [] of integer");
 }
 
 TEST_F(Listing, FunctionsAreWordedWithTheirParameters)
@@ -220,6 +225,8 @@ TEST_F(Listing, FunctionsAreWordedWithTheirParameters)
 
 TEST_F(Listing, AggregatesAreDescribedInFullOnlyUnderTheirOwnTag)
 {
+    parse("struct flags { int a : 3; int : 5; };\n");
+    EXPECT_EQ(tag_words("flags", KIND_STRUCT), " structure {\n\ta  integer:  3;\n\t  integer:  5;\n}");
     parse("struct inner { int a : 3; unsigned b : 1; };\n"
           "struct outer { struct inner in; struct inner inner; struct { int z; } anon; long l[4]; };\n"
           "union value { int i; double d; union value *self; };\n"
