@@ -865,6 +865,11 @@ const char *normalise_bound_text(const char *source)
         } else if (const char *value = enumerator_value_text(word.c_str())) {
             std::string replacement(value);
             blank_controls(replacement);
+            // Inside a longer bound the value is one operand: B * 2 with B = 1 << 2 must not
+            // read 1 << 2 * 2.
+            const bool alone = text.find_first_not_of(' ') == i && text.find_first_not_of(' ', end) == std::string::npos;
+            if (!alone)
+                replacement = operand_text(replacement);
             text.replace(i, end - i, replacement);
             end = i + replacement.size();
         }
