@@ -114,6 +114,18 @@ void write_inserted_file_declarations(const std::string &file)
 {
     parse_source_file(file, environment_tables());
     line(include_line(file));
+
+    // The inserted file defines its variables for the test, statics included: none of them needs
+    // a definition among the unit stubs.
+    const std::string baseName = file_base_name(file);
+    for_each_entry(environment_tables().table, NS_ORDINARY, [&](TableEntry *entry) {
+        const Symbol *symbol = entry->symbol;
+        if (!symbol->name || is_function(symbol) || (symbol->storage & SC_EXTERN) || is_typedef_name(symbol) ||
+            !symbol_in_file(symbol, baseName))
+            return;
+        if (NameUse *use = find_name_use(symbol->name))
+            use->defined = 1;
+    });
 }
 
 void write_integrated_file_declarations(const std::string &file)

@@ -1,0 +1,204 @@
+// The sections of the used, inserted, integrated and simulated files and the -SYMBTAB listing,
+// run as a user runs them: whole templates and listings compared byte for byte (dates matched by
+// their form), and the native C lines of each template compiled.
+#include "cli_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string CLEAN_RUN = std::string(IDENTITY_LINE) + COPYRIGHT_LINE +
+                              "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n";
+
+std::string fixture(const std::string &name)
+{
+    std::ifstream stream(std::string(ZV_FIXTURES) + "/" + name, std::ios::binary);
+    if (!stream)
+        return "<missing fixture " + name + ">";
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+// The dates of a template header and of a listing header, when they have the form ctime gives,
+// replaced by marks of the same length (the listing's box keeps its width).
+std::string with_date_marks(const std::string &text)
+{
+    static const std::regex date("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
+    static const std::regex header("--%d DATE : " + std::string("Www Mmm dd hh:mm:ss yyyy"));
+    std::string marked = std::regex_replace(text, date, "Www Mmm dd hh:mm:ss yyyy");
+    return std::regex_replace(marked, header, "--%d DATE : <date>");
+}
+
+struct SectionCase {
+    const char *name;
+    const char *tree;  // fixture folder under sections/
+    std::vector<std::string> arguments;
+    EnvironmentChanges environment;
+    const char *output;    // the file compared, in the work directory
+    const char *expected;  // its expected text under sections_expected/
+    std::vector<std::string> includeDirectories = {};  // for the compile check of a template
+};
+
+void PrintTo(const SectionCase &c, std::ostream *os) { *os << c.name; }
+
+const SectionCase SECTION_CASES[] = {
+    // The simulated-file worked example. Its stub lines come in the table's walk order (get, then
+    // counter), where the example shows counter first.
+    {"SimulatedFileWorkedExampleInTheTableWalkOrder", "simulated", {"calc.c", "calc.ptu", "-SIMULATE=lib.c"}, {},
+     "calc.ptu", "simulated.ptu"},
+    // Types declared before a stub block, a file without referenced names gets no block.
+    {"SeveralSimulatedFiles", "simulated_several", {"calc.c", "calc.ptu", "-SIMULATE=lib.c,hw.c,quiet.c"}, {},
+     "calc.ptu", "simulated_several.ptu"},
+    {"SeveralIntegratedFiles", "integrated", {"calc.c", "calc.ptu", "-INTEGRATE=(util.c,scale.c)"}, {}, "calc.ptu",
+     "integrated.ptu"},
+    {"SeveralUsedHeadersFoundThroughAnIncludeDirectory", "used", {"calc.c", "calc.ptu", "-INCL=inc", "-USE=lib,more.h"},
+     {}, "calc.ptu", "used.ptu", {"inc"}},
+    {"InsertedFileWithItsStatics", "inserted", {"calc.c", "calc.ptu", "-INSERT"}, {}, "calc.ptu", "inserted.ptu"},
+    {"TemplateOfTheListingRun", "listing", {"calc.c", "calc.ptu", "-SYMBTAB=calc.sym"}, {}, "calc.ptu",
+     "listing.ptu"},
+};
+
+const SectionCase LISTING_CASES[] = {
+    {"ListingInEnglish", "listing", {"calc.c", "calc.ptu", "-SYMBTAB=calc.sym"}, {}, "calc.sym", "listing_gb.sym"},
+    {"ListingInFrench", "listing", {"calc.c", "calc.ptu", "-SYMBTAB=calc.sym"}, {{"TAVELLAN", "FR"}}, "calc.sym",
+     "listing_fr.sym"},
+    {"ListingInFrenchWithAccents", "listing", {"calc.c", "calc.ptu", "-SYMBTAB=calc.sym"}, {{"TAVELLAN", "FA"}},
+     "calc.sym", "listing_fa.sym"},
+    // The listing name is completed with its default extension.
+    {"ListingOfAFileWithoutFunctions", "listing", {"globals.c", "globals.ptu", "-SYMBTAB=globals"}, {}, "globals.smb",
+     "globals.smb"},
+};
+
+class Sections : public testing::TestWithParam<SectionCase> {};
+class Listings : public Sections {};
+
+void expect_written(const SectionCase &c)
+{
+    WorkDirectory work;
+    work.copy_tree(std::string("sections/") + c.tree);
+    const ToolRun run = run_tool(c.arguments, c.environment, work.path());
+    EXPECT_EQ(run.errors, CLEAN_RUN);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(with_date_marks(work.file(c.output)), fixture(std::string("sections_expected/") + c.expected));
+}
+
+TEST_P(Sections, AreWrittenByteForByte) { expect_written(GetParam()); }
+TEST_P(Listings, AreWrittenByteForByte) { expect_written(GetParam()); }
+
+std::string case_name(const testing::TestParamInfo<SectionCase> &info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Table, Sections, testing::ValuesIn(SECTION_CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(Table, Listings, testing::ValuesIn(LISTING_CASES), case_name);
+
+// The native C of a template as a C file: its "##include" lines and the "    #" lines of its
+// declaration and stub sections (the services hold statements). Stub definitions with parameter
+// modes are the script language's, not C, and are left out; the variable definitions of a stub
+// block stay, so they are compiled after the tested file's declarations.
+std::string native_c(const std::string &ptu)
+{
+    std::istringstream lines(ptu);
+    std::string line;
+    std::string c;
+    bool inStub = false;
+    while (std::getline(lines, line)) {
+        if (line.find("SERVICES DECLARATIONS") != std::string::npos)
+            break;
+        if (line.rfind("DEFINE STUB", 0) == 0)
+            inStub = true;
+        else if (line == "END DEFINE")
+            inStub = false;
+        if (line.rfind("##include", 0) == 0) {
+            c += line.substr(1) + "\n";
+        } else if (line.rfind("    #", 0) == 0) {
+            const std::string code = line.substr(5);
+            const bool withModes = code.find(" _in ") != std::string::npos || code.find(" _inout ") != std::string::npos;
+            if (!(inStub && withModes))
+                c += code + "\n";
+        }
+    }
+    return c;
+}
+
+// gcc's messages on a C text compiled in `directory`, or "" when it compiles.
+std::string compile(const std::string &text, const std::string &directory, const std::vector<std::string> &includes)
+{
+    const std::string path = directory + "/native_lines.c";
+    std::ofstream(path, std::ios::binary) << text;
+    std::string command = "cd '" + directory + "' && gcc -fsyntax-only -std=c99 -w";
+    for (const std::string &include : includes)
+        command += " -I" + include;
+    command += " native_lines.c 2>&1";
+    std::string output;
+    FILE *pipe = popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pipe ? pclose(pipe) : -1;
+    return status == 0 ? std::string() : "status " + std::to_string(status) + ":\n" + output;
+}
+
+TEST_P(Sections, NativeLinesCompile)
+{
+    const SectionCase &c = GetParam();
+    WorkDirectory work;
+    work.copy_tree(std::string("sections/") + c.tree);
+    ASSERT_EQ(run_tool(c.arguments, c.environment, work.path()).status, 0);
+    const std::string code = native_c(work.file(c.output));
+    EXPECT_EQ(compile(code, work.path(), c.includeDirectories), "") << code;
+}
+
+// Used headers named without extension, with one, with a path, and found through -INCL: each
+// makes its functions count as provided, so that only the function no file declares is stubbed.
+TEST(UsedFiles, TheirFunctionsNeedNoStub)
+{
+    const std::string provided = "DEFINE STUB calc_c\n    #void missing(); /* no prototype */\nEND DEFINE\n";
+    struct Case {
+        std::vector<std::string> use;
+        std::string stubs;
+    };
+    const Case cases[] = {
+        {{"-USE=lib,more"}, provided},
+        {{"-USE=lib.h,more.h"}, provided},
+        {{"-USE=inc/lib.h,inc/more"}, provided},
+        {{"-USE=lib"},
+         "DEFINE STUB calc_c\n    #void missing(); /* no prototype */\n    #int more(void); /* inc/more.h */\nEND DEFINE\n"},
+        {{},
+         "DEFINE STUB calc_c\n    #void missing(); /* no prototype */\n    #int more(void); /* inc/more.h */\n"
+         "    #int lib_twice(int  _in v); /* inc/lib.h */\nEND DEFINE\n"},
+    };
+    for (const Case &c : cases) {
+        WorkDirectory work;
+        work.copy_tree("sections/used");
+        std::vector<std::string> arguments = {"calc.c", "calc.ptu", "-INCL=inc"};
+        arguments.insert(arguments.end(), c.use.begin(), c.use.end());
+        const ToolRun run = run_tool(arguments, {}, work.path());
+        EXPECT_EQ(run.errors, CLEAN_RUN);
+        const std::string ptu = work.file("calc.ptu");
+        const std::string::size_type start = ptu.find("DEFINE STUB");
+        const std::string::size_type end = ptu.find("END DEFINE\n", start);
+        ASSERT_NE(end, std::string::npos) << ptu;
+        EXPECT_EQ(ptu.substr(start, end + 11 - start), c.stubs) << (c.use.empty() ? "no -USE" : c.use[0]);
+    }
+}
+
+// A simulated file none of whose names the tested code refers to gets its comment line only.
+TEST(SimulatedFiles, WithoutReferencedNamesGetNoStubBlock)
+{
+    WorkDirectory work;
+    work.copy_tree("sections/simulated_several");
+    ASSERT_EQ(run_tool({"calc.c", "calc.ptu", "-SIMULATE=quiet.c"}, {}, work.path()).status, 0);
+    const std::string ptu = work.file("calc.ptu");
+    EXPECT_NE(ptu.find("\n-- Simulated file declarations quiet\n\n-----"), std::string::npos) << ptu;
+    EXPECT_EQ(ptu.find("DEFINE STUB quiet_c"), std::string::npos) << ptu;
+    EXPECT_EQ(ptu.find("ENV_quiet_c"), std::string::npos) << ptu;
+}
+
+}  // namespace
