@@ -39,13 +39,16 @@ bool is_stubbed_function(const Symbol *symbol)
     return is_function(symbol) && !(symbol->storage & SC_STATIC) && symbol->type->asFunction()->defined;
 }
 
-// The variables the stub blocks have defined, so that a definition the environment table could not
-// take back is still written once only.
-std::unordered_set<const char *> &stub_variables()
+// The names the stub blocks have defined. A function or a variable that two simulated files define
+// is defined by the first block only (the test would not link with two), also when the
+// environment table could not take the variable's definition back.
+std::unordered_set<const char *> &stubbed_names()
 {
     static std::unordered_set<const char *> names;
     return names;
 }
+
+bool already_stubbed(const Symbol *symbol) { return stubbed_names().count(symbol->name) != 0; }
 
 // Whether a variable of the simulated file is defined by its stub block: one the tested code
 // refers to, that no earlier section defined, and that is neither extern nor static there.
@@ -56,7 +59,7 @@ bool is_stub_variable(const Symbol *symbol)
     const TableEntry *known = lookup_ordinary(symbol->name, environment_tables().table, "");
     if (known && !(known->symbol->storage & SC_EXTERN))
         return false;
-    if (stub_variables().count(symbol->name))
+    if (already_stubbed(symbol))
         return false;
     return is_referenced(symbol);
 }
@@ -155,7 +158,7 @@ void write_simulated_file_stubs(const std::string &file)
     bool needed = false;
     for_each_simulated_symbol(scratch.table, baseName, [&](Symbol *symbol) {
         if (is_function(symbol)) {
-            if (!is_stubbed_function(symbol) || !is_referenced(symbol))
+            if (!is_stubbed_function(symbol) || already_stubbed(symbol) || !is_referenced(symbol))
                 return;
             needed = true;
             const FunctionInfo *function = symbol->type->asFunction();
@@ -173,17 +176,18 @@ void write_simulated_file_stubs(const std::string &file)
         line(std::string(keyword(KW_DEFINE)) + " " + keyword(KW_STUB) + " " + stub_block_name(file));
         for_each_simulated_symbol(scratch.table, baseName, [&](Symbol *symbol) {
             if (is_function(symbol)) {
-                if (!is_stubbed_function(symbol))
+                if (!is_stubbed_function(symbol) || already_stubbed(symbol))
                     return;
                 const std::string stub = declaration_text(symbol, symbol->name, FORM_STUB, true, false, "    #");
                 if (is_referenced(symbol)) {
+                    stubbed_names().insert(symbol->name);
                     line(stub);
                 } else {
                     line("-- to generate a stub for function  " + std::string(symbol->name) + " uncomment next line ");
                     line(commented(stub));
                 }
             } else if (is_stub_variable(symbol)) {
-                stub_variables().insert(symbol->name);
+                stubbed_names().insert(symbol->name);
                 declare_in_environment(declaration_text(symbol, symbol->name, FORM_DECLARATION, false, false, ""),
                                        file);
             }

@@ -201,4 +201,18 @@ TEST(SimulatedFiles, WithoutReferencedNamesGetNoStubBlock)
     EXPECT_EQ(ptu.find("ENV_quiet_c"), std::string::npos) << ptu;
 }
 
+// Two simulated files defining the same names: the first one's stub block defines them, the
+// second one's has nothing left to define.
+TEST(SimulatedFiles, NamesDefinedTwiceAreDefinedOnce)
+{
+    WorkDirectory work;
+    work.copy_tree("sections/simulated_several");
+    ASSERT_EQ(run_tool({"calc.c", "calc.ptu", "-SIMULATE=lib.c,lib_copy.c"}, {}, work.path()).status, 0);
+    const std::string ptu = work.file("calc.ptu");
+    EXPECT_NE(ptu.find("DEFINE STUB lib_c\n    #int get(void);\n    #int counter = 5;\n"), std::string::npos) << ptu;
+    EXPECT_EQ(ptu.find("int counter = 7;"), std::string::npos) << ptu;
+    EXPECT_EQ(ptu.find("DEFINE STUB lib_copy_c"), std::string::npos) << ptu;
+    EXPECT_NE(ptu.find("\n-- Simulated file declarations lib_copy\n\n-----"), std::string::npos) << ptu;
+}
+
 }  // namespace
