@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,14 +27,43 @@ std::string fixture(const std::string &name)
     return contents.str();
 }
 
-// The dates of a template header and of a listing header, when they have the form ctime gives,
-// replaced by marks of the same length (the listing's box keeps its width).
+// Whether the 24 characters at `at` have the form of a ctime date ("Fri Dec 18 22:26:01 2026").
+bool is_date_at(const std::string &text, std::size_t at)
+{
+    static const char form[] = "Aaa Aaa #9 99:99:99 9999";  // A upper, a lower, 9 digit, # digit or blank
+    if (at + sizeof form - 1 > text.size())
+        return false;
+    for (std::size_t i = 0; i + 1 < sizeof form; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[at + i]);
+        const bool fits = form[i] == 'A' ? std::isupper(c) != 0
+                          : form[i] == 'a' ? std::islower(c) != 0
+                          : form[i] == '9' ? std::isdigit(c) != 0
+                          : form[i] == '#' ? (std::isdigit(c) != 0 || c == ' ')
+                                           : c == static_cast<unsigned char>(form[i]);
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+// The dates of a template header and of a listing header replaced by marks: "<date>" in the
+// template, a mark of the same length in the listing (its box keeps its width). A date of another
+// form stays and fails the comparison.
 std::string with_date_marks(const std::string &text)
 {
-    static const std::regex date("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
-    static const std::regex header("--%d DATE : " + std::string("Www Mmm dd hh:mm:ss yyyy"));
-    std::string marked = std::regex_replace(text, date, "Www Mmm dd hh:mm:ss yyyy");
-    return std::regex_replace(marked, header, "--%d DATE : <date>");
+    const std::string header = "--%d DATE : ";
+    std::string marked;
+    for (std::size_t i = 0; i < text.size();) {
+        if (is_date_at(text, i)) {
+            const bool inHeader = marked.size() >= header.size() &&
+                                  marked.compare(marked.size() - header.size(), header.size(), header) == 0;
+            marked += inHeader ? "<date>" : "Www Mmm dd hh:mm:ss yyyy";
+            i += 24;
+        } else {
+            marked += text[i++];
+        }
+    }
+    return marked;
 }
 
 struct SectionCase {
