@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"InlineFunctionsOfTheTestedHeader", "inline", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "inline.ptu"},
         TemplateCase{"StaticFunctionsWithInsert", "inline", {"calc.c", "calc.ptu", "-INSERT"}, {}, "calc.ptu", "inline_insert.ptu"},
         TemplateCase{"TestedFileWithHeaders", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {}, "dev.ptu", "features.ptu"},
+        TemplateCase{"DeclarationKinds", "compile", {"shapes.c", "shapes.ptu", "-INCL=include"}, {}, "shapes.ptu",
+                     "declaration_kinds.ptu"},
         TemplateCase{"TestedFileGivenWithoutExtension", "worked", {"calc", "calc"}, {}, "calc.ptu", "worked_completed.ptu"}),
     [](const testing::TestParamInfo<TemplateCase> &info) { return std::string(info.param.name); });
 
