@@ -66,6 +66,8 @@ void expression_information(const char *code, const char *text);
 // The type-name probe: whether `text` names a type in the table and scope of the current
 // declaration analysis. Answers are remembered for the rest of the current parse.
 ProbeAnswer probe_type_name(const char *text, const char *fileName, int line);
+// How many declaration parses the probe has run in this process (for tests and benchmarks).
+long type_name_probes_run();
 
 // A chain of argument cells (EXPR_ARGUMENT) with its last cell and its count.
 struct ArgumentChain {

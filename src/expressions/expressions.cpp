@@ -203,9 +203,9 @@ ExprValue *parse_expression(const char *text, const char *fileName, int line, An
     const ExprParse outer = expr_parse;
     ExprValue *const outerResult = result_holder;
     std::vector<int> *const outerTrace = trace_tokens;
-    std::vector<TypeNode *> outerTypes;  // release list 1, newest first
-    while (TypeNode *type = pop_deferred(1))
-        outerTypes.push_back(type);
+    // The types made during the parse are those pushed on release list 1 above this mark.
+    auto *const mark = new TypeNode(KIND_VOID, nullptr);
+    defer_release(mark, 1);
 
     analyser_callback = callback;
     std::unordered_map<std::string, ProbeAnswer> probes;
@@ -231,10 +231,12 @@ ExprValue *parse_expression(const char *text, const char *fileName, int line, An
     ExprValue *result = result_holder;
 
     // Types made during the parse go; the caller's are kept.
-    release_list(1, decl_parse.currentTable, 1);
+    TypeNode *made = nullptr;
+    while ((made = pop_deferred(1)) != nullptr && made != mark)
+        destroy_type(made, decl_parse.currentTable, 0, 0, 0);
+    if (made == mark)
+        delete mark;
     forget_expression_types();
-    for (auto it = outerTypes.rbegin(); it != outerTypes.rend(); ++it)
-        defer_release(*it, 1);
     trace_tokens = outerTrace;
     result_holder = outerResult;
     expr_parse = outer;
