@@ -207,6 +207,9 @@ TEST_F(Listing, ArrayBoundsAreTheBoundTexts)
     EXPECT_EQ(words_of("a"), " array [3] of integer");
     EXPECT_EQ(words_of("one"), " array [1] of integer");
     EXPECT_EQ(words_of("text"), " array [2] of character");
+    parse("char greeting[] = \"hi\"; int sizes[] = {1, {2, 3}, 4,};");
+    EXPECT_EQ(words_of("greeting"), " array [3] of character");
+    EXPECT_EQ(words_of("sizes"), " array [3] of integer");
     EXPECT_EQ(words_of("b"), " array [N] of integer");
     EXPECT_EQ(words_of("m"), " array [2] of array [3+1] of integer");
     EXPECT_EQ(words_of("u"), " array [] of integer");
