@@ -1,12 +1,11 @@
 // The sections of the used, inserted, integrated and simulated files and the -SYMBTAB listing,
 // run as a user runs them: whole templates and listings compared byte for byte (dates matched by
-// their form), and the native C lines of each template compiled.
+// their form). Their native C lines are compiled by native_code_test.
 #include "cli_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -73,7 +72,6 @@ struct SectionCase {
     EnvironmentChanges environment;
     const char *output;    // the file compared, in the work directory
     const char *expected;  // its expected text under sections_expected/
-    std::vector<std::string> includeDirectories = {};  // for the compile check of a template
 };
 
 void PrintTo(const SectionCase &c, std::ostream *os) { *os << c.name; }
@@ -89,7 +87,7 @@ const SectionCase SECTION_CASES[] = {
     {"SeveralIntegratedFiles", "integrated", {"calc.c", "calc.ptu", "-INTEGRATE=(util.c,scale.c)"}, {}, "calc.ptu",
      "integrated.ptu"},
     {"SeveralUsedHeadersFoundThroughAnIncludeDirectory", "used", {"calc.c", "calc.ptu", "-INCL=inc", "-USE=lib,more.h"},
-     {}, "calc.ptu", "used.ptu", {"inc"}},
+     {}, "calc.ptu", "used.ptu"},
     {"InsertedFileWithItsStatics", "inserted", {"calc.c", "calc.ptu", "-INSERT"}, {}, "calc.ptu", "inserted.ptu"},
     {"TemplateOfTheListingRun", "listing", {"calc.c", "calc.ptu", "-SYMBTAB=calc.sym"}, {}, "calc.ptu",
      "listing.ptu"},
@@ -126,63 +124,6 @@ std::string case_name(const testing::TestParamInfo<SectionCase> &info) { return 
 
 INSTANTIATE_TEST_SUITE_P(Table, Sections, testing::ValuesIn(SECTION_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(Table, Listings, testing::ValuesIn(LISTING_CASES), case_name);
-
-// The native C of a template as a C file: its "##include" lines and the "    #" lines of its
-// declaration and stub sections (the services hold statements). Stub definitions with parameter
-// modes are the script language's, not C, and are left out; the variable definitions of a stub
-// block stay, so they are compiled after the tested file's declarations.
-std::string native_c(const std::string &ptu)
-{
-    std::istringstream lines(ptu);
-    std::string line;
-    std::string c;
-    bool inStub = false;
-    while (std::getline(lines, line)) {
-        if (line.find("SERVICES DECLARATIONS") != std::string::npos)
-            break;
-        if (line.rfind("DEFINE STUB", 0) == 0)
-            inStub = true;
-        else if (line == "END DEFINE")
-            inStub = false;
-        if (line.rfind("##include", 0) == 0) {
-            c += line.substr(1) + "\n";
-        } else if (line.rfind("    #", 0) == 0) {
-            const std::string code = line.substr(5);
-            const bool withModes = code.find(" _in ") != std::string::npos || code.find(" _inout ") != std::string::npos;
-            if (!(inStub && withModes))
-                c += code + "\n";
-        }
-    }
-    return c;
-}
-
-// gcc's messages on a C text compiled in `directory`, or "" when it compiles.
-std::string compile(const std::string &text, const std::string &directory, const std::vector<std::string> &includes)
-{
-    const std::string path = directory + "/native_lines.c";
-    std::ofstream(path, std::ios::binary) << text;
-    std::string command = "cd '" + directory + "' && gcc -fsyntax-only -std=c99 -w";
-    for (const std::string &include : includes)
-        command += " -I" + include;
-    command += " native_lines.c 2>&1";
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    char buffer[512];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pipe ? pclose(pipe) : -1;
-    return status == 0 ? std::string() : "status " + std::to_string(status) + ":\n" + output;
-}
-
-TEST_P(Sections, NativeLinesCompile)
-{
-    const SectionCase &c = GetParam();
-    WorkDirectory work;
-    work.copy_tree(std::string("sections/") + c.tree);
-    ASSERT_EQ(run_tool(c.arguments, c.environment, work.path()).status, 0);
-    const std::string code = native_c(work.file(c.output));
-    EXPECT_EQ(compile(code, work.path(), c.includeDirectories), "") << code;
-}
 
 // Used headers named without extension, with one, with a path, and found through -INCL: each
 // makes its functions count as provided, so that only the function no file declares is stubbed.
