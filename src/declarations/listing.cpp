@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -85,91 +86,112 @@ public:
     void describe(const TypeNode *type, const char *ownName);
 
 private:
+    // Past this many nested descriptions, tagged aggregates and typedef names are named, not
+    // described: a long chain of aggregates each holding the next gets a description of bounded
+    // size, and the stack stays bounded.
+    static constexpr int DEEPEST = 1000;
+
+    void describe_chain(const TypeNode *type, const char *ownName, std::vector<const void *> &entered);
     void describe_record(const TypeNode *type, const char *ownName);
     void describe_enum(const TypeNode *type, const char *ownName);
     void describe_function(const FunctionInfo *function, const char *ownName);
-    void describe_array(const ArrayInfo *array, const char *ownName);
+    static std::string array_bound(const ArrayInfo *array);
 
     std::string &text_;
-    std::unordered_set<const void *> inProgress_;
+    std::unordered_set<const void *> inProgress_;  // aggregates and typedef names being described
+    int depth_ = 0;
 };
 
 void TypeWords::describe(const TypeNode *type, const char *ownName)
 {
-    if (!type) {
-        text_ += std::string(" int(") + word(UNSPECIFIED_WORD) + ")";
-        return;
-    }
-    switch (type->kind) {
-    case KIND_INTEGER: {
-        const IntegerInfo *integer = type->asInteger();
-        const Words &words = integer->bits > 0 ? UNSIGNED_WORD : integer->isChar ? CHARACTER_WORD : INTEGER_WORD;
-        text_ += std::string(" ") + word(words);
-        return;
-    }
-    case KIND_FLOAT:
-        text_ += std::string(" ") + word(REAL_WORD);
-        return;
-    case KIND_POINTER:
-        text_ += std::string(" ") + word(POINTER_WORD);
-        describe(type->detail ? type->asPointer()->target : nullptr, ownName);
-        return;
-    case KIND_ARRAY:
-        describe_array(type->asArray(), ownName);
-        return;
-    case KIND_FUNCTION:
-        describe_function(type->asFunction(), ownName);
-        return;
-    case KIND_VOID:
-        text_ += std::string(" void (") + word(UNSPECIFIED_WORD) + ")";
-        return;
-    case KIND_ELLIPSIS:
-        text_ += " ...";
-        return;
-    case KIND_MODIFIER: {
-        const ModifierInfo *modifier = type->asModifier();
-        text_ += std::string(" ") + modifier->word;
-        describe(modifier->modified, ownName);
-        return;
-    }
-    case KIND_TYPEDEF: {
-        const TypedefInfo *definition = type->asTypedef();
-        if (!definition || definition->name == ownName)
-            return;
-        if (!inProgress_.insert(definition).second) {
-            text_ += std::string(" ") + definition->name;  // a typedef chain that comes back to itself
+    std::vector<const void *> entered;  // the typedef names this description expands
+    ++depth_;
+    describe_chain(type, ownName, entered);
+    --depth_;
+    for (const void *definition : entered)
+        inProgress_.erase(definition);
+}
+
+void TypeWords::describe_chain(const TypeNode *type, const char *ownName, std::vector<const void *> &entered)
+{
+    // Pointers, arrays, modifiers and typedef names put their words before those of the type they
+    // lead to: a loop, so that long chains need no stack.
+    for (;;) {
+        if (!type) {
+            text_ += std::string(" int(") + word(UNSPECIFIED_WORD) + ")";
             return;
         }
-        text_ += " ";
-        describe(definition->type, ownName);
-        inProgress_.erase(definition);
-        return;
-    }
-    case KIND_STRUCT:
-    case KIND_UNION:
-        describe_record(type, ownName);
-        return;
-    case KIND_ENUM:
-        describe_enum(type, ownName);
-        return;
-    default:
-        text_ += " ...";
-        return;
+        switch (type->kind) {
+        case KIND_INTEGER: {
+            const IntegerInfo *integer = type->asInteger();
+            const Words &words = integer->bits > 0 ? UNSIGNED_WORD : integer->isChar ? CHARACTER_WORD : INTEGER_WORD;
+            text_ += std::string(" ") + word(words);
+            return;
+        }
+        case KIND_FLOAT:
+            text_ += std::string(" ") + word(REAL_WORD);
+            return;
+        case KIND_POINTER:
+            text_ += std::string(" ") + word(POINTER_WORD);
+            type = type->detail ? type->asPointer()->target : nullptr;
+            continue;
+        case KIND_ARRAY:
+            text_ += " " + word_with(ARRAY_WORD, array_bound(type->asArray()));
+            type = type->asArray()->element;
+            continue;
+        case KIND_FUNCTION:
+            describe_function(type->asFunction(), ownName);
+            return;
+        case KIND_VOID:
+            text_ += std::string(" void (") + word(UNSPECIFIED_WORD) + ")";
+            return;
+        case KIND_ELLIPSIS:
+            text_ += " ...";
+            return;
+        case KIND_MODIFIER:
+            text_ += std::string(" ") + type->asModifier()->word;
+            type = type->asModifier()->modified;
+            continue;
+        case KIND_TYPEDEF: {
+            const TypedefInfo *definition = type->asTypedef();
+            if (!definition || definition->name == ownName)
+                return;
+            // A typedef chain that comes back to itself, or one met too deep inside other
+            // descriptions, is named instead of expanded.
+            if (depth_ > DEEPEST || !inProgress_.insert(definition).second) {
+                text_ += std::string(" ") + definition->name;
+                return;
+            }
+            entered.push_back(definition);
+            text_ += " ";
+            type = definition->type;
+            continue;
+        }
+        case KIND_STRUCT:
+        case KIND_UNION:
+            describe_record(type, ownName);
+            return;
+        case KIND_ENUM:
+            describe_enum(type, ownName);
+            return;
+        default:
+            text_ += " ...";
+            return;
+        }
     }
 }
 
-void TypeWords::describe_array(const ArrayInfo *array, const char *ownName)
+std::string TypeWords::array_bound(const ArrayInfo *array)
 {
     std::string bound;
-    if (array->boundText)
+    if (array->boundText) {
         bound = blanks_for_line_breaks(array->boundText);
-    else if (array->initValue) {
+    } else if (array->initValue) {
         const int count = initialiser_element_count(value_text_image(array->initValue).c_str(), array->element);
         if (count >= 0)
             bound = std::to_string(count);  // no count (the empty form) leaves the bound empty
     }
-    text_ += " " + word_with(ARRAY_WORD, bound);
-    describe(array->element, ownName);
+    return bound;
 }
 
 void TypeWords::describe_function(const FunctionInfo *function, const char *ownName)
@@ -209,7 +231,7 @@ void TypeWords::describe_record(const TypeNode *type, const char *ownName)
     text_ += std::string(" ") + word(isStruct ? STRUCTURE_WORD : UNION_WORD);
     if (!record)
         return;
-    if (record->tag && (record->tag != ownName || inProgress_.count(record))) {
+    if (record->tag && (record->tag != ownName || inProgress_.count(record) || depth_ > DEEPEST)) {
         text_ += std::string(" ") + record->tag;
         return;
     }

@@ -342,4 +342,34 @@ TEST_F(Listing, HostileTablesGiveAListing)
     EXPECT_GT(text.size(), 100000u * 14);  // one long text, not cut
 }
 
+TEST_F(Listing, LongChainsNeedNoDeepStack)
+{
+    // A typedef chain far longer than any stack could follow by recursion.
+    std::string chain = "typedef char C0;\n";
+    for (int i = 1; i <= 100000; ++i)
+        chain += "typedef C" + std::to_string(i - 1) + " C" + std::to_string(i) + ";\n";
+    chain += "C100000 *deep;\n";
+    parse(chain.c_str());
+    EXPECT_EQ(words_of("deep"), " pointer on" + std::string(100001, ' ') + " character");
+
+    // Aggregates each holding the next under its own tag, and function types each taking the
+    // previous one: past 1000 nested descriptions the next one is only named.
+    std::string nested = "struct s3000 { int x; };\n";
+    for (int i = 2999; i >= 0; --i)
+        nested += "struct s" + std::to_string(i) + " { struct s" + std::to_string(i + 1) + " s" + std::to_string(i + 1) +
+                  "; };\n";
+    nested += "typedef void (*F0)(int);\n";
+    for (int i = 1; i <= 3000; ++i)
+        nested += "typedef void (*F" + std::to_string(i) + ")(F" + std::to_string(i - 1) + " f);\n";
+    nested += "F3000 handler;\n";
+    parse(nested.c_str());
+    const std::string aggregates = tag_words("s0", KIND_STRUCT);
+    EXPECT_NE(aggregates.find("\ts999  structure {\n\ts1000  structure s1000;\n}"), std::string::npos);
+    EXPECT_EQ(aggregates.find("s1001"), std::string::npos);
+    const std::string functions = words_of("handler");
+    EXPECT_NE(functions.find("(\tf  pointer on function returning void (type not specified) (\tf F2000)"),
+              std::string::npos);
+    EXPECT_EQ(functions.find("F1999"), std::string::npos);
+}
+
 }  // namespace
