@@ -11,15 +11,15 @@ std::FILE *template_stream = nullptr;
 
 namespace {
 
-constexpr const char *TOOL_TITLE = "C Source Code Parser";
-constexpr const char *TOOL_VERSION = "8.3.0.1.342.020";
-
 void put_line(std::FILE *stream, const std::string &text)
 {
     std::fprintf(stream, "%s\n", text.c_str());
 }
 
-// The local time in ctime form, without its final newline.
+std::string quoted(const std::string &name) { return "\"" + name + "\" "; }
+
+}  // namespace
+
 std::string date_text()
 {
     const std::time_t now = std::time(nullptr);
@@ -28,10 +28,6 @@ std::string date_text()
         text.pop_back();
     return text;
 }
-
-std::string quoted(const std::string &name) { return "\"" + name + "\" "; }
-
-}  // namespace
 
 void write_header(std::FILE *stream, const std::string &commandLine)
 {

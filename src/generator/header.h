@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <string>
 
+// The tool's title and version, as the header and the listing name them.
+constexpr const char *TOOL_TITLE = "C Source Code Parser";
+constexpr const char *TOOL_VERSION = "8.3.0.1.342.020";
+
+// The local time now in ctime form, without its final newline.
+std::string date_text();
+
 // Writes the comment header on the template stream; the date is taken now.
 void write_header(std::FILE *stream, const std::string &commandLine);
 // Test seam: the date text of the header, in ctime form without its newline.

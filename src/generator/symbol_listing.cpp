@@ -1,4 +1,57 @@
-// The -SYMBTAB listing run. Not written yet: the listing file is not produced.
+// The -SYMBTAB listing run: the services of the tested file are taken from a fresh analysis of
+// it, and the listing of the environment table is written to the listing file.
 #include "generator/generate.h"
 
-void make_symbol_listing(const std::string &) {}
+#include "declarations/listing.h"
+#include "declarations/symbol_table.h"
+#include "declarations/types.h"
+#include "generator/environments.h"
+#include "generator/header.h"
+#include "generator/output.h"
+#include "generator/settings.h"
+#include "generator/sources.h"
+#include "preprocessor/preprocessor.h"
+
+#include <vector>
+
+namespace {
+
+// The functions of the tested file, in the table's walk order: its non-static file-level symbols
+// whose type, through typedef names, is a function. Declarations without a body count.
+std::vector<const char *> tested_services(const SymbolTable *table, const std::string &testedFile)
+{
+    const std::string baseName = file_base_name(testedFile);
+    std::vector<const char *> names;
+    for_each_entry(table, NS_ORDINARY, [&](TableEntry *entry) {
+        const Symbol *symbol = entry->symbol;
+        if (!symbol->name || (symbol->storage & SC_STATIC) || !symbol_in_file(symbol, baseName))
+            return;
+        const TypeNode *type = follow_typedefs(symbol->type);
+        if (type && type->kind == KIND_FUNCTION && type->detail)
+            names.push_back(symbol->name);
+    });
+    return names;
+}
+
+}  // namespace
+
+void make_symbol_listing(const std::string &commandLine)
+{
+    std::string tested = settings.tested_file;
+    complete_file_name(tested, KIND_SOURCE);
+    const AnalysisTables scratch = scratch_tables();
+    prepare_tables(scratch, 0);
+    parse_source_file(tested, scratch);
+    const std::vector<const char *> services = tested_services(scratch.table, tested);
+    pp_reset(scratch.state->macros, 0);
+    clear_table(scratch.table);
+
+    const std::string date = date_text();
+    const std::string &name = settings.symbtab_file;
+    std::FILE *stream = nullptr;
+    if (!open_output_file(name, OUTPUT_WRITE, &stream))
+        return;
+    write_symbol_listing(stream, name, environment_tables().table, services, TOOL_TITLE, TOOL_VERSION,
+                         commandLine.c_str(), date.c_str(), write_line);
+    close_output_file(name, stream);
+}
