@@ -1,0 +1,81 @@
+// The host target pack of the data directory: a tested file that includes the host's standard and
+// POSIX headers is preprocessed with no message, and its preprocessed text is analysed with none.
+#include "cli_helpers.h"
+
+#include "declarations/declarations.h"
+#include "declarations/symbol_table.h"
+#include "diagnostics/reporter.h"
+#include "preprocessor/pp_state.h"
+#include "support/text_table.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string HOST_PACK = std::string(ZV_DATA_DIR) + "/targets/host";
+const std::string BANNER = std::string(IDENTITY_LINE) + COPYRIGHT_LINE;
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+std::vector<std::string> &parse_messages()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+void record(int kind, const char *code, const QString &argument, const char *file, int line)
+{
+    parse_messages().push_back(std::to_string(kind) + " " + code + " " + message_bytes(argument) + " [" +
+                               (file ? file : "") + ":" + std::to_string(line) + "]");
+}
+
+TEST(HostPack, HoldsMacrosAndPragmasOnly)
+{
+    std::istringstream lines(read_file(HOST_PACK + "/ana/tvus_c.def"));
+    std::string line;
+    int pragmas = 0;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        SCOPED_TRACE(number);
+        if (line.empty() || line.rfind("/*", 0) == 0)
+            continue;
+        if (line.rfind("#pragma tavel ", 0) == 0)
+            ++pragmas;
+        else
+            EXPECT_EQ(line.rfind("#define ", 0), 0u) << line;
+    }
+    EXPECT_GT(pragmas, 0);
+    EXPECT_NE(read_file(HOST_PACK + "/ana/tvus_c.def").find("#pragma tavel sizeof (long) = "), std::string::npos);
+}
+
+TEST(HostPack, HostHeadersArePreprocessedAndAnalysedWithoutMessages)
+{
+    const WorkDirectory work({"hosted.c"});
+    const ToolRun run = run_tool({"hosted.c", "hosted.i", "-PREPRO_ONLY"}, {{"TVLTGT", HOST_PACK.c_str()}}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
+    EXPECT_EQ(run.status, 0);
+
+    const std::string text = work.file("hosted.i");
+    ASSERT_NE(text.find("int log_line"), std::string::npos);
+    init_text_table();
+    init_char_classes();
+    SymbolTable table;
+    reset_table(&table);
+    parse_declarations(text.c_str(), &table, "", "hosted.c", 1, record, 0);
+    EXPECT_EQ(parse_messages(), std::vector<std::string>{});
+    for (const char *name : {"lock", "recovery", "counter", "is_small", "log_line", "stamp", "printf", "pthread_create"})
+        EXPECT_NE(lookup_ordinary(intern_text(name), &table, ""), nullptr) << name;
+    clear_table(&table);
+}
+
+}  // namespace
