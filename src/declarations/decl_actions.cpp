@@ -21,6 +21,7 @@ using namespace decl_actions;
 DeclParse decl_parse;
 int32_t anonymous_counter = 0;
 void (*defined_function_hook)(const char *name) = nullptr;
+void (*function_body_hook)(const Symbol *function) = nullptr;
 
 int decl_grammar_parse();
 
@@ -275,6 +276,43 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     clear_pending_values();
 }
 
+void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
+                               int line, AnalyserCallback callback)
+{
+    const DeclLexer lexer = decl_lexer;
+    DeclParse parse = std::move(decl_parse);
+    decl_parse = DeclParse{};
+    const int lastTokens[2] = {last_token, token_before_last};
+    const char *const unit = current_unit;
+    const AnalyserCallback installed = analyser_callback;
+    const int32_t counter = anonymous_counter;
+    const int32_t collecting = collecting_names;
+    const auto definedHook = defined_function_hook;
+    const auto identifierHook = skipped_identifier_hook;
+    std::vector<TypeNode *> deferred;  // newest first
+    while (TypeNode *type = pop_deferred(0))
+        deferred.push_back(type);
+
+    collecting_names = 0;
+    defined_function_hook = nullptr;
+    skipped_identifier_hook = nullptr;
+    parse_declarations(text, table, scope, file, line, callback, 0);
+
+    for (auto it = deferred.rbegin(); it != deferred.rend(); ++it)
+        defer_release(*it, 0);
+    skipped_identifier_hook = identifierHook;
+    defined_function_hook = definedHook;
+    collecting_names = collecting;
+    anonymous_counter = counter;
+    analyser_callback = installed;
+    current_unit = unit;
+    last_token = lastTokens[0];
+    token_before_last = lastTokens[1];
+    clear_pending_values();
+    decl_parse = std::move(parse);
+    decl_lexer = lexer;
+}
+
 void report_syntax_error()
 {
     DeclLexer &lx = decl_lexer;
@@ -499,7 +537,9 @@ void take_body_text()
     // One buffer for every body: long bodies then cost no allocation each.
     static std::string *const body = new std::string;  // lives for the process
     DeclParse &p = decl_parse;
+    p.takingBody = true;
     const char *start = scan_raw_text("}");
+    p.takingBody = false;
     const char *stop = decl_lexer.cursor;
     p.pendingBody = nullptr;
     if (p.keepBodies && stop != nullptr && stop != start) {
@@ -545,12 +585,8 @@ Chain<Member> member_of(Symbol *symbol)
     return chain_of(symbol != nullptr ? new Member(symbol) : nullptr);
 }
 
-void skip_unnamed_bit_field()
-{
-    scan_raw_text(";},");
-}
-
-Chain<Member> bit_field_member(Symbol *symbol)
+// Takes the width of a bit-field (up to ';', '}' or ',') into a member of `symbol`.
+Chain<Member> bit_field_of(Symbol *symbol)
 {
     const char *start = scan_raw_text(";},");
     const char *stop = decl_lexer.cursor;
@@ -564,6 +600,15 @@ Chain<Member> bit_field_member(Symbol *symbol)
     }
     return chain_of(member);
 }
+
+Chain<Member> unnamed_bit_field()
+{
+    // A nameless member keeps the padding it stands for: without it the struct written back would
+    // have another layout.
+    return bit_field_of(new Symbol(nullptr, nullptr, decl_parse.currentScope));
+}
+
+Chain<Member> bit_field_member(Symbol *symbol) { return bit_field_of(symbol); }
 
 Symbol *pointer_declarator(TypeNode *pointer, Symbol *symbol)
 {
@@ -766,6 +811,8 @@ Chain<TableEntry> define_function(TypeNode *specifiers, Symbol *symbol, Chain<Pa
         if (declarations.first != nullptr)
             match_declarations(symbol, declarations);
     }
+    if (function_body_hook != nullptr)
+        function_body_hook(symbol);
     if (defined_function_hook != nullptr)
         defined_function_hook(symbol->name);
     release_parameter_chain(declarations);
@@ -860,6 +907,11 @@ const char *normalise_bound_text(const char *source)
         } else if (const char *value = enumerator_value_text(word.c_str())) {
             std::string replacement(value);
             blank_controls(replacement);
+            // Inside a longer bound the value is one operand: B * 2 with B = 1 << 2 must not
+            // read 1 << 2 * 2.
+            const bool alone = text.find_first_not_of(' ') == i && text.find_first_not_of(' ', end) == std::string::npos;
+            if (!alone)
+                replacement = operand_text(replacement);
             text.replace(i, end - i, replacement);
             end = i + replacement.size();
         }

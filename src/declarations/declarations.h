@@ -19,6 +19,14 @@
 void parse_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
                         int line, AnalyserCallback callback, int keepBodies);
 
+// parse_declarations inside another analysis (the expression analyser's type-name probe, which
+// may run while a declaration is being analysed): the state of the declaration analysis in
+// progress (lexer, pending values, release list 0, the unit, the installed callback, the count of
+// unnamed members, the hooks of the referenced-name collection) is set aside for the parse and
+// restored afterwards, and the parse reports no name to the collection. Bodies are not kept.
+void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
+                               int line, AnalyserCallback callback);
+
 // The normalised form of an array bound (casts to integer types removed, integer suffixes
 // dropped, enumeration constants replaced by their value texts, blanks squeezed), interned; null
 // for an empty result.
@@ -31,6 +39,9 @@ void report_syntax_error();
 // Seam of the referenced-name collection: called, when installed, with the name of every function
 // definition the grammar reduces.
 extern void (*defined_function_hook)(const char *name);
+// Seam of the referenced-name collection: called, when installed, with every function definition
+// the grammar reduces, right after its body was taken (before defined_function_hook).
+extern void (*function_body_hook)(const Symbol *function);
 
 // ---------------------------------------------------------------------------------------------
 // Parse-wide state, reset by parse_declarations.
@@ -44,6 +55,7 @@ struct DeclParse {
     ValueText *pendingInitValue = nullptr;        // the last initialiser taken (owned)
     const char *pendingBody = nullptr;            // interned text of the last function body
     uint32_t initStartLine = 0;                   // line where the initialiser being taken began
+    bool takingBody = false;                      // a function body is being skipped as raw text
     int syntaxErrors = 0;
 };
 
