@@ -1,6 +1,8 @@
 // The host target pack of the data directory: a tested file that includes the host's standard and
-// POSIX headers is preprocessed with no message, and its preprocessed text is analysed with none.
+// POSIX headers is preprocessed with no message, its preprocessed text is analysed with none, and
+// its template is written with none and has native lines that the host compiler accepts.
 #include "cli_helpers.h"
+#include "native_helpers.h"
 
 #include "declarations/declarations.h"
 #include "declarations/symbol_table.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +79,29 @@ TEST(HostPack, HostHeadersArePreprocessedAndAnalysedWithoutMessages)
     for (const char *name : {"lock", "recovery", "counter", "is_small", "log_line", "stamp", "printf", "pthread_create"})
         EXPECT_NE(lookup_ordinary(intern_text(name), &table, ""), nullptr) << name;
     clear_table(&table);
+}
+
+TEST(HostPack, TemplateOfAFileUsingHostHeadersCompiles)
+{
+    const WorkDirectory work({"hosted.c"});
+    const ToolRun run = run_tool({"hosted.c", "hosted.ptu"}, {{"TVLTGT", HOST_PACK.c_str()}, {"TVUTPDIR", HOST_PACK.c_str()}},
+                                 work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
+    EXPECT_EQ(run.status, 0);
+
+    const std::string text = work.file("hosted.ptu");
+    // The header repeats the standard-define file that TVLTGT gives.
+    EXPECT_NE(text.find(" -STD_DEFINE=\"" + HOST_PACK + "/ana/tvus_c.def\""), std::string::npos) << text;
+    // The functions of the tested file are declared; what the host headers declare is not.
+    EXPECT_NE(text.find("    #extern int log_line(FILE *out, const char *format, ...);"), std::string::npos) << text;
+    EXPECT_EQ(text.find("pthread_mutex_lock"), std::string::npos) << text;
+    EXPECT_EQ(text.find("__builtin_va_start"), std::string::npos) << text;
+
+    if (std::system("gcc --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no gcc";
+    const std::string code = native_lines_of(text);
+    std::string messages;
+    EXPECT_EQ(compile_native_code(work.path(), code, "", messages), 0) << messages << "\n--- native.c\n" << code;
 }
 
 }  // namespace
