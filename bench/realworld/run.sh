@@ -55,6 +55,19 @@ summary() {
              s/^\([0-9]*\) error(s)$/\1 0/; s/^\([0-9]*\) warning(s)$/0 \1/'
 }
 
+# The native lines of a template as one C file: before BEGIN at file scope, each service's inside
+# a function of its own.
+native_lines() {
+    awk 'declarations && $0 == "BEGIN" { declarations = 0; next }
+         declarations && /^    #/ { print substr($0, 6); next }
+         declarations && /^#/ { print substr($0, 2); next }
+         declarations { next }
+         /^SERVICE / { printf "void service_%d(void)\n{\n", ++services; inside = 1; next }
+         /^END SERVICE/ { print "}"; inside = 0; next }
+         inside && /^        #/ { print substr($0, 10); next }
+         inside && /^    #/ { print substr($0, 6) }' declarations=1
+}
+
 printf '%-40s %-10s %-7s %-6s %-10s %s\n' file prepro parse tokens template native
 notes=$work/notes
 : >"$notes"
@@ -97,8 +110,8 @@ echo "$packages" | while IFS='|' read -r package sources files includes macros; 
         template="$? $(summary "$out.template.err")"
         native=-
         if [ -s "$out.ptu" ]; then
-            sed -n 's/^[ \t]*#//p' "$out.ptu" >"$out.native.c"
-            if (cd "$dir" && gcc -fsyntax-only -w $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
+            native_lines <"$out.ptu" >"$out.native.c"
+            if (cd "$dir" && gcc -fsyntax-only -std=gnu11 $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
             then native=yes; else native=no; fi
         fi
         set -e
