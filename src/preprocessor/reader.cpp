@@ -178,8 +178,17 @@ void replace_digraphs(char *text, int length, DigraphContext &context)
                 continue;
             }
             const char c = *read;
+            // No digraph starts with a character that opens or closes a comment or a literal.
+            if (state == DigraphContext::code || state == DigraphContext::block_comment) {
+                const char replacement = lineEnd - read >= 2 ? digraph_replacement(c, read[1]) : 0;
+                if (replacement != 0) {
+                    *write++ = replacement;
+                    read += 2;
+                    continue;
+                }
+            }
             switch (state) {
-            case DigraphContext::code: {
+            case DigraphContext::code:
                 if (c == '"') {
                     state = DigraphContext::string;
                 } else if (c == '\'') {
@@ -193,38 +202,27 @@ void replace_digraphs(char *text, int length, DigraphContext &context)
                         state = *next == '*' ? DigraphContext::block_comment : DigraphContext::line_comment;
                         consumed = next + 1;
                     }
-                } else if (const char replacement = lineEnd - read >= 2 ? digraph_replacement(c, read[1]) : 0) {
-                    *write++ = replacement;
-                    read += 2;
-                    continue;
                 }
                 break;
-            }
-            case DigraphContext::block_comment: {
+            case DigraphContext::block_comment:
                 if (c == '*') {
                     const char *next = skip_splices(read + 1, end);
                     if (next < end && *next == '/') {
                         state = DigraphContext::code;
                         consumed = next + 1;
                     }
-                } else if (const char replacement = lineEnd - read >= 2 ? digraph_replacement(c, read[1]) : 0) {
-                    *write++ = replacement;
-                    read += 2;
-                    continue;
                 }
                 break;
-            }
             case DigraphContext::line_comment:
                 if (c == '\\')
                     consumed = after_splice(read, end);
                 break;
             case DigraphContext::string:
             case DigraphContext::character:
-                if (c == '\\') {
+                if (c == '\\')
                     consumed = escape_end(read, end);
-                } else if (c == (state == DigraphContext::string ? '"' : '\'')) {
+                else if (c == (state == DigraphContext::string ? '"' : '\''))
                     state = DigraphContext::code;
-                }
                 break;
             }
             *write++ = *read++;
