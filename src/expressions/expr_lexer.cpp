@@ -246,8 +246,8 @@ int character_token(const char *start, bool wide)
             packed = (packed << 8) | (c & 0xFF);
         pint value;
         pint_from_int(value, static_cast<int32_t>(packed));
+        // Imaged as the number it packs, not as one character.
         ps.tokenValue = new_integer(value, int_width());
-        ps.tokenValue->charForm = 1;
         return CONSTANT;
     }
 
@@ -323,8 +323,10 @@ int real_token(const char *start, const char *end)
         while (is_digit(at(q)))
             ++q;
     }
+    bool invalid = false;
     if (*q == '.') {
         expression_warning("CSTINCORR", text.c_str());
+        invalid = true;
     } else if (*q == 'e' || *q == 'E') {
         const char *e = q + 1;
         if (*e == '+' || *e == '-')
@@ -343,7 +345,6 @@ int real_token(const char *start, const char *end)
     char suffix = 0;
     int fCount = 0;
     int lCount = 0;
-    bool invalid = false;
     for (; *q != '\0'; ++q) {
         if (*q == 'f' || *q == 'F') {
             if (++fCount == 2)
@@ -410,8 +411,11 @@ int number_token(const char *start)
             radix = 8;
     }
     decimal = radix == 10;
-    if (radix == 16 && !suffixRadix && std::strchr(p, '.') != nullptr)
+    bool complained = false;
+    if (radix == 16 && !suffixRadix && std::strchr(p, '.') != nullptr) {
         expression_warning("CSTBASE16", text.c_str());
+        complained = true;
+    }
 
     // Digits, each checked against the radix. Accumulation stops once the value is far beyond
     // any target width (it is then out of range anyway).
@@ -442,7 +446,6 @@ int number_token(const char *start)
     // Suffixes: u and l (ll), an i that starts a size suffix; letters after them are swallowed.
     int uCount = 0;
     int lCount = 0;
-    bool complained = false;
     for (; q < last && !complained; ++q) {
         const int c = at(q);
         if (is_digit(c))
@@ -499,7 +502,7 @@ int number_token(const char *start)
         width = isUnsigned ? suffixBits : -suffixBits;
         if (isUnsigned) {
             pint_truncate(value, suffixBits);
-        } else if (!decimal) {
+        } else if (!decimal || saturated) {
             pint_truncate(value, suffixBits);
             pint_sign_extend(value, suffixBits);
         }
