@@ -84,8 +84,7 @@ TEST(HostPack, HostHeadersArePreprocessedAndAnalysedWithoutMessages)
 TEST(HostPack, TemplateOfAFileUsingHostHeadersCompiles)
 {
     const WorkDirectory work({"hosted.c"});
-    const ToolRun run = run_tool({"hosted.c", "hosted.ptu"}, {{"TVLTGT", HOST_PACK.c_str()}, {"TVUTPDIR", HOST_PACK.c_str()}},
-                                 work.path());
+    const ToolRun run = run_tool({"hosted.c", "hosted.ptu"}, {{"TVLTGT", HOST_PACK.c_str()}}, work.path());
     EXPECT_EQ(run.errors, BANNER + "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
     EXPECT_EQ(run.status, 0);
 
