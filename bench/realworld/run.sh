@@ -30,6 +30,7 @@ lmdb 3.5.6 | dependencies/lmdb/libraries/liblmdb | mdb.c midl.c | dependencies/l
 tree-sitter-json 0.24.8 | src | parser.c | src | -
 better-sqlite3 12.11.1 | deps/sqlite3 | sqlite3.c | deps/sqlite3 | -
 tree-sitter 0.25.1 | vendor/tree-sitter/lib/src | alloc.c get_changed_ranges.c language.c lexer.c node.c parser.c query.c stack.c subtree.c tree_cursor.c tree.c wasm_store.c | vendor/tree-sitter/lib/src vendor/tree-sitter/lib/include | -
+libxmljs2 0.37.0 | vendor/libxml | buf.c dict.c encoding.c entities.c error.c hash.c list.c parser.c parserInternals.c SAX2.c tree.c uri.c valid.c xmlIO.c xmlmemory.c xmlreader.c xmlsave.c xmlstring.c xpath.c | vendor/libxml vendor/libxml/include | HAVE_CONFIG_H
 node-zopfli 2.1.4 | zopfli/src/zopfli | blocksplitter.c cache.c deflate.c gzip_container.c hash.c katajainen.c lz77.c squeeze.c tree.c util.c zlib_container.c zopfli_lib.c | zopfli/src/zopfli | -
 '
 
