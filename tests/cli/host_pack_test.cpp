@@ -61,6 +61,15 @@ TEST(HostPack, HoldsMacrosAndPragmasOnly)
     EXPECT_NE(read_file(HOST_PACK + "/ana/tvus_c.def").find("#pragma tavel sizeof (long) = "), std::string::npos);
 }
 
+// The pack's sizeof pragmas give #if the sizes of the host's types, which its macros also tell.
+TEST(HostPack, ConditionsSeeTheSizesOfTheHostTypes)
+{
+    const WorkDirectory work({"sizes.c"});
+    const ToolRun run = run_tool({"sizes.c", "sizes.i", "-PREPRO_ONLY"}, {{"TVLTGT", HOST_PACK.c_str()}}, work.path());
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(work.file("sizes.i").find("sizes_of_the_host"), std::string::npos) << work.file("sizes.i");
+}
+
 TEST(HostPack, HostHeadersArePreprocessedAndAnalysedWithoutMessages)
 {
     const WorkDirectory work({"hosted.c"});
