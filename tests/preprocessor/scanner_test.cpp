@@ -59,6 +59,7 @@ TEST(Digraphs, LiteralsKeepTheirCharacters)
         {"\"a\\\"<:\" <:\n", "\"a\\\"<:\" [ \n"},
         {"'\\'' <%\n", "'\\'' { \n"},
         // The apostrophe of a comment opens nothing.
+        {"/* don't */ a<:1:>;\n", "/* don't */ a[1];  \n"},
         {"// don't\n<%\n", "// don't\n{ \n"},
         {"/* don't\n */ <%\n", "/* don't\n */ { \n"},
         {"/\\\n* it's */ <:\n", "/\\\n* it's */ [ \n"},
