@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 
 #include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
 
 QMap<QString, QString> message_catalogue;
 
@@ -26,19 +29,12 @@ struct Entry {
 // file can tell apart two codes of one class that share a source text.
 enum class Comment { error_code, none };
 
-template <std::size_t N>
-void register_class(const char *context, const Entry (&entries)[N], Comment comment)
+// The translator comment of one entry of a class (null when it has none).
+QByteArray translator_comment(const Entry &entry, Comment comment)
 {
-    for (const Entry &entry : entries) {
-        QByteArray note;
-        if (comment == Comment::error_code)
-            note = QByteArray("Error code is \"") + entry.code + '"';
-        else if (entry.comment)
-            note = entry.comment;
-        message_catalogue.insert(QString::fromLatin1(entry.code),
-                                 QCoreApplication::translate(context, entry.text,
-                                                             note.isNull() ? nullptr : note.constData()));
-    }
+    if (comment == Comment::error_code)
+        return QByteArray("Error code is \"") + entry.code + '"';
+    return entry.comment ? QByteArray(entry.comment) : QByteArray();
 }
 
 // Entries whose text is only the markers: they are never translated.
@@ -477,6 +473,56 @@ const Entry anaccpp_informations[] = {
     {"MULTIBYTE", "%1Use of Microsoft Multibyte character form %2"},
 };
 
+// The translated classes of every module, in registration order.
+struct EntryClass {
+    const char *module;
+    const char *context;
+    const Entry *first;
+    std::size_t count;
+    Comment comment;
+
+    template <std::size_t N>
+    EntryClass(const char *module, const char *context, const Entry (&entries)[N], Comment comment)
+        : module(module), context(context), first(entries), count(N), comment(comment)
+    {
+    }
+    const Entry *begin() const { return first; }
+    const Entry *end() const { return first + count; }
+};
+
+const EntryClass entry_classes[] = {
+    {"squelet", "Fatal Error (squelet)", squelet_fatal_errors, Comment::error_code},
+    {"squelet", "Error (squelet)", squelet_errors, Comment::error_code},
+    {"squelet", "Warnings (squelet)", squelet_warnings, Comment::error_code},
+    {"squelet", "Informations (squelet)", squelet_informations, Comment::error_code},
+    {"modbas", "Error-modbas", modbas_errors, Comment::none},
+    {"bibli", "Internal Errors (bibli)", bibli_internal_errors, Comment::error_code},
+    {"bibli", "Fatal Errors (bibli)", bibli_fatal_errors, Comment::error_code},
+    {"bibli", "Warnings (bibli)", bibli_warnings, Comment::error_code},
+    {"bibli", "Errors (bibli)", bibli_errors, Comment::error_code},
+    {"bibli", "Informations (bibli)", bibli_informations, Comment::error_code},
+    {"anaccpp", "Internal Error (ana_c_cpp)", anaccpp_internal_errors, Comment::error_code},
+    {"anaccpp", "Fatal Error (ana_c_cpp)", anaccpp_fatal_errors, Comment::error_code},
+    {"anaccpp", "Error (ana_c_cpp)", anaccpp_errors, Comment::error_code},
+    {"anaccpp", "Warning (ana_c_cpp)", anaccpp_warnings, Comment::error_code},
+    {"anaccpp", "Information (ana_c_cpp)", anaccpp_informations, Comment::error_code},
+};
+
+// Translates and inserts every entry of the module's classes.
+void register_classes(const char *module)
+{
+    for (const EntryClass &entries : entry_classes) {
+        if (std::strcmp(entries.module, module) != 0)
+            continue;
+        for (const Entry &entry : entries) {
+            const QByteArray note = translator_comment(entry, entries.comment);
+            message_catalogue.insert(QString::fromLatin1(entry.code),
+                                     QCoreApplication::translate(entries.context, entry.text,
+                                                                 note.isNull() ? nullptr : note.constData()));
+        }
+    }
+}
+
 } // namespace
 
 void register_squelet_messages()
@@ -485,10 +531,7 @@ void register_squelet_messages()
     if (registered)
         return;
     registered = true;
-    register_class("Fatal Error (squelet)", squelet_fatal_errors, Comment::error_code);
-    register_class("Error (squelet)", squelet_errors, Comment::error_code);
-    register_class("Warnings (squelet)", squelet_warnings, Comment::error_code);
-    register_class("Informations (squelet)", squelet_informations, Comment::error_code);
+    register_classes("squelet");
 }
 
 void register_modbas_messages()
@@ -497,7 +540,7 @@ void register_modbas_messages()
     if (registered)
         return;
     registered = true;
-    register_class("Error-modbas", modbas_errors, Comment::none);
+    register_classes("modbas");
     register_plain(modbas_plain);
 }
 
@@ -508,11 +551,7 @@ void register_bibli_messages()
         return;
     registered = true;
     register_plain(bibli_plain);
-    register_class("Internal Errors (bibli)", bibli_internal_errors, Comment::error_code);
-    register_class("Fatal Errors (bibli)", bibli_fatal_errors, Comment::error_code);
-    register_class("Warnings (bibli)", bibli_warnings, Comment::error_code);
-    register_class("Errors (bibli)", bibli_errors, Comment::error_code);
-    register_class("Informations (bibli)", bibli_informations, Comment::error_code);
+    register_classes("bibli");
 }
 
 void register_anaccpp_messages()
@@ -521,11 +560,17 @@ void register_anaccpp_messages()
     if (registered)
         return;
     registered = true;
-    register_class("Internal Error (ana_c_cpp)", anaccpp_internal_errors, Comment::error_code);
-    register_class("Fatal Error (ana_c_cpp)", anaccpp_fatal_errors, Comment::error_code);
-    register_class("Error (ana_c_cpp)", anaccpp_errors, Comment::error_code);
-    register_class("Warning (ana_c_cpp)", anaccpp_warnings, Comment::error_code);
-    register_class("Information (ana_c_cpp)", anaccpp_informations, Comment::error_code);
+    register_classes("anaccpp");
+}
+
+std::vector<CatalogueEntry> translated_entries()
+{
+    std::vector<CatalogueEntry> list;
+    for (const EntryClass &entries : entry_classes)
+        for (const Entry &entry : entries)
+            list.push_back({entries.module, entries.context, entry.code, entry.text,
+                            translator_comment(entry, entries.comment).toStdString()});
+    return list;
 }
 
 void register_messages()

@@ -4,6 +4,9 @@
 #include <QMap>
 #include <QString>
 
+#include <string>
+#include <vector>
+
 extern QMap<QString, QString> message_catalogue;
 
 // Registers every module's messages in module order, so that a code registered twice keeps the
@@ -16,3 +19,16 @@ void register_squelet_messages();
 void register_modbas_messages();
 void register_bibli_messages();
 void register_anaccpp_messages();
+
+// One translated entry as its module registers it: the module's name (the prefix of its
+// translation file), the translation context, the code, the English source text and the
+// translator comment (empty when it has none). The untranslated entries are not listed.
+struct CatalogueEntry {
+    const char *module;
+    const char *context;
+    const char *code;
+    const char *source;
+    std::string comment;
+};
+// Every translated entry of every module, in registration order.
+std::vector<CatalogueEntry> translated_entries();

@@ -43,6 +43,8 @@ std::vector<PendingDirective> pending_directives;  // oldest first
 std::string pending_text;
 bool includes_banner_due = true;
 int comment_state = 0;
+// The comment or literal that the digraph conversion left open at the end of the last line.
+DigraphContext digraph_context;
 
 // ---------------------------------------------------------------------------------------------
 // Character classes of the scanner.
@@ -545,7 +547,11 @@ int read_source_line(std::string &line, std::FILE *file)
     return 1;
 }
 
-void reset_comment_state() { comment_state = 0; }
+void reset_comment_state()
+{
+    comment_state = 0;
+    digraph_context = DigraphContext{};
+}
 
 int read_scanner_line(std::string &line, std::FILE *file)
 {
@@ -558,7 +564,7 @@ int read_scanner_line(std::string &line, std::FILE *file)
         line += next;
     }
     replace_trigraphs(&line[0], static_cast<int>(line.size()));
-    replace_digraphs(&line[0], static_cast<int>(line.size()));
+    replace_digraphs(&line[0], static_cast<int>(line.size()), digraph_context);
     while (!line.empty() && static_cast<signed char>(line.back()) < 33)
         line.pop_back();
     return 1;

@@ -17,7 +17,8 @@ constexpr std::size_t JOINED_LINE_LIMIT = 73727;
 // Reads one raw line into `line` and blanks every "#" that stands inside a comment; the comment
 // state carries over from line to line. 0 at end of file, 1 otherwise.
 int read_source_line(std::string &line, std::FILE *file);
-// The comment state of a file just opened.
+// The comment state of a file just opened (also the literal state of the digraph conversion,
+// which leaves digraphs inside string and character literals as written).
 void reset_comment_state();
 // Reads the next line the scanner works on: a raw line with its continuation lines joined (each
 // after a "#"), trigraphs and digraphs replaced, and its trailing bytes below 33 (taken as

@@ -159,6 +159,14 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
 // In-place conversions over [text, text + length); each line keeps its length (padding blanks
 // before the line end).
 void replace_trigraphs(char *text, int length);
+// Digraphs are converted in code and comments, never inside string or character literals.
+// The context carries an open comment or literal from one text to the next (a reader that
+// converts a file line by line); the two-argument form starts afresh.
+struct DigraphContext {
+    enum State { code, block_comment, line_comment, string, character };
+    State state = code;
+};
+void replace_digraphs(char *text, int length, DigraphContext &context);
 void replace_digraphs(char *text, int length);
 // Scans the current input level to its end into `output`. With keepMarks the expansion marks are
 // kept (pre-expanded macro arguments), otherwise they are resolved. Macro calls are recognised

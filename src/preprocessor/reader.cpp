@@ -121,28 +121,132 @@ void replace_trigraphs(char *text, int length)
     }
 }
 
-void replace_digraphs(char *text, int length)
+namespace {
+
+// A backslash-newline (also backslash, carriage return, newline) at p: the position after it, or
+// p when there is none.
+const char *after_splice(const char *p, const char *end)
+{
+    if (p >= end || *p != '\\')
+        return p;
+    if (p + 1 < end && p[1] == '\n')
+        return p + 2;
+    if (p + 2 < end && p[1] == '\r' && p[2] == '\n')
+        return p + 3;
+    return p;
+}
+
+// The end of an escape that starts with the backslash at p: a backslash-newline, or the backslash
+// and the character after it.
+const char *escape_end(const char *p, const char *end)
+{
+    const char *next = after_splice(p, end);
+    if (next != p)
+        return next;
+    return end - p >= 2 ? p + 2 : end;
+}
+
+// The first character at or after p that is not part of a backslash-newline.
+const char *skip_splices(const char *p, const char *end)
+{
+    for (const char *next = after_splice(p, end); next != p; next = after_splice(p, end))
+        p = next;
+    return p;
+}
+
+}  // namespace
+
+// Digraphs are tokens: the conversion follows comments and literals so that a "<%" inside a string
+// or character constant stays as written. Only lines whose characters move are rewritten, each in
+// one pass, with the freed places filled with blanks before the line end.
+void replace_digraphs(char *text, int length, DigraphContext &context)
 {
     char *const end = text + length;
     char *read = text;
+    // Characters before `consumed` belong to a construct already recognised (the second half of
+    // a comment delimiter, an escaped character, a backslash-newline): they are copied as they are.
+    const char *consumed = text;
+    DigraphContext::State &state = context.state;
     while (read < end) {
         char *write = read;
         char *lineEnd = read;
         while (lineEnd < end && !physical_line_end(*lineEnd))
             ++lineEnd;
         while (read < lineEnd) {
-            const char replacement = lineEnd - read >= 2 ? digraph_replacement(read[0], read[1]) : 0;
-            if (replacement == 0) {
+            if (read < consumed) {
                 *write++ = *read++;
                 continue;
             }
-            *write++ = replacement;
-            read += 2;
+            const char c = *read;
+            // No digraph starts with a character that opens or closes a comment or a literal.
+            if (state == DigraphContext::code || state == DigraphContext::block_comment) {
+                const char replacement = lineEnd - read >= 2 ? digraph_replacement(c, read[1]) : 0;
+                if (replacement != 0) {
+                    *write++ = replacement;
+                    read += 2;
+                    continue;
+                }
+            }
+            switch (state) {
+            case DigraphContext::code:
+                if (c == '"') {
+                    state = DigraphContext::string;
+                } else if (c == '\'') {
+                    state = DigraphContext::character;
+                } else if (c == '\\') {
+                    // Outside literals a backslash takes the next character with it.
+                    consumed = escape_end(read, end);
+                } else if (c == '/') {
+                    const char *next = skip_splices(read + 1, end);
+                    if (next < end && (*next == '*' || *next == '/')) {
+                        state = *next == '*' ? DigraphContext::block_comment : DigraphContext::line_comment;
+                        consumed = next + 1;
+                    }
+                }
+                break;
+            case DigraphContext::block_comment:
+                if (c == '*') {
+                    const char *next = skip_splices(read + 1, end);
+                    if (next < end && *next == '/') {
+                        state = DigraphContext::code;
+                        consumed = next + 1;
+                    }
+                }
+                break;
+            case DigraphContext::line_comment:
+                if (c == '\\')
+                    consumed = after_splice(read, end);
+                break;
+            case DigraphContext::string:
+            case DigraphContext::character:
+                if (c == '\\')
+                    consumed = escape_end(read, end);
+                else if (c == (state == DigraphContext::string ? '"' : '\''))
+                    state = DigraphContext::code;
+                break;
+            }
+            *write++ = *read++;
         }
-        if (write != read)
+        if (write != read) {
+            // A backslash that ended the line still ends it, so that the line stays continued.
+            const bool continued = write[-1] == '\\';
             std::memset(write, ' ', static_cast<std::size_t>(lineEnd - write));
+            if (continued) {
+                write[-1] = ' ';
+                lineEnd[-1] = '\\';
+            }
+        }
+        // A line end that is not spliced ends a literal (unterminated) and a // comment.
+        if (lineEnd < end && lineEnd >= consumed && state != DigraphContext::block_comment)
+            state = DigraphContext::code;
         read = lineEnd < end ? lineEnd + 1 : end;
     }
+}
+
+void replace_digraphs(char *text, int length)
+{
+    DigraphContext context;
+    replace_digraphs(text, length, context);
 }
 
 void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, SearchDir *searchEntry)

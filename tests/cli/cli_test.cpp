@@ -153,19 +153,39 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"KrAloneIsClean", {"empty.c", "out.ptu", "-RESTRICTION=kr"}, {}, BANNER + CLEAN_END, 0}),
     [](const testing::TestParamInfo<RunCase> &info) { return std::string(info.param.name); });
 
-// The catalogues are chosen by the locale's name: the message texts follow LANG.
-TEST(Translations, FollowTheLocaleOfTheRun)
-{
-    const WorkDirectory work({"empty.c"});
-    const std::string english = "Quorvo-F-CMDFATALE,  Wrong command line \n";
-    const ToolRun untranslated = run_tool({"empty.c"}, {}, work.path());
-    EXPECT_EQ(untranslated.status, 7);
-    EXPECT_NE(untranslated.errors.find(english), std::string::npos) << untranslated.errors;
+// The catalogues are chosen by the locale's name: a French locale gives a French run from the
+// identity line to the summary.
+const std::string FRENCH_BANNER = "Quorvo-I-STARTEXEC,  Quorvo Analyseur de code source C 8.3.0.1.342.020\n"
+                                  "Quorvo-I-COPYRIGHT,  Copyright (C) Quorvo. Tous droits r\u00e9serv\u00e9s.\n";
 
-    const ToolRun french = run_tool({"empty.c"}, {{"LANG", "fr_FR.UTF-8"}}, work.path());
+TEST(Translations, FrenchLocaleGivesAFrenchRun)
+{
+    const WorkDirectory work({"french.c"});
+    const ToolRun french = run_tool({"french.c", "french.i", "-PREPRO_ONLY"}, {{"LANG", "fr_FR.UTF-8"}}, work.path());
+    EXPECT_EQ(french.errors, FRENCH_BANNER +
+                                 "Quorvo-W-FILNOTANA,  [./french.c:1] Le fichier absent.h n'est pas analys\u00e9\n"
+                                 "Quorvo-W-DIVISZERO,  [./french.c:2] Division par z\u00e9ro dans #if\n"
+                                 "Quorvo-I-ENDNOEWAR,  Fin d'ex\u00e9cution avec 2 avertissement(s)\n");
+    EXPECT_EQ(french.status, 3);
+    // The digraph of the string is the program's data: it reaches the output as written.
+    EXPECT_NE(work.file("french.i").find("\"function <%s:%d>\""), std::string::npos) << work.file("french.i");
+}
+
+TEST(Translations, FrenchLocaleGivesFrenchCommandLineErrors)
+{
+    const WorkDirectory work({"french.c"});
+    const ToolRun untranslated = run_tool({"french.c"}, {}, work.path());
+    EXPECT_EQ(untranslated.errors, std::string(IDENTITY_LINE) + COPYRIGHT_LINE +
+                                       command_error("Argument missing, generated_file"));
+
+    const ToolRun french = run_tool({"french.c"}, {{"LANG", "fr_FR.UTF-8"}}, work.path());
     EXPECT_EQ(french.status, 7);
-    EXPECT_NE(french.errors.find("Quorvo-F-CMDFATALE,  "), std::string::npos) << french.errors;
-    EXPECT_EQ(french.errors.find(english), std::string::npos) << french.errors;
+    const std::string &errors = french.errors;
+    EXPECT_EQ(errors.rfind(FRENCH_BANNER + "Quorvo Analyse de commande : Argument manquant, fichier_genere\n"
+                           "Utilisation de tavelstart :\n\t<fichier_teste>\n", 0), 0u) << errors;
+    const std::string fatal = "Quorvo-F-CMDFATALE,  Ligne de commande erron\u00e9e \n";
+    ASSERT_GE(errors.size(), fatal.size());
+    EXPECT_EQ(errors.substr(errors.size() - fatal.size()), fatal) << errors;
 }
 
 }  // namespace

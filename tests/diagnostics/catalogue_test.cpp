@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -299,12 +302,52 @@ TEST_F(TranslatedCatalogue, TranslatorCommentTellsCodesOfOneTextApart)
 
 TEST_F(TranslatedCatalogue, TextsWithoutTranslationStayInEnglish)
 {
+    // Only the run summary's catalogue is installed: the other modules' texts stay in English.
+    translators.clear();
+    auto translator = std::make_unique<QTranslator>();
+    ASSERT_TRUE(translator->load("modbas_fr_FR", ZV_DATA_DIR "/lib/locale"));
+    application->installTranslator(translator.get());
+    translators.push_back(std::move(translator));
     register_messages();
     expect_texts({
         {"UNTERCOMM", "%1unterminated comment %2"},
         {"NOGENERAT", "%1tests plan %2 was not generated"},
         {"STARTEXEC", "%1%2"},
+        {"ENDERRNWR", "Fin d'ex\u00e9cution avec %1 erreur(s)"},
     });
+}
+
+// The markers of a text, in order of appearance: a translation must place the same ones.
+std::string markers(const QString &text)
+{
+    std::string found;
+    for (int i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '%' && text[i + 1].isDigit())
+            found += text.mid(i, 2).toStdString();
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(FrenchCatalogues, EveryCodeOfEveryModuleHasAFinishedText)
+{
+    std::map<std::string, std::unique_ptr<QTranslator>> catalogues;
+    for (const char *prefix : {"squelet_", "qrvoident_", "modbas_", "bibli_", "anaccpp_", "cab_"}) {
+        auto translator = std::make_unique<QTranslator>();
+        ASSERT_TRUE(translator->load(QString(prefix) + "fr_FR", ZV_DATA_DIR "/lib/locale")) << prefix;
+        catalogues[prefix] = std::move(translator);
+    }
+    const std::vector<CatalogueEntry> entries = translated_entries();
+    // The 365 codes less the 5 plain ones, and the 4 texts that a later module replaces.
+    ASSERT_EQ(entries.size(), 364u);
+    for (const CatalogueEntry &entry : entries) {
+        SCOPED_TRACE(std::string(entry.module) + " " + entry.code);
+        const QTranslator &catalogue = *catalogues.at(std::string(entry.module) + "_");
+        const QString french = catalogue.translate(entry.context, entry.source,
+                                                   entry.comment.empty() ? nullptr : entry.comment.c_str());
+        ASSERT_FALSE(french.isEmpty());
+        EXPECT_NE(french, QString::fromLatin1(entry.source));
+        EXPECT_EQ(markers(french), markers(QString::fromLatin1(entry.source)));
+    }
 }
 
 TEST_F(TranslatedCatalogue, TranslatorsInstalledAfterRegistrationChangeNothing)

@@ -121,6 +121,10 @@ TEST_F(ScannerTest, ScannerLinesJoinContinuationsAndLoseTrailingBytes)
         {"caf\xe9 x \xe9\xff\t \r\n", {"caf\xe9 x"}},
         {"\?\?=define T \?\?( 1 \?\?)\n", {"#define T [ 1 ]"}},
         {"%:include <a.h>\n", {"#include <a.h>"}},
+        // Digraphs inside literals stay; a comment's apostrophe opens no literal.
+        {"%:define M \"<%s>\" <%\n", {"#define M \"<%s>\" {"}},
+        {"/* don't\n*/ %:include \"a<:b.h\"\n", {"/* don't", "*/ #include \"a<:b.h\""}},
+        {"// it's\n%:define Q '<:'\n", {"// it's", "#define Q '<:'"}},
         {"\n   \n", {"", ""}},
     };
     for (const Case &c : cases)

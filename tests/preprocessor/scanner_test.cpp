@@ -41,7 +41,6 @@ TEST(Digraphs, ReplacedInPlaceKeepingLineLengths)
     const ConversionCase cases[] = {
         {"<: :> <% %> %:", "[ ] { } #     "},
         {"%:%: x\n", "## x  \n"},
-        {"\"a<:b\"\n", "\"a[b\" \n"},
         {"/* %> */\nq", "/* } */ \nq"},
         {"<::>", "[]  "},
         {"<%:", "{: "},
@@ -49,6 +48,47 @@ TEST(Digraphs, ReplacedInPlaceKeepingLineLengths)
     };
     for (const ConversionCase &c : cases)
         EXPECT_EQ(converted(c.input, replace_digraphs), c.expected) << c.input;
+}
+
+// Digraphs are tokens: inside a string or character literal they are the program's data.
+TEST(Digraphs, LiteralsKeepTheirCharacters)
+{
+    const ConversionCase cases[] = {
+        {"f(\"function <%s:%d>\"); <%\n", "f(\"function <%s:%d>\"); { \n"},
+        {"c = '<:'; x<:1:>\n", "c = '<:'; x[1]  \n"},
+        {"\"a\\\"<:\" <:\n", "\"a\\\"<:\" [ \n"},
+        {"'\\'' <%\n", "'\\'' { \n"},
+        // The apostrophe of a comment opens nothing.
+        {"/* don't */ a<:1:>;\n", "/* don't */ a[1];  \n"},
+        {"// don't\n<%\n", "// don't\n{ \n"},
+        {"/* don't\n */ <%\n", "/* don't\n */ { \n"},
+        {"/\\\n* it's */ <:\n", "/\\\n* it's */ [ \n"},
+        // A literal goes on over a backslash-newline and ends, unterminated, at a newline.
+        {"\"a\\\n<:\" <:\n", "\"a\\\n<:\" [ \n"},
+        {"\"a\\\r\n<:\" <:\n", "\"a\\\r\n<:\" [ \n"},
+        {"\"open <:\n<:\n", "\"open <:\n[ \n"},
+        // So does a // comment.
+        {"// it's \\\n<: 'x\n<%\n", "// it's \\\n<: 'x\n{ \n"},
+        // A backslash outside literals takes the next character: \' opens nothing.
+        {"\\'<:\n", "\\'[ \n"},
+        // The padding goes before a backslash that ends the line: the line stays continued.
+        {"#define B <% \\\n}\n", "#define B {  \\\n}\n"},
+    };
+    for (const ConversionCase &c : cases)
+        EXPECT_EQ(converted(c.input, replace_digraphs), c.expected) << c.input;
+}
+
+TEST(Digraphs, ContextCarriesAnOpenCommentOrLiteral)
+{
+    DigraphContext context;
+    std::string first = "x /* it's\n", second = "<% */ 'a<:\\\n", third = "<:' <:\n";
+    replace_digraphs(first.data(), static_cast<int>(first.size()), context);
+    replace_digraphs(second.data(), static_cast<int>(second.size()), context);
+    EXPECT_EQ(second, "{ */ 'a<: \\\n");
+    EXPECT_EQ(context.state, DigraphContext::character);
+    replace_digraphs(third.data(), static_cast<int>(third.size()), context);
+    EXPECT_EQ(third, "<:' [ \n");
+    EXPECT_EQ(context.state, DigraphContext::code);
 }
 
 TEST(Digraphs, LongLineIsConvertedInOnePass)
@@ -112,7 +152,9 @@ TEST_F(ScanTable, CommentsLiteralsAndSplices)
         {"trigraphs before scanning", "?\?=define A 1\nA ?\?! ?\?\?=\n", "\n1  ?\?! ?#  \n", "", 0, 0},
         {"trigraph continuation", "x?\?/  \ny\n", "x    y\n", "", 0, 0},
         {"digraphs before scanning", "%:define B 2\nB <: :>\n", "\n2  [ ]  \n", "", 0, 0},
-        {"digraph in a literal", "\"a<:b\"\n", "\"a[b\" \n", "", 0, 0},
+        {"digraph in a literal", "\"a<:b\" <:\n", "\"a<:b\" [ \n", "", 0, 0},
+        {"trigraph escape in a literal", "\"?\?/\"<:\" <:\n", "\"\\\"<:\" [   \n", "", 0, 0},
+        {"digraph after a comment apostrophe", "// don't\n%:define C 3\nC\n", " \n\n3 \n", "", 0, 0},
     };
     for (const ScanCase &c : cases)
         check(c);

@@ -1,0 +1,33 @@
+# Installs the build into a fresh prefix and checks that the executable, the manual page, the
+# catalogues and the host target pack are there, and that the installed pack serves.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+foreach(file
+    ${BINDIR}/ziriravodo
+    ${MANDIR}/man1/ziriravodo.1
+    ${DATADIR}/ziriravodo/lib/locale/anaccpp_fr_FR.qm
+    ${DATADIR}/ziriravodo/targets/host/ana/tvus_c.def
+    ${DATADIR}/ziriravodo/targets/host/system.def)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+if(NOT IS_DIRECTORY ${PREFIX}/${DATADIR}/ziriravodo/targets/host/lib)
+  message(FATAL_ERROR "not installed: the target pack's lib directory")
+endif()
+
+# The installed tool with the installed pack and nothing else: a file using the host headers is
+# preprocessed with no message.
+set(data ${PREFIX}/${DATADIR}/ziriravodo)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TVUTGT --unset=TVUTPDIR --unset=TVW_ADD_USR_INCLUDE
+                        LANG=C QUORVODIR=${data} TVLTGT=${data}/targets/host
+                        ${PREFIX}/${BINDIR}/ziriravodo ${HOSTED} ${PREFIX}/hosted.i -PREPRO_ONLY
+                RESULT_VARIABLE status ERROR_VARIABLE messages)
+if(NOT status EQUAL 0 OR NOT messages MATCHES "End of execution with 0 error and 0 warning")
+  message(FATAL_ERROR "the installed pack gives status ${status}:\n${messages}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
