@@ -37,6 +37,7 @@ struct PpBuffer {
     char *release;             // freed when the level is popped, or null
     int32_t kind;              // PpBufferKind
     SearchDir *searchEntry;    // file level: include search entry that supplied the file
+    int32_t endReached;        // input: an unterminated macro call has been expanded against its end
 };
 
 // ---------------------------------------------------------------------------------------------
