@@ -68,6 +68,18 @@ PpBuffer *readable_level()
     }
 }
 
+// Keeps a macro's node allocated while its call is read and expanded.
+class PinnedMacro {
+public:
+    explicit PinnedMacro(HashNode *node) : node_(node) { pin_macro(node_); }
+    ~PinnedMacro() { unpin_macro(node_); }
+    PinnedMacro(const PinnedMacro &) = delete;
+    PinnedMacro &operator=(const PinnedMacro &) = delete;
+
+private:
+    HashNode *node_;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Predefined names.
 
@@ -656,9 +668,8 @@ void expand_macro(HashNode *node, PpBuffer *output, int closer)
         push_expansion(node, definition->expansion, definition->length, nullptr);
         return;
     }
-    pin_macro(node);
+    const PinnedMacro pinned(node);
     expand_call(node, closer, output);
-    unpin_macro(node);
 }
 
 PpBuffer *expand_to_buffer(const char *start, const char *end, int keepMarks, int32_t kind)

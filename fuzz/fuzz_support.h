@@ -1,0 +1,53 @@
+// Shared parts of the fuzz targets: one-time set-up, and the run of one input with the end of the
+// run (a fatal or internal error, which throws RunEnded in a fuzzing build) taken back.
+#pragma once
+
+#include "diagnostics/catalogue.h"
+#include "diagnostics/reporter.h"
+#include "preprocessor/preprocessor.h"
+#include "support/memory.h"
+
+#include <algorithm>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The catalogue, and a reporter that formats every message but writes none.
+inline void start_fuzzing()
+{
+    register_messages();
+    set_report_sink([](const std::string &) {});
+}
+
+// Runs body(); returns the status that ended the run early, or -1.
+template <typename Body>
+int run_input(Body body)
+{
+    reset_reporter();
+    try {
+        body();
+    } catch (const RunEnded &ended) {
+        return ended.status;
+    }
+    return -1;
+}
+
+inline std::string input_text(const uint8_t *data, std::size_t size)
+{
+    return std::string(reinterpret_cast<const char *>(data), size);
+}
+
+// What a text can leave for the next one: the target settings of the sizeof and signof pragmas.
+inline void reset_target_settings()
+{
+    static const int32_t initial[5] = {8, 16, 32, 32, 64};
+    std::copy(initial, initial + 5, target_sizes);
+    char_is_unsigned = 0;
+    while (SizeofPragma *pragma = sizeof_pragmas) {
+        sizeof_pragmas = pragma->next;
+        xrelease(pragma->name);
+        xrelease(pragma);
+    }
+}
+
