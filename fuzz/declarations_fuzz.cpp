@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     static SymbolTable *table = new SymbolTable;
     run_input([&] { parse_declarations(text.c_str(), table, "", "fuzz.i", 1, report_message, keepBodies); });
     clear_table(table);
-    reset_target_settings();
+    reset_run_settings();
     return 0;
 }

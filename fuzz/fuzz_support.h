@@ -4,6 +4,7 @@
 
 #include "diagnostics/catalogue.h"
 #include "diagnostics/reporter.h"
+#include "preprocessor/directives.h"
 #include "preprocessor/preprocessor.h"
 #include "support/memory.h"
 
@@ -38,9 +39,15 @@ inline std::string input_text(const uint8_t *data, std::size_t size)
     return std::string(reinterpret_cast<const char *>(data), size);
 }
 
-// What a text can leave for the next one: the target settings of the sizeof and signof pragmas.
-inline void reset_target_settings()
+// What a text can leave for the next one, which a run keeps on purpose: the target settings of
+// the sizeof and signof pragmas, and the pragma aliases.
+inline void reset_run_settings()
 {
+    while (PragmaAlias *alias = pragma_aliases) {
+        pragma_aliases = alias->next;
+        xrelease(alias);
+    }
+    pragma_aliases_tail = nullptr;
     static const int32_t initial[5] = {8, 16, 32, 32, 64};
     std::copy(initial, initial + 5, target_sizes);
     char_is_unsigned = 0;

@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         pp_abandon_run();
     run_input([&] { pp_reset(table, 1); });
     xrelease(result);
-    reset_target_settings();
+    reset_run_settings();
     return 0;
 }

@@ -32,7 +32,7 @@ cmake --build build-fuzz -j "${FUZZ_BUILD_JOBS:-4}" $(printf ' --target %s_fuzz'
 
 work=$root/build-fuzz/fuzz-work
 
-# Seeds from the test fixtures. The first byte of a preprocessor or declaration input is a mode
+# Seeds from the test fixtures and fuzz/regressions/<target>/. The first byte of a preprocessor or declaration input is a mode
 # byte (K&R mode; function bodies kept), so each source seed gets one of each.
 seed() {
   local target=$1 prefix=$2 file=$3 dir=$work/$1/seeds
@@ -48,7 +48,7 @@ make_seeds() {
         seed "$target" '\000' "$file"
         seed "$target" '\001' "$file"
       done < <(find tests examples -type f \( -name '*.c' -o -name '*.h' -o -name '*.i' -o -name '*.def' \
-                 -o -path '*/fixtures/fuzz_*' \) ! -name '*.opt' -print0)
+                 -o -path "*/fixtures/fuzz_*" \) ! -name '*.opt' -print0)
       ;;
     command_line)
       while IFS= read -r -d '' file; do
@@ -56,6 +56,8 @@ make_seeds() {
       done < <(find tests -type f \( -name '*.opt' -o -path '*/fixtures/fuzz_options*' \) -print0)
       ;;
   esac
+  # Inputs of earlier findings, kept with their mode byte.
+  if [ -d "fuzz/regressions/$target" ]; then cp fuzz/regressions/"$target"/* "$work/$target/seeds/"; fi
 }
 
 declare -A dictionary=([preprocessor]=c.dict [declarations]=c.dict [command_line]=options.dict)
