@@ -545,12 +545,8 @@ Chain<Member> member_of(Symbol *symbol)
     return chain_of(symbol != nullptr ? new Member(symbol) : nullptr);
 }
 
-void skip_unnamed_bit_field()
-{
-    scan_raw_text(";},");
-}
-
-Chain<Member> bit_field_member(Symbol *symbol)
+// Takes the width of a bit-field (up to ';', '}' or ',') into a member of `symbol`.
+Chain<Member> bit_field_of(Symbol *symbol)
 {
     const char *start = scan_raw_text(";},");
     const char *stop = decl_lexer.cursor;
@@ -564,6 +560,15 @@ Chain<Member> bit_field_member(Symbol *symbol)
     }
     return chain_of(member);
 }
+
+Chain<Member> unnamed_bit_field()
+{
+    // A nameless member keeps the padding it stands for: without it the struct written back would
+    // have another layout.
+    return bit_field_of(new Symbol(nullptr, nullptr, decl_parse.currentScope));
+}
+
+Chain<Member> bit_field_member(Symbol *symbol) { return bit_field_of(symbol); }
 
 Symbol *pointer_declarator(TypeNode *pointer, Symbol *symbol)
 {
@@ -860,6 +865,11 @@ const char *normalise_bound_text(const char *source)
         } else if (const char *value = enumerator_value_text(word.c_str())) {
             std::string replacement(value);
             blank_controls(replacement);
+            // Inside a longer bound the value is one operand: B * 2 with B = 1 << 2 must not
+            // read 1 << 2 * 2.
+            const bool alone = text.find_first_not_of(' ') == i && text.find_first_not_of(' ', end) == std::string::npos;
+            if (!alone)
+                replacement = operand_text(replacement);
             text.replace(i, end - i, replacement);
             end = i + replacement.size();
         }

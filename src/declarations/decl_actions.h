@@ -109,7 +109,7 @@ TypeNode *declare_record(int isStruct, const char *tag, Chain<Member> members);
 Chain<Member> type_members(TypeNode *specifiers, Chain<Member> members);                     // 58
 Chain<Member> anonymous_member(TypeNode *specifier);                                          // 59
 Chain<Member> member_of(Symbol *symbol);                                                      // 64, 65
-void skip_unnamed_bit_field();                                                                // 66
+Chain<Member> unnamed_bit_field();                                                            // 66
 Chain<Member> bit_field_member(Symbol *symbol);                                               // 67
 Symbol *pointer_declarator(TypeNode *pointer, Symbol *symbol);                                // 69, 88
 Symbol *holder_symbol(DeclaratorHolder *holder);                                              // 68, 87

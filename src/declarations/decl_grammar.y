@@ -208,7 +208,7 @@ struct_declarator_list
 struct_declarator
     : declarator                                            { $$ = member_of($1); }
     | declarator_bis                                        { $$ = member_of($1); }
-    | ':'                                                   { skip_unnamed_bit_field(); $$ = no_chain<Member>(); }
+    | ':'                                                   { $$ = unnamed_bit_field(); }
     | declarator ':'                                        { $$ = bit_field_member($1); }
     ;
 

@@ -570,10 +570,25 @@ const char *closer_of(char opener)
     }
 }
 
-// Identifier tracking for the referenced-name collection: reports [start, p) with whether '('
-// follows after blanks and tabs.
-void report_skipped_identifier(const char *start, const char *end)
+// Whether the identifier at `start` names a member: written after '.' or "->" (white space
+// between them allowed), looking no further back than `scanStart`.
+bool is_member_name(const char *scanStart, const char *start)
 {
+    const char *p = start;
+    while (p > scanStart && (p[-1] == ' ' || p[-1] == '\t' || p[-1] == '\n' || p[-1] == '\r'))
+        --p;
+    if (p > scanStart && p[-1] == '.')
+        return true;
+    return p - scanStart >= 2 && p[-1] == '>' && p[-2] == '-';
+}
+
+// Identifier tracking for the referenced-name collection: reports [start, end) with whether '('
+// follows after blanks and tabs. A member name (s.count, ops->write(b)) is no use of a global or a
+// function of that name and is not reported.
+void report_skipped_identifier(const char *scanStart, const char *start, const char *end)
+{
+    if (is_member_name(scanStart, start))
+        return;
     const char *p = end;
     while (*p == ' ' || *p == '\t')
         ++p;
@@ -628,7 +643,7 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
             const char *start = p;
             while (is_letter(static_cast<unsigned char>(*p)) || is_digit(static_cast<unsigned char>(*p)) || *p == '_')
                 ++p;
-            report_skipped_identifier(start, p);
+            report_skipped_identifier(cursor, start, p);
             continue;
         }
         ++p;

@@ -7,6 +7,7 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -133,6 +134,31 @@ const char *enumerator_value_text(const char *name)
     return found ? *found : nullptr;
 }
 
+std::string operand_text(const std::string &value)
+{
+    const std::string text = trimmed(value);
+    bool word = !text.empty();
+    for (char c : text)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'))
+            word = false;
+    if (word)
+        return text;
+    if (!text.empty() && text.front() == '(') {
+        // Wholly parenthesised when the first '(' closes at the last character.
+        int level = 0;
+        std::size_t i = 0;
+        for (; i < text.size(); ++i) {
+            if (text[i] == '(')
+                ++level;
+            else if (text[i] == ')' && --level == 0)
+                break;
+        }
+        if (i == text.size() - 1)
+            return text;
+    }
+    return "(" + text + ")";
+}
+
 int enumerator_value_count() { return static_cast<int>(enumerator_values().pushed.size()); }
 
 // Each enumerator without an explicit value counts on from the last explicit one: "v+k", or just
@@ -153,7 +179,7 @@ EnumInfo::EnumInfo(const char *tag, int32_t count, Enumerator *first, Enumerator
             haveValue = true;
             k = 1;
         } else {
-            text = haveValue ? trimmed(lastValue) + "+" + std::to_string(k) : std::to_string(k);
+            text = haveValue ? operand_text(trimmed(lastValue)) + "+" + std::to_string(k) : std::to_string(k);
             ++k;
         }
         push_interned_value(enumerator->name, text.c_str());

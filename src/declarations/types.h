@@ -271,6 +271,11 @@ const char *enumerator_value_text(const char *name);
 const char *enumerator_value_text(const char *name, std::size_t length);
 int enumerator_value_count();
 
+// `value` as an operand of a longer expression: parenthesised unless it is a single word (a
+// number or a name) or already wholly parenthesised, so that "1 << 2" counted on reads
+// "(1 << 2)+1" and a bound B * 2 keeps its meaning once B is replaced.
+std::string operand_text(const std::string &value);
+
 // ---------------------------------------------------------------------------------------------
 // Copying and destruction (type model rules; `table` decides which struct, union, enum and
 // typedef nodes are the table's own, see resolve_named_type).

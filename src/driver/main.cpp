@@ -3,6 +3,7 @@
 #include "diagnostics/reporter.h"
 #include "driver/options.h"
 #include "driver/startup.h"
+#include "generator/generate.h"
 #include "generator/settings.h"
 #include "generator/sources.h"
 #include "preprocessor/pp_state.h"
@@ -32,9 +33,10 @@ int main(int argc, char **argv)
     std::string command_line;
     analyse_command_line(argc, argv, command_line);
 
-    // The template generation path is not there yet: without -PREPRO_ONLY the run ends here.
     if (settings.prepro_only)
         preprocess_only();
+    else
+        generate_template(command_line);
 
     end_execution();
 }

@@ -166,6 +166,14 @@ bool same_file_name(const std::string &a, const std::string &b)
     return i == a.size() && j == b.size();
 }
 
+bool denotes_same_file(const std::string &a, const std::string &b)
+{
+    const auto in_directory = [](const std::string &name) {
+        return name.find('/') == std::string::npos ? "./" + name : name;
+    };
+    return same_file_name(a, b) || same_file_name(in_directory(a), in_directory(b)) || same_existing_file(a, b);
+}
+
 char *preprocess_with(const char *text, PreprocessorState *state, int firstLine)
 {
     char *result = nullptr;
@@ -243,10 +251,7 @@ void preprocess_only()
     // "calc" is not "calc.c".
     const std::string &tested = settings.tested_file;
     const std::string &generated = settings.generated_file;
-    const std::string generated_in_directory =
-        generated.find('/') == std::string::npos ? "./" + generated : generated;
-    if (same_file_name(generated, tested) || same_file_name(generated_in_directory, tested) ||
-        same_existing_file(generated, tested))
+    if (denotes_same_file(generated, tested))
         report_fatal_error("IMPOUVFIC", text_from_bytes(generated.c_str()));
 
     init_long_lived_tables();

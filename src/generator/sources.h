@@ -39,6 +39,9 @@ AnalysisTables scratch_tables();
 void complete_file_name(std::string &name, FileKind kind);
 // Equality of file names, where a pair of backslashes in one matches a single one in the other.
 bool same_file_name(const std::string &a, const std::string &b);
+// Whether two names denote the same file: equal names (same_file_name), equal once a bare name
+// gets the "./" that completion gives it, or two paths to one existing file (device and inode).
+bool denotes_same_file(const std::string &a, const std::string &b);
 
 void prepare_tables(AnalysisTables tables, int mode);
 void parse_source_file(const std::string &file, AnalysisTables tables);

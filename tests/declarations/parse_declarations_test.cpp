@@ -124,8 +124,9 @@ TEST_F(Declarations, StructsUnionsAndBitFields)
     const Symbol *s = symbol("s");
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->type->kind, KIND_STRUCT);
-    EXPECT_EQ(members(s->type), (std::vector<std::string>{"a:int: 3", "b:unsigned: 2", "c:unsigned"}));
-    EXPECT_EQ(s->type->asRecord()->memberCount, 3);
+    // The unnamed bit-field stays, without a name, so that the layout written back is the same.
+    EXPECT_EQ(members(s->type), (std::vector<std::string>{"a:int: 3", ":int: 5", "b:unsigned: 2", "c:unsigned"}));
+    EXPECT_EQ(s->type->asRecord()->memberCount, 4);
     EXPECT_EQ(members(tag("V", KIND_UNION)), (std::vector<std::string>{"i:int", "f:float"}));
 }
 
@@ -265,6 +266,31 @@ TEST_F(Declarations, BoundNormalisationRules)
     EXPECT_STREQ(normalise_bound_text("f()"), "f()");
     EXPECT_EQ(normalise_bound_text("   "), nullptr);
     EXPECT_EQ(normalise_bound_text(nullptr), nullptr);
+}
+
+// An enumeration constant whose value is more than one token stays one operand of the bound that
+// names it, explicit values and counted-on ones alike; a bound naming the constant alone is its
+// value text unchanged.
+TEST_F(Declarations, EnumeratorValuesInLongerBoundsAreParenthesised)
+{
+    const BoundCase cases[] = {
+        {"enum { A = 1 << 2, B }; int t[B * 2];", "((1<<2)+1)*2"},
+        {"enum { A2 = 1 << 2 }; int t[A2 * 2];", "(1<<2)*2"},
+        {"enum { A3 = (4) }; int t[A3 * 2];", "(4)*2"},
+        {"enum { A4 = 1 << 2, B4 }; int t[B4];", "(1<<2)+1"},
+        {"enum { A5 = 1 << 2 }; int t[ A5 ];", "1<<2"},
+        {"enum { A6 = 3, B6 }; int t[B6 * 2];", "(3+1)*2"},
+        {"enum { A7 = 3 }; int t[A7 * 2];", "3*2"},
+        {"enum { A8 = -1 }; int t[4 - A8];", "4-(-1)"},
+    };
+    for (const BoundCase &c : cases) {
+        parse(c.text);
+        const Symbol *s = symbol("t");
+        ASSERT_TRUE(s && s->type && s->type->kind == KIND_ARRAY) << c.text;
+        const char *bound = s->type->asArray()->boundText;
+        EXPECT_STREQ(bound ? bound : "", c.bound) << c.text;
+        clear_table(&table);
+    }
 }
 
 TEST_F(Declarations, VeryLongBoundIsEvaluated)

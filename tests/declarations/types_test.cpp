@@ -97,7 +97,7 @@ TEST(EnumeratorValues, CountOnFromTheLastExplicitValue)
     } cases[] = {
         {{{"A1", nullptr}, {"B1", "5"}, {"C1", nullptr}}, {"0", "5", "5+1"}},
         {{{"A2", nullptr}, {"B2", nullptr}, {"C2", "X << 2"}, {"D2", nullptr}, {"E2", nullptr}},
-         {"0", "1", "X << 2", "X << 2+1", "X << 2+2"}},
+         {"0", "1", "X << 2", "(X << 2)+1", "(X << 2)+2"}},
         {{{"A3", " 7 "}, {"B3", nullptr}}, {" 7 ", "7+1"}},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,308 @@
+#include "declarations/name_uses.h"
+
+#include "declarations/declarations.h"
+#include "declarations/decl_lexer.h"
+#include "declarations/images.h"
+#include "declarations/symbol_table.h"
+#include "declarations/types.h"
+#include "preprocessor/preprocessor.h"
+#include "support/text_table.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+NameUse *name_uses = nullptr;
+
+namespace {
+
+// The words never recorded before system.def adds its own: the analyser's list, then the C and
+// compiler keywords and builtins that can stand before '(' in a body (casts, asm statements,
+// attributes, va_arg) but can never be provided by a test as a function.
+const char *const BUILT_IN_IGNORED[] = {
+    "asm", "int", "char", "long", "short", "float", "double", "unsigned", "signed", "struct", "typedef",
+    "enum", "union", "static", "extern", "const", "main", "for", "switch", "case", "default", "break",
+    "continue", "if", "then", "else", "while", "goto", "do", "return", "sizeof", "typeof",
+    // Keywords and their compiler spellings.
+    "auto", "register", "void", "volatile", "inline", "restrict", "_Bool", "_Complex", "_Imaginary",
+    "_Alignas", "_Alignof", "_Atomic", "_Generic", "_Noreturn", "_Static_assert", "_Thread_local",
+    "__asm", "__asm__", "__attribute", "__attribute__", "__const", "__const__", "__inline", "__inline__",
+    "__signed", "__signed__", "__volatile", "__volatile__", "__typeof", "__typeof__", "__alignof",
+    "__alignof__", "__extension__", "__restrict", "__restrict__", "__label__", "__real__", "__imag__",
+    "__thread", "__auto_type", "__int128", "__declspec",
+    // Variable-argument and layout macros when left unexpanded.
+    "va_arg", "va_start", "va_end", "va_copy", "__va_arg", "offsetof",
+};
+
+constexpr const char BUILTIN_PREFIX[] = "__builtin_";
+
+struct Collection {
+    std::unordered_map<const char *, NameUse *> uses;  // by interned name
+    std::unordered_set<const char *> ignored;          // interned names
+    bool ignoredBuilt = false;
+    std::vector<NameUse *> unresolved;  // entries without a declaration yet, oldest first
+    // Answers of in_system_directory by interned unit, valid for one state of system_dirs.
+    std::unordered_map<const char *, bool> systemUnits;
+    const SystemDir *systemDirsSeen = nullptr;
+};
+
+Collection &collection()
+{
+    static Collection *instance = new Collection;  // lives for the process
+    return *instance;
+}
+
+void build_ignored_names()
+{
+    Collection &c = collection();
+    c.ignoredBuilt = true;
+    for (const char *word : BUILT_IN_IGNORED)
+        c.ignored.insert(intern_text(word));
+    const char *directory = std::getenv("TVUTPDIR");
+    if (directory == nullptr || *directory == '\0')
+        return;
+    std::ifstream words(std::string(directory) + "/system.def", std::ios::binary);
+    std::string word;
+    while (words >> word)  // any white space separates the words
+        c.ignored.insert(intern_text(word.c_str()));
+}
+
+// A path in a comparable form: '\' read as '/', repeated separators collapsed, a final separator
+// dropped.
+std::string normalised_path(const char *path)
+{
+    std::string result;
+    for (const char *p = path; *p != '\0'; ++p) {
+        const char c = *p == '\\' ? '/' : *p;
+        if (c == '/' && !result.empty() && result.back() == '/')
+            continue;
+        result.push_back(c);
+    }
+    if (result.size() > 1 && result.back() == '/')
+        result.pop_back();
+    return result;
+}
+
+bool has_drive(const std::string &path)
+{
+    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+// Whether `directory` is `file` or one of its ancestors, by whole components.
+bool directory_contains(std::string directory, std::string file)
+{
+    if (has_drive(directory) != has_drive(file)) {
+        if (has_drive(directory))
+            directory.erase(0, 2);
+        else
+            file.erase(0, 2);
+    }
+    if (directory.empty() || file.compare(0, directory.size(), directory) != 0)
+        return false;
+    return file.size() == directory.size() || directory.back() == '/' || file[directory.size()] == '/';
+}
+
+// The declaration text of a symbol in `form`, with the native-line prefix.
+const char *declaration_image(Symbol *symbol, int form)
+{
+    std::string text;
+    declaration_text(symbol, text, symbol->name, form, 0, 0, "    #");
+    return intern_text(text.c_str());
+}
+
+bool declares_typedef_name(const Symbol *symbol)
+{
+    return symbol->type != nullptr && symbol->type->kind == KIND_TYPEDEF &&
+           symbol->type->asTypedef()->name == symbol->name;
+}
+
+// The use can never be a call of a function the test provides.
+void make_not_callable(NameUse *use)
+{
+    use->notCallable = true;
+    use->usedAsCall = 0;
+}
+
+// Takes what the declaration found for a use tells. False when the name belongs to a system
+// directory and is to be ignored.
+bool apply_declaration(NameUse *use, Symbol *symbol)
+{
+    use->resolved = true;
+    if (symbol->unit != nullptr && in_system_directory(symbol->unit))
+        return false;
+    if (declares_typedef_name(symbol)) {
+        make_not_callable(use);
+        return true;
+    }
+    const TypeNode *type = follow_typedefs(symbol->type);
+    const bool function = type != nullptr && type->kind == KIND_FUNCTION;
+    if (symbol->storage & SC_STATIC) {
+        // A static function keeps its calls; a static object is called only through a pointer.
+        if (!function)
+            make_not_callable(use);
+        return true;
+    }
+    if (function) {
+        use->usedAsCall = 1;
+        use->declarationText = declaration_image(symbol, 4);
+        use->unit = symbol->unit;
+    } else {
+        use->storage = symbol->storage;
+        use->unit = symbol->unit;
+        use->declarationText = declaration_image(symbol, 3);
+        make_not_callable(use);  // an object called through is a function pointer
+    }
+    return true;
+}
+
+// A use whose declaration lies in a system directory: it stays in the list but no section
+// sees it any more.
+void ignore_use(NameUse *use)
+{
+    collection().ignored.insert(use->name);
+    use->referenced = 0;
+    use->usedAsCall = 0;
+    use->defined = 1;
+    use->declarationText = nullptr;
+}
+
+Symbol *declaration_of(const char *name, const SymbolTable *table)
+{
+    const TableEntry *entry = lookup_interned_ordinary(name, table, nullptr);
+    return entry != nullptr ? entry->symbol : nullptr;
+}
+
+// Looks a use without declaration up again in the current table.
+void resolve(NameUse *use, const SymbolTable *table)
+{
+    if (use->resolved)
+        return;
+    Symbol *symbol = declaration_of(use->name, table);
+    if (symbol != nullptr && !apply_declaration(use, symbol))
+        ignore_use(use);
+}
+
+void push_front(NameUse *use)
+{
+    Collection &c = collection();
+    use->next = name_uses;
+    name_uses = use;
+    c.uses.emplace(use->name, use);
+    c.unresolved.push_back(use);
+}
+
+}  // namespace
+
+NameUse *find_name_use(const char *name)
+{
+    const auto &uses = collection().uses;
+    const auto found = uses.find(name);
+    return found != uses.end() ? found->second : nullptr;
+}
+
+void install_name_collection()
+{
+    skipped_identifier_hook = report_identifier;
+    defined_function_hook = record_defined_function;
+}
+
+bool is_ignored_name(const char *name)
+{
+    Collection &c = collection();
+    if (!c.ignoredBuilt)
+        build_ignored_names();
+    return c.ignored.count(name) != 0 || std::string(name).compare(0, sizeof BUILTIN_PREFIX - 1, BUILTIN_PREFIX) == 0;
+}
+
+bool in_system_directory(const char *file)
+{
+    Collection &c = collection();
+    if (c.systemDirsSeen != system_dirs) {
+        c.systemUnits.clear();
+        c.systemDirsSeen = system_dirs;
+    }
+    const auto known = c.systemUnits.find(file);
+    if (known != c.systemUnits.end())
+        return known->second;
+    const std::string path = normalised_path(file);
+    bool inside = false;
+    for (const SystemDir *dir = system_dirs; dir != nullptr && !inside; dir = dir->next)
+        inside = directory_contains(normalised_path(dir->directory), path);
+    c.systemUnits.emplace(file, inside);
+    return inside;
+}
+
+void report_identifier(int usedAsCall, const char *start, const char *end)
+{
+    if (start == nullptr || end <= start)
+        return;
+    const char *name = intern_text(start, static_cast<std::size_t>(end - start));
+    if (is_ignored_name(name))
+        return;
+    const SymbolTable *table = decl_parse.currentTable;
+    if (NameUse *use = find_name_use(name)) {
+        use->referenced = 1;
+        if (!use->notCallable)
+            use->usedAsCall |= usedAsCall;
+        resolve(use, table);
+        return;
+    }
+    auto *use = new NameUse(name);
+    use->referenced = 1;
+    use->usedAsCall = usedAsCall;
+    if (Symbol *symbol = declaration_of(name, table)) {
+        if (!apply_declaration(use, symbol)) {
+            collection().ignored.insert(name);
+            delete use;
+            return;
+        }
+    }
+    push_front(use);
+}
+
+void record_defined_function(const char *name)
+{
+    if (!collecting_names || name == nullptr)
+        return;
+    if (NameUse *use = find_name_use(name)) {
+        use->defined = 1;
+        return;
+    }
+    auto *use = new NameUse(name);
+    use->defined = 1;
+    use->usedAsCall = 1;
+    push_front(use);
+}
+
+void resolve_name_uses(const SymbolTable *table)
+{
+    std::vector<NameUse *> &unresolved = collection().unresolved;
+    std::size_t kept = 0;
+    for (NameUse *use : unresolved) {
+        resolve(use, table);
+        if (!use->resolved)
+            unresolved[kept++] = use;
+    }
+    unresolved.resize(kept);
+}
+
+void reset_name_uses()
+{
+    Collection &c = collection();
+    for (NameUse *use = name_uses; use != nullptr;) {
+        NameUse *next = use->next;
+        delete use;
+        use = next;
+    }
+    name_uses = nullptr;
+    c.uses.clear();
+    c.unresolved.clear();
+    c.ignored.clear();
+    c.ignoredBuilt = false;
+    c.systemUnits.clear();
+    c.systemDirsSeen = nullptr;
+}

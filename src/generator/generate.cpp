@@ -1,0 +1,214 @@
+#include "generator/generate.h"
+
+#include "declarations/name_uses.h"
+#include "declarations/symbol_table.h"
+#include "declarations/types.h"
+#include "diagnostics/file_names.h"
+#include "diagnostics/reporter.h"
+#include "generator/environments.h"
+#include "generator/header.h"
+#include "generator/keywords.h"
+#include "generator/output.h"
+#include "generator/services.h"
+#include "generator/settings.h"
+#include "generator/sources.h"
+#include "preprocessor/preprocessor.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace {
+
+void line(const std::string &text) { write_line(template_name, template_stream, text); }
+
+// The five lines that announce a section: separators around the row's text.
+void banner(const KeywordRow &row)
+{
+    line(SEPARATOR_LINE);
+    line("--");
+    line(keyword(row));
+    line("--");
+    line(SEPARATOR_LINE);
+}
+
+// The values of a list option, each completed with the default extension of `kind`.
+std::vector<std::string> completed_names(const NameList &names, FileKind kind)
+{
+    std::vector<std::string> completed;
+    for (const NameNode &node : names) {
+        std::string name = node.text;
+        complete_file_name(name, kind);
+        completed.push_back(name);
+    }
+    return completed;
+}
+
+bool is_directory(const std::string &name)
+{
+    struct stat status {};
+    return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+[[noreturn]] void refuse(const std::string &name) { report_fatal_error("IMPOUVFIC", text_from_bytes(name.c_str())); }
+
+// An output that would replace an input, or a directory, is refused before anything is renamed
+// or written, so that a mistyped command line never costs the user a source or a template.
+void refuse_overwriting_inputs()
+{
+    if (file_unreadable(settings.tested_file.c_str()))
+        refuse(settings.tested_file);
+
+    std::vector<std::string> inputs{settings.tested_file};
+    for (const std::string &name : completed_names(settings.integrated_files, KIND_SOURCE))
+        inputs.push_back(name);
+    for (const std::string &name : completed_names(settings.simulated_files, KIND_SOURCE))
+        inputs.push_back(name);
+    for (const std::string &name : completed_names(settings.used_files, KIND_HEADER))
+        inputs.push_back(name);
+    if (!settings.std_define_file.empty())
+        inputs.push_back(settings.std_define_file);
+
+    std::vector<std::string> outputs{settings.generated_file};
+    if (!settings.symbtab_file.empty()) {
+        if (denotes_same_file(settings.symbtab_file, settings.generated_file))
+            refuse(settings.symbtab_file);
+        outputs.push_back(settings.symbtab_file);
+    }
+    for (const std::string &output : outputs) {
+        if (is_directory(output))
+            refuse(output);
+        for (const std::string &input : inputs)
+            if (denotes_same_file(output, input))
+                refuse(output);
+    }
+}
+
+// The environment block of each file of a list, analysed afresh in the scratch pair.
+void write_environments(const NameList &files)
+{
+    for (const std::string &file : completed_names(files, KIND_SOURCE)) {
+        const AnalysisTables scratch = scratch_tables();
+        prepare_tables(scratch, 0);
+        parse_source_file(file, scratch);
+        write_file_environment(file, scratch.table, false);
+        pp_reset(scratch.state->macros, 0);
+        clear_table(scratch.table);
+    }
+}
+
+}  // namespace
+
+void generate_template(const std::string &commandLine)
+{
+    if (open_template(commandLine)) {
+        write_template_sections();
+        finish_template(commandLine);
+    }
+}
+
+bool open_template(const std::string &commandLine)
+{
+    complete_file_name(settings.tested_file, KIND_SOURCE);
+    complete_file_name(settings.generated_file, KIND_GENERATED);
+    if (!settings.symbtab_file.empty())
+        complete_file_name(settings.symbtab_file, KIND_LISTING);
+    if (!settings.std_define_file.empty())
+        complete_file_name(settings.std_define_file, KIND_STD_DEFINE);
+    refuse_overwriting_inputs();
+
+    install_name_collection();
+    init_long_lived_tables();
+    back_up_generated_file();
+    template_name = settings.generated_file;
+    if (!open_output_file(template_name, OUTPUT_WRITE, &template_stream))
+        return false;
+    write_header(template_stream, commandLine);
+    return true;
+}
+
+void write_template_sections()
+{
+    write_header_line();
+    if (!settings.insert_mode)
+        copy_tested_includes();
+
+    collecting_names = 1;
+    if (!settings.used_files.empty()) {
+        banner(CMT_USE_DECLARATIONS);
+        line("");
+        for (const std::string &file : completed_names(settings.used_files, KIND_HEADER))
+            write_used_file_declarations(file);
+        for (const NameNode &node : settings.used_files)
+            mark_used_file_functions(node.text);
+        line("");
+    }
+    if (settings.insert_mode) {
+        banner(CMT_INSERT_DECLARATIONS);
+        line("");
+        write_inserted_file_declarations(settings.tested_file);
+        line("");
+    } else {
+        banner(CMT_TESTED_FILE_DECLARATIONS);
+        write_tested_file_declarations(settings.tested_file);
+    }
+    if (!settings.integrated_files.empty()) {
+        banner(CMT_INTEGRATE_DECLARATIONS);
+        line("");
+        for (const std::string &file : completed_names(settings.integrated_files, KIND_SOURCE))
+            write_integrated_file_declarations(file);
+        line("");
+    }
+    line(SEPARATOR_LINE);
+    line("");
+    line(keyword(KW_BEGIN));
+    line("");
+    collecting_names = 0;
+
+    if (!settings.simulated_files.empty()) {
+        banner(CMT_SIMULATED_STUBS);
+        for (const std::string &file : completed_names(settings.simulated_files, KIND_SOURCE))
+            write_simulated_file_stubs(file);
+    }
+    if (needs_unit_stubs()) {
+        banner(CMT_UNIT_STUBS);
+        write_unit_stubs();
+    }
+    banner(CMT_ENVIRONMENTS);
+    line("");
+    if (!settings.integrated_files.empty()) {
+        line(SEPARATOR_LINE);
+        line(keyword(CMT_INTEGRATED_FILES_ENVIRONMENTS));
+        line(SEPARATOR_LINE);
+        write_environments(settings.integrated_files);
+    }
+    if (!settings.simulated_files.empty()) {
+        line(SEPARATOR_LINE);
+        line(keyword(CMT_SIMULATED_FILES_ENVIRONMENTS));
+        line(SEPARATOR_LINE);
+        write_environments(settings.simulated_files);
+    }
+    line(SEPARATOR_LINE);
+    line(keyword(settings.insert_mode ? CMT_INSERTED_FILE_ENVIRONMENT : CMT_TESTED_FILE_ENVIRONMENT));
+    line(SEPARATOR_LINE);
+    {
+        const AnalysisTables scratch = scratch_tables();
+        prepare_tables(scratch, 0);
+        parse_source_file(settings.tested_file, scratch);
+        write_file_environment(settings.tested_file, scratch.table, settings.insert_mode);
+        pp_reset(scratch.state->macros, 0);
+        clear_table(scratch.table);
+    }
+    banner(CMT_SERVICES);
+    write_services();
+}
+
+void finish_template(const std::string &commandLine)
+{
+    if (!settings.symbtab_file.empty())
+        make_symbol_listing(commandLine);
+    pp_reset(used_file_tables().state->macros, 0);
+    pp_reset(environment_tables().state->macros, 1);
+    close_output_file(template_name, template_stream);
+    template_stream = nullptr;
+}

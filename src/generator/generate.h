@@ -1,0 +1,19 @@
+// The template work path: opens the template, writes its sections in order, writes the optional
+// symbol-table listing and closes the template.
+#pragma once
+
+#include <string>
+
+// The whole template run for the command-line echo `commandLine`.
+void generate_template(const std::string &commandLine);
+
+// Completes the file names, refuses an output name that would overwrite an input, prepares the
+// long-lived tables, backs up an existing template, opens it and writes its header.
+bool open_template(const std::string &commandLine);
+// Every section after the header, in the template's order.
+void write_template_sections();
+// The listing (with -SYMBTAB), the resets of the long-lived preprocessor states, the close.
+void finish_template(const std::string &commandLine);
+
+// The -SYMBTAB listing of the environment table (symbol_listing.cpp).
+void make_symbol_listing(const std::string &commandLine);

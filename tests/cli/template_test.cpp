@@ -1,0 +1,188 @@
+// The template run as a user makes it: whole template files compared byte for byte (the date of
+// the header matched by its form), standard-error lines and statuses.
+#include "cli_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string BANNER = std::string(IDENTITY_LINE) + COPYRIGHT_LINE;
+const std::string CLEAN_END = "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n";
+const std::string DATE_MARK = "--%d DATE : <date>";
+
+std::string fixture(const std::string &name)
+{
+    std::ifstream stream(std::string(ZV_FIXTURES) + "/" + name, std::ios::binary);
+    if (!stream)
+        return "<missing fixture " + name + ">";
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+void write_file(const std::string &path, const std::string &contents)
+{
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+// The template with the date of its header replaced by a mark, when the date has the form that
+// ctime gives ("Fri Dec 18 22:26:01 2026"); any other date text stays and fails the comparison.
+std::string with_date_mark(const std::string &text)
+{
+    static const std::regex date("--%d DATE : [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
+    return std::regex_replace(text, date, DATE_MARK, std::regex_constants::format_first_only);
+}
+
+struct TemplateCase {
+    const char *name;
+    const char *tree;  // fixture folder under template/, copied into the work directory
+    std::vector<std::string> arguments;
+    EnvironmentChanges environment;
+    const char *output;    // the template written, in the work directory
+    const char *expected;  // its expected text under template_expected/
+};
+
+void PrintTo(const TemplateCase &c, std::ostream *os) { *os << c.name; }
+
+class Templates : public testing::TestWithParam<TemplateCase> {};
+
+TEST_P(Templates, AreWrittenByteForByte)
+{
+    const TemplateCase &c = GetParam();
+    WorkDirectory work;
+    work.copy_tree(std::string("template/") + c.tree);
+    const ToolRun run = run_tool(c.arguments, c.environment, work.path());
+    EXPECT_EQ(run.errors, BANNER + CLEAN_END);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(with_date_mark(work.file(c.output)), fixture(std::string("template_expected/") + c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Templates,
+    testing::Values(
+        // The generation driver's worked example; the header echoes the tool's own command name,
+        // as the command line builds it, where the example shows another.
+        TemplateCase{"WorkedExampleWithTheToolsOwnCommandEcho", "worked", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "worked.ptu"},
+        // The services' worked examples: parameters, a void function, a struct pointer and a text.
+        TemplateCase{"ServicesOfTheWorkedExamples", "services", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "services.ptu"},
+        TemplateCase{"ServicesInFrench", "services", {"calc.c", "calc.ptu"}, {{"TAVELLAN", "FR"}}, "calc.ptu", "services_fr.ptu"},
+        TemplateCase{"ServicesInFrenchWithAccents", "services", {"calc.c", "calc.ptu"}, {{"TAVELLAN", "fa"}}, "calc.ptu", "services_fa.ptu"},
+        TemplateCase{"OnlyTheNamedService", "services", {"calc.c", "calc.ptu", "-SERVICE=add"}, {}, "calc.ptu", "service_add.ptu"},
+        TemplateCase{"ServiceNamesAreCaseSensitive", "services", {"calc.c", "calc.ptu", "-SERVICE=ADD"}, {}, "calc.ptu", "service_none.ptu"},
+        TemplateCase{"DuplicateNamesAreNumbered", "duplicates", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "duplicates.ptu"},
+        TemplateCase{"InlineFunctionsOfTheTestedHeader", "inline", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "inline.ptu"},
+        TemplateCase{"StaticFunctionsWithInsert", "inline", {"calc.c", "calc.ptu", "-INSERT"}, {}, "calc.ptu", "inline_insert.ptu"},
+        TemplateCase{"TestedFileWithHeaders", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {}, "dev.ptu", "features.ptu"},
+        TemplateCase{"TestedFileGivenWithoutExtension", "worked", {"calc", "calc"}, {}, "calc.ptu", "worked_completed.ptu"}),
+    [](const testing::TestParamInfo<TemplateCase> &info) { return std::string(info.param.name); });
+
+TEST(Template, AnExistingTemplateIsKeptUnderTheBackupName)
+{
+    WorkDirectory work;
+    work.copy_tree("template/worked");
+    write_file(work.path() + "/calc.ptu", "edited template\n");
+    const ToolRun run = run_tool({"calc.c", "calc.ptu"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER +
+                              "Quorvo-I-FICRENAME,  The file 'generated_file' has been renamed in "
+                              "'generated_file'_bck: ./calc.ptu\n" +
+                              CLEAN_END);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(work.file("calc.ptu_bck"), "edited template\n");
+    EXPECT_EQ(with_date_mark(work.file("calc.ptu")), fixture("template_expected/worked.ptu"));
+}
+
+// Long element lines are continued before " => " on lines that start with "&".
+TEST(Template, LongElementLinesAreContinued)
+{
+    WorkDirectory work;
+    std::string source = "struct big {";
+    for (int i = 0; i < 700; ++i)
+        source += " int member_" + std::to_string(i) + ";";
+    source += " };\nint f(struct big *b) { return 0; }\n";
+    write_file(work.path() + "/big.c", source);
+    const ToolRun run = run_tool({"big.c", "big.ptu"}, {}, work.path());
+    EXPECT_EQ(run.status, 0);
+    const std::string text = work.file("big.ptu");
+    std::istringstream lines(text);
+    std::string line;
+    std::string element;
+    int continued = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_LE(line.size(), 4096u + 200u);
+        if (line.rfind("        STRUCTURE b,", 0) == 0) {
+            element = line;
+        } else if (!element.empty() && line.rfind("&=> ", 0) == 0) {
+            ++continued;
+            element += " " + line.substr(1);
+        } else if (!element.empty()) {
+            break;
+        }
+    }
+    EXPECT_GE(continued, 2);
+    std::string whole = "        STRUCTURE b,\t\tinit = { ";
+    for (int i = 0; i < 700; ++i)
+        whole += (i ? ", member_" : "member_") + std::to_string(i) + " => 0";
+    whole += " },\t\tev = init";
+    EXPECT_EQ(element, whole);
+}
+
+// Every refusal leaves the inputs and an existing template as they were.
+struct RefusalCase {
+    const char *name;
+    std::vector<std::string> arguments;
+    const char *refused;  // the name in the message
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
+class Refusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, EndTheRunBeforeAnythingIsRenamedOrWritten)
+{
+    const RefusalCase &c = GetParam();
+    WorkDirectory work;
+    work.copy_tree("template/worked");
+    write_file(work.path() + "/lib.c", "int lib;\n");
+    write_file(work.path() + "/use.h", "int use;\n");
+    write_file(work.path() + "/std.def", "#define STD 1\n");
+    write_file(work.path() + "/calc.ptu", "edited template\n");
+    mkdir((work.path() + "/folder.d").c_str(), 0755);
+    const std::string tested = work.file("calc.c");
+    const ToolRun run = run_tool(c.arguments, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-F-IMPOUVFIC,  Cannot open the file " + c.refused + "\n");
+    EXPECT_EQ(run.status, 7);
+    EXPECT_EQ(work.file("calc.c"), tested);
+    EXPECT_EQ(work.file("lib.c"), "int lib;\n");
+    EXPECT_EQ(work.file("use.h"), "int use;\n");
+    EXPECT_EQ(work.file("std.def"), "#define STD 1\n");
+    EXPECT_EQ(work.file("calc.ptu"), "edited template\n");
+    EXPECT_EQ(work.file("calc.ptu_bck"), "<missing>");
+    EXPECT_EQ(work.file("calc.c_bck"), "<missing>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refusals,
+    testing::Values(
+        RefusalCase{"GeneratedIsTheTestedFile", {"calc.c", "calc.c"}, "./calc.c"},
+        RefusalCase{"GeneratedIsTheTestedFileInInsertMode", {"calc.c", "./calc.c", "-INSERT"}, "./calc.c"},
+        RefusalCase{"GeneratedIsTheTestedFileByAnotherPath", {"calc.c", "folder.d/../calc.c"}, "folder.d/../calc.c"},
+        RefusalCase{"GeneratedIsAnIntegratedFile", {"calc.c", "lib.c", "-INTEGRATE=lib"}, "./lib.c"},
+        RefusalCase{"GeneratedIsASimulatedFile", {"calc.c", "lib.c", "-SIMULATE=lib.c"}, "./lib.c"},
+        RefusalCase{"GeneratedIsAUsedFile", {"calc.c", "use.h", "-USE=use"}, "./use.h"},
+        RefusalCase{"GeneratedIsTheStandardDefineFile", {"calc.c", "std.def", "-STD_DEFINE=std.def"}, "./std.def"},
+        RefusalCase{"GeneratedIsADirectory", {"calc.c", "folder.d"}, "./folder.d"},
+        RefusalCase{"ListingIsTheTestedFile", {"calc.c", "calc.ptu", "-SYMBTAB=calc.c"}, "./calc.c"},
+        RefusalCase{"ListingIsTheGeneratedFile", {"calc.c", "calc.ptu", "-SYMBTAB=calc.ptu"}, "./calc.ptu"},
+        RefusalCase{"ListingIsAUsedFile", {"calc.c", "calc.ptu", "-USE=use.h", "-SYMBTAB=use.h"}, "./use.h"},
+        RefusalCase{"TestedFileCannotBeRead", {"calx.c", "calc.ptu"}, "./calx.c"}),
+    [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,481 @@
+#include "declarations/images.h"
+
+#include "decl_parse_support.h"
+
+#include "preprocessor/pp_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A symbol of the parsed table: "name" (ordinary), "struct S", "union U", "enum E" (tags) or
+// "f.p" (the parameter p of the function f, "f.2" the second one).
+class Images : public DeclarationTest {
+protected:
+    Symbol *find(const std::string &what)
+    {
+        for (const auto &[word, kind] : {std::pair<const char *, int>{"struct ", KIND_STRUCT},
+                                         {"union ", KIND_UNION},
+                                         {"enum ", KIND_ENUM}}) {
+            if (what.rfind(word, 0) == 0) {
+                TableEntry *entry = lookup_tag(intern_text(what.substr(std::strlen(word)).c_str()), &table, kind);
+                return entry ? entry->symbol : nullptr;
+            }
+        }
+        const std::size_t dot = what.find('.');
+        TableEntry *entry = lookup_ordinary(intern_text(what.substr(0, dot).c_str()), &table, "");
+        if (!entry || dot == std::string::npos)
+            return entry ? entry->symbol : nullptr;
+        const TypeNode *type = entry->symbol->type;
+        if (!type || type->kind != KIND_FUNCTION)
+            return nullptr;
+        const std::string parameter = what.substr(dot + 1);
+        int position = 0;
+        for (Parameter *p = type->asFunction()->firstParam; p; p = p->next) {
+            ++position;
+            if ((p->symbol->name && parameter == p->symbol->name) || parameter == std::to_string(position))
+                return p->symbol;
+        }
+        return nullptr;
+    }
+
+    // The text of a symbol; the return variable and the call take the symbol's own name.
+    std::string text(const char *what, int form, bool inlineAggregates = false, bool storageWords = false,
+                     const char *prefix = "")
+    {
+        Symbol *s = find(what);
+        if (!s)
+            return "<no symbol " + std::string(what) + ">";
+        return declaration_text(s, s->name, form, inlineAggregates, storageWords, prefix);
+    }
+};
+
+struct TextCase {
+    const char *label;
+    const char *source;
+    const char *symbol;
+    int form;
+    const char *expected;
+    bool inlineAggregates = false;
+    bool storageWords = false;
+    const char *prefix = "";
+};
+
+std::string case_name(const ::testing::TestParamInfo<TextCase> &info) { return info.param.label; }
+
+class DeclarationTexts : public Images, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(DeclarationTexts, Text)
+{
+    const TextCase &c = GetParam();
+    parse(c.source);
+    EXPECT_EQ(message_lines(), std::vector<std::string>()) << c.source;
+    EXPECT_EQ(text(c.symbol, c.form, c.inlineAggregates, c.storageWords, c.prefix), c.expected) << c.source;
+}
+
+const TextCase plain_texts[] = {
+    {"PointerToFunction", "int (*pf)(int a);", "pf", 0, "int (*pf)(int a);"},
+    {"ArrayOfPointers", "char *names[4];", "names", 0, "char *names[4];"},
+    {"PointerToArrayOfPointers", "int *(*p)[3];", "p", 0, "int *(*p)[3];"},
+    {"PointerToArray", "int (*pa)[10];", "pa", 0, "int (*pa)[10];"},
+    {"ArrayOfFunctionPointers", "int (*ops[3])(int, char *);", "ops", 0, "int (*ops[3])(int, char *);"},
+    {"TwoDimensions", "double m[2][3];", "m", 0, "double m[2][3];"},
+    {"PointerToPointer", "char **argv;", "argv", 0, "char **argv;"},
+    {"ConstPointer", "int * const cp;", "cp", 0, "int * const cp;"},
+    {"QualifierWrittenAfter", "int const ci = 3;", "ci", 0, "int const ci = 3;"},
+    {"QualifierWrittenFirst", "const int k = 1;", "k", 0, "const int k = 1;"},
+    {"Volatile", "volatile unsigned char reg;", "reg", 0, "volatile unsigned char reg;"},
+    {"LongDouble", "long double ld;", "ld", 0, "long double ld;"},
+    {"TaggedStructEndsWithABlank", "struct S { int a; }; struct S s;", "s", 0, "struct S  s;"},
+    {"PointerToTaggedStruct", "struct S { int a; }; struct S *ps;", "ps", 0, "struct S  *ps;"},
+    {"ConstStruct", "struct S { int a; }; const struct S cs;", "cs", 0, "const struct S  cs;"},
+    {"StructQualifiedAfter", "struct S { int a; }; struct S const sc;", "sc", 0, "struct S const sc;"},
+    {"EnumVariable", "enum E { R, G }; enum E colour;", "colour", 0, "enum E  colour;"},
+    {"TypedefReference", "typedef unsigned long ul; ul big;", "big", 0, "ul big;"},
+    {"TypedefDefinition", "typedef unsigned long ul;", "ul", 0, "typedef unsigned long ul;"},
+    {"TypedefOfFunctionPointer", "typedef void (*handler)(int sig);", "handler", 0,
+     "typedef void (*handler)(int sig);"},
+    {"TypedefOfTaggedStructIsNotInlinedWithoutTheFlag", "typedef struct P { int x; } P_t;", "P_t", 0,
+     "typedef struct P  P_t;"},
+    {"InitialiserFollows", "int counter = 5;", "counter", 0, "int counter = 5;"},
+    {"InitialiserCountsAnUnsizedArray", "int u[] = {1,2,3};", "u", 0, "int u[3] = {1,2,3};"},
+    {"InitialiserTrailingCommaAddsNoElement", "int w[] = {1, 2, 3,};", "w", 0, "int w[3] = {1, 2, 3,};"},
+    {"InitialiserNestedListsCountTheOuterElements", "int n[][2] = {{1, 2}, {3, 4}};", "n", 0,
+     "int n[2][2] = {{1, 2}, {3, 4}};"},
+    {"UnsizedArrayWithoutInitialiser", "extern int ext[];", "ext", 0, "int ext[];"},
+    {"BoundWithEnumerator", "enum { N = 3 }; int a[N+1] = {1,2};", "a", 0, "int a[3+1] = {1,2};"},
+    {"InlineFunctionWordIsNotPrinted", "static inline int sf(void);", "sf", 3, "int sf(void);"},
+    {"StorageWordsExtern", "extern int counter;", "counter", 0, "extern int counter;", false, true, "    #"},
+    {"StorageWordsStatic", "static int sv = 2;", "sv", 0, "static int sv = 2;", false, true, "    #"},
+    {"StorageWordsNoneKeepThePrefix", "int plain;", "plain", 0, "    #int plain;", false, true, "    #"},
+    {"PrefixWithoutStorageWords", "extern int counter;", "counter", 0, "    #int counter;", false, false, "    #"},
+    {"ExternPrefixDropsTheInitialiser", "int counter = 5;", "counter", 3, "extern int counter;", false, false,
+     "extern "},
+    {"StorageWordExternDropsTheInitialiser", "extern int ev = 4;", "ev", 0, "extern int ev;", false, true},
+    {"FunctionInFormZeroGivesNothing", "int f(int a);", "f", 0, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Plain, DeclarationTexts, ::testing::ValuesIn(plain_texts), case_name);
+
+const TextCase aggregate_texts[] = {
+    {"InlineStructWithIndentOnEveryLine", "struct S { int a; char *b; };", "struct S", 0,
+     "    #struct S {\n    #\tint a;\n    #\tchar *b;\n    #};", true, false, "    #"},
+    {"InlineStructWithoutIndent", "struct S { int a; };", "struct S", 0, "struct S {\n\tint a;\n};", true},
+    {"TagWithoutInlineIsAForwardDeclaration", "struct S { int a; };", "struct S", 0, "struct S ;"},
+    {"InlineUnion", "union U { int i; float f; };", "union U", 0, "union U {\n\tint i;\n\tfloat f;\n};", true},
+    {"InlineEnum", "enum E { R, G = 5, B };", "enum E", 0, "    #enum E {\n    #\tR,\n    #\tG = 5,\n    #\tB\n    #};",
+     true, false, "    #"},
+    {"BitFieldsTrimmedWidths", "struct B { int a : 3; unsigned b :5 ; };", "struct B", 0,
+     "struct B {\n\tint a : 3;\n\tunsigned b : 5;\n};", true},
+    {"SelfLink", "struct L { int v; struct L *next; };", "struct L", 0, "struct L {\n\tint v;\n\tstruct L *next;\n};",
+     true},
+    {"InlineAppliesToTheDeclaredAggregateOnlyMutualLinks", "struct A { struct B *b; }; struct B { struct A *a; };",
+     "struct A", 0, "struct A {\n\tstruct B  *b;\n};", true},
+    {"InlineAppliesToTheDeclaredAggregateOnlySelfLinkThroughTwoPointers", "struct S { struct S **pp; int n; };",
+     "struct S", 0, "struct S {\n\tstruct S  **pp;\n\tint n;\n};", true},
+    {"InlineAppliesToTheDeclaredAggregateOnlyMemberStruct", "struct In { int x; }; struct Out { struct In in; };",
+     "struct Out", 0, "struct Out {\n\tstruct In  in;\n};", true},
+    {"AnonymousMembersAreStillInline", "struct O { struct { int x; } in; int y; };", "struct O", 0,
+     "    #struct O {\n    #\tstruct {\n    #\t\tint x;\n    #\t} in;\n    #\tint y;\n    #};", true, false, "    #"},
+    {"AnonymousTypedefIsInline", "typedef struct { int x; } P;", "P", 0, "typedef struct {\n\tint x;\n} P;"},
+    {"AnonymousEnumVariableIsInline", "enum { OFF, ON } state;", "state", 0, "enum {\n\tOFF,\n\tON\n} state;"},
+    {"MemberArrayAndFunctionPointer", "struct V { char name[8]; int (*op)(int); };", "struct V", 0,
+     "struct V {\n\tchar name[8];\n\tint (*op)(int);\n};", true},
+};
+INSTANTIATE_TEST_SUITE_P(Aggregates, DeclarationTexts, ::testing::ValuesIn(aggregate_texts), case_name);
+
+const TextCase function_texts[] = {
+    // Return variables.
+    {"ReturnVariable", "int add(int a, int b);", "add", 1, "int ret_add;"},
+    {"ReturnVariableOfVoidFunctionIsNothing", "void reset(void);", "reset", 1, ""},
+    {"ReturnVariableOfTypedefVoidIsNothing", "typedef void V; V r2(void);", "r2", 1, ""},
+    {"ReturnVariableWithoutConst", "const char *h(void);", "h", 1, "char *ret_h;"},
+    {"ReturnVariableOfFunctionPointerKeepsTheSuffix", "int (*getfp(void))(int);", "getfp", 1,
+     "int (*ret_getfp)(int);"},
+    {"ReturnVariableOfSignalKeepsTheSuffix", "void (*signal(int sig, void (*func)(int)))(int);", "signal", 1,
+     "void (*ret_signal)(int);"},
+    {"ReturnVariableOfStruct", "struct S { int a; }; struct S mk(void);", "mk", 1, "struct S  ret_mk;"},
+    // Calls.
+    {"CallPassesTargetsByAddress", "int g(int *p, char *s, int n);", "g", 2, "ret_g = g(&p, s, n);"},
+    {"CallOfVoidFunction", "void reset(void);", "reset", 2, "reset();"},
+    {"CallSkipsTheEllipsis", "int log_msg(const char *fmt, ...);", "log_msg", 2, "ret_log_msg = log_msg(fmt);"},
+    {"CallPassesVoidArrayAndFunctionPointersAsThemselves", "void k(void *v, int (*a)[3], int (*cb)(int), int t[]);",
+     "k", 2, "k(v, a, cb, t);"},
+    {"CallPassesOpaquePointersAsThemselves", "struct dev; int use(struct dev *d);", "use", 2,
+     "ret_use = use(d);"},
+    {"CallPassesCompleteStructPointersByAddress", "struct S { int a; }; void fill(struct S *s);", "fill", 2,
+     "fill(&s);"},
+    {"CallNamesUnnamedParameters", "int two(int, char *);", "two", 2, "ret_two = two(p1, p2);"},
+    // Prototypes.
+    {"Prototype", "int add(int a, int b);", "add", 3, "int add(int a, int b);"},
+    {"PrototypeWithoutParameters", "int get(void);", "get", 3, "int get(void);"},
+    {"PrototypeOfSignal", "void (*signal(int sig, void (*func)(int)))(int);", "signal", 3,
+     "void (*signal(int sig, void (*func)(int)))(int);"},
+    {"PrototypeReturningAFunctionPointer", "int (*getfp(void))(int);", "getfp", 3, "int (*getfp(void))(int);"},
+    {"PrototypeWrittenWithoutParameterListKeepsIt", "int old();", "old", 3, "int old();"},
+    {"PrototypeOfDefinitionWithoutParametersIsVoid", "int d() { return 0; }", "d", 3, "int d(void);"},
+    {"PrototypeUnnamedParameters", "int two(int, char *, ...);", "two", 3, "int two(int, char *, ...);"},
+    {"PrototypeFunctionParameterIsAPointer", "void sort(int cmp(int, int));", "sort", 3,
+     "void sort(int (*cmp)(int, int));"},
+    {"PrototypeKeepsConst", "const char *h(const char *s);", "h", 3, "const char *h(const char *s);"},
+    {"PrototypeWithExternPrefix", "int get(void);", "get", 3, "extern int get(void);", false, false, "extern "},
+    // Stubs.
+    {"StubModes", "void f(char *s, int *n, const int *c, int v);", "f", 4,
+     "void f(char  _inout s[200], int  _inout n, const int * _in c, int  _in v);"},
+    {"StubUnsizedArrayGetsTen", "void st(int t[]);", "st", 4, "void st(int  _in t[10]);"},
+    {"StubUnsizedArrayOfArrays", "void m(int t[][3]);", "m", 4, "void m(int  _in t[10][3]);"},
+    {"StubVoidParameterList", "int get(void);", "get", 4, "int get(void);"},
+    {"StubEllipsis", "int log_msg(const char *fmt, ...);", "log_msg", 4, "int log_msg(const char * _in fmt, ...);"},
+    {"StubNamesUnnamedParameters", "int add(int, int);", "add", 4, "int add(int  _in p1, int  _in p2);"},
+    {"StubPointerToVoid", "void pv(void *v);", "pv", 4, "void pv(void * _in v);"},
+    {"StubPointerToFunctionHasNoMode", "void on(void (*cb)(int));", "on", 4, "void on(void (*cb)(int));"},
+    {"StubFunctionParameterIsAPointer", "void sort(int cmp(int, int));", "sort", 4,
+     "void sort(int (*cmp)(int, int));"},
+    {"StubOpaquePointerIsThePointer", "struct dev; int use(struct dev *d);", "use", 4,
+     "int use(struct dev  * _in d);"},
+    {"StubOpaqueTypedefPointerIsThePointer", "typedef struct dev dev_t; int use(dev_t *d);", "use", 4,
+     "int use(dev_t * _in d);"},
+    {"StubKeepsConstOfTheReturnType", "const char *h(void);", "h", 4, "const char *h(void);"},
+    {"StubReturningAFunctionPointer", "int (*getfp(int k))(int);", "getfp", 4, "int (*getfp(int  _in k))(int);"},
+    {"StubDoesNotRedefineAStructOfAParameter", "struct S { int a; }; void fill(struct S *p);", "fill", 4,
+     "void fill(struct S   _inout p);", true},
+    {"StubOfStructParameterByValue", "struct S { int a; }; void use(struct S s);", "use", 4,
+     "void use(struct S   _in s);", true},
+    {"StubPointerToPointer", "void pp(char **out);", "pp", 4, "void pp(char * _inout out);"},
+    {"StubConstPointerToConst", "void cc(const char * const s);", "cc", 4, "void cc(const char * const  _in s);"},
+    {"StubWithPrefix", "int get(void);", "get", 4, "    #int get(void);", true, false, "    #"},
+};
+INSTANTIATE_TEST_SUITE_P(Functions, DeclarationTexts, ::testing::ValuesIn(function_texts), case_name);
+
+// Form 7: the declaration of a tested parameter, as the test declares it.
+const TextCase parameter_texts[] = {
+    {"StringBecomesTwoHundredCharacters", "char *name_of(struct S *s, char *buf);", "name_of.buf", 7,
+     "char  buf[200];"},
+    {"ConstStringBecomesTwoHundredCharacters", "void put(const char *text);", "put.text", 7, "char  text[200];"},
+    {"TypedefStringBecomesTwoHundredCharacters", "typedef char text_t; void put(text_t *t);", "put.t", 7,
+     "char  t[200];"},
+    {"IntPointerIsItsTarget", "void inc(int *n);", "inc.n", 7, "int n;"},
+    {"ConstTargetLosesConst", "void show(const int *c);", "show.c", 7, "int c;"},
+    {"StructPointerIsItsTarget", "struct S { int a; }; void fill(struct S *s);", "fill.s", 7, "struct S  s;"},
+    {"PointerToPointerIsAPointer", "void pp(int **q);", "pp.q", 7, "int *q;"},
+    {"PointerToVoidStays", "void pv(void *v);", "pv.v", 7, "void *v;"},
+    {"PointerToArrayStays", "void pa(int (*a)[3]);", "pa.a", 7, "int (*a)[3];"},
+    {"PointerToFunctionStays", "void on(void (*cb)(int));", "on.cb", 7, "void (*cb)(int);"},
+    {"FunctionParameterIsAPointer", "void sort(int cmp(int, int));", "sort.cmp", 7, "int (*cmp)(int, int);"},
+    {"OpaquePointerStays", "struct dev; void use(struct dev *d);", "use.d", 7, "struct dev  *d;"},
+    {"UnsizedArrayGetsTen", "void st(int t[]);", "st.t", 7, "int t[10];"},
+    {"ArrayOfStrings", "void many(char *list[4]);", "many.list", 7, "char *list[4];"},
+    {"UnsignedCharPointerIsItsTarget", "void uc(unsigned char *u);", "uc.u", 7, "unsigned char u;"},
+    {"PlainParameter", "int add(int a, int b);", "add.b", 7, "int b;"},
+    {"TypedefPointerIsTheTypedef", "typedef int *ip; void ti(ip q);", "ti.q", 7, "ip q;"},
+};
+INSTANTIATE_TEST_SUITE_P(StubParameters, DeclarationTexts, ::testing::ValuesIn(parameter_texts), case_name);
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Images, StubNamesOfUnnamedParametersAreStoredInTheParameters)
+{
+    parse("int add(int, int b, int);");
+    EXPECT_EQ(text("add", 4), "int add(int  _in p1, int  _in b, int  _in p2);");
+    EXPECT_STREQ(find("add.1")->name, "p1");
+    EXPECT_EQ(find("add.3")->name, intern_text("p2"));
+    EXPECT_EQ(text("add", 2), "ret_add = add(p1, b, p2);");
+}
+
+TEST_F(Images, VoidAmongSeveralParametersWarnsParamInco)
+{
+    parse("int bad(void, int k);");
+    reported_messages().clear();
+    EXPECT_EQ(text("bad", 4), "int bad(void, int  _in k);");
+    EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
+    reported_messages().clear();
+    parse("int good(void);");
+    reported_messages().clear();
+    text("good", 4);
+    EXPECT_TRUE(message_lines().empty());
+}
+
+TEST_F(Images, StorageWordStaticWinsOverExtern)
+{
+    parse("int both;");
+    Symbol *s = find("both");
+    s->storage = SC_EXTERN | SC_STATIC;
+    EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "static int both;");
+    s->storage = SC_REGISTER;
+    EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "register int both;");
+    s->storage = SC_AUTO;
+    EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "auto int both;");
+}
+
+TEST_F(Images, KernighanRitchieModeWritesEmptyParameterLists)
+{
+    parse("int k(int a, char *b); int v(void);");
+    ansi = 0;
+    EXPECT_EQ(text("k", 3), "int k();");
+    EXPECT_EQ(text("v", 3), "int v();");
+    ansi = 1;
+    EXPECT_EQ(text("k", 3), "int k(int a, char *b);");
+}
+
+TEST_F(Images, CollectionModeTakesTheLongerSuffixOfARedeclaration)
+{
+    parse("extern int t[]; extern int t[10];");
+    EXPECT_EQ(text("t", 3), "int t[];");
+    collecting_names = 1;
+    EXPECT_EQ(text("t", 3), "int t[10];");
+    EXPECT_EQ(text("t", 0, false, true), "extern int t[10];");
+    collecting_names = 0;
+}
+
+TEST_F(Images, TypeImageGivesTheThreeParts)
+{
+    parse("int (*table[4])(char *name); struct S { int a; } s;");
+    std::string base, prefix = "", suffix;
+    type_image(find("table")->type, base, prefix, suffix, false, "", 1, CONTEXT_PLAIN);
+    EXPECT_EQ(base, "int");
+    EXPECT_EQ(prefix, "(*");
+    EXPECT_EQ(suffix, "[4])(char *name)");
+
+    // The prefix grows to the left of what is already there, the suffix to the right.
+    base.clear();
+    prefix = "*";
+    suffix = "[2]";
+    type_image(find("table")->type, base, prefix, suffix, false, "", 1, CONTEXT_PLAIN);
+    EXPECT_EQ(prefix, "(**");
+    EXPECT_EQ(suffix, "[2][4])(char *name)");
+
+    base.clear();
+    prefix.clear();
+    suffix.clear();
+    type_image(find("s")->type, base, prefix, suffix, true, "#", 2, CONTEXT_PLAIN);
+    EXPECT_EQ(base, "struct S {\n#\t\tint a;\n#\t}");
+    base.clear();
+    type_image(nullptr, base, prefix, suffix, false, "", 1, CONTEXT_PLAIN);
+    EXPECT_EQ(base, "int");
+}
+
+TEST_F(Images, IndentTextCanDifferFromThePrefix)
+{
+    parse("extern struct { int a; } anon;");
+    EXPECT_EQ(declaration_text(find("anon"), nullptr, 3, false, false, "extern ", "    #"),
+              "extern struct {\n    #\tint a;\n    #} anon;");
+}
+
+TEST_F(Images, PointerPredicates)
+{
+    parse("struct dev; struct S { int a; }; typedef struct dev dev_t; typedef const char ctext;"
+          "void f(struct dev *a, struct S *b, dev_t *c, void *d, ctext *e, int (*g)[2], int (*h)(void),"
+          "      unsigned char *i, int **j, int k);");
+    struct Expectation {
+        const char *parameter;
+        bool opaque, byTarget;
+    } expectations[] = {
+        {"a", true, false},  {"b", false, true}, {"c", true, false},  {"d", false, false}, {"e", false, false},
+        {"g", false, false}, {"h", false, false}, {"i", false, true}, {"j", false, true},  {"k", false, false},
+    };
+    for (const Expectation &e : expectations) {
+        const TypeNode *type = find(std::string("f.") + e.parameter)->type;
+        EXPECT_EQ(is_opaque_pointer(type), e.opaque) << e.parameter;
+        EXPECT_EQ(is_declared_by_target(type), e.byTarget) << e.parameter;
+    }
+    EXPECT_TRUE(is_signed_char_type(find("f.e")->type->asPointer()->target));
+    EXPECT_FALSE(is_signed_char_type(find("f.i")->type->asPointer()->target));
+}
+
+TEST_F(Images, StructCompletedLaterIsNoLongerOpaque)
+{
+    parse("struct dev; void use(struct dev *d); struct dev { int id; };");
+    EXPECT_FALSE(is_opaque_pointer(find("use.d")->type));
+    EXPECT_EQ(text("use.d", 7), "struct dev  d;");
+    EXPECT_EQ(text("use", 4), "void use(struct dev   _inout d);");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The texts compile: prototypes, declarations and return variables at file scope, the call in a
+// function after the declarations of the tested parameters, stubs (with the modes defined empty)
+// in a unit of their own, and aggregates written inline in another.
+
+struct CompileCase {
+    const char *label;
+    const char *types;  // declarations every unit starts with (parsed too)
+    const char *decls;  // declarations only parsed
+    std::vector<const char *> names;
+    std::vector<const char *> tags = {};  // aggregates written inline, in this order, with no types
+};
+
+std::string compile_case_name(const ::testing::TestParamInfo<CompileCase> &info) { return info.param.label; }
+
+// gcc's verdict on a C text: its messages, or "" when it compiles.
+std::string compile(const std::string &text, bool *compiled)
+{
+    char path[] = "/tmp/zv_images_XXXXXX.c";
+    const int fd = mkstemps(path, 2);
+    if (fd < 0) {
+        *compiled = false;
+        return "cannot create a temporary file";
+    }
+    FILE *file = fdopen(fd, "w");
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    const std::string command = std::string("gcc -fsyntax-only -std=c99 -w -x c ") + path + " 2>&1";
+    std::string output;
+    FILE *pipe = popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pipe ? pclose(pipe) : -1;
+    std::remove(path);
+    *compiled = status == 0;
+    return output;
+}
+
+class CompiledTexts : public Images, public ::testing::WithParamInterface<CompileCase> {
+protected:
+    void expect_compiles(const std::string &unit)
+    {
+        bool compiled = false;
+        const std::string messages = compile(unit, &compiled);
+        EXPECT_TRUE(compiled) << unit << "\n--\n" << messages;
+    }
+};
+
+TEST_P(CompiledTexts, Compile)
+{
+    const CompileCase &c = GetParam();
+    parse((std::string(c.types) + "\n" + c.decls).c_str());
+    ASSERT_EQ(message_lines(), std::vector<std::string>());
+    const std::string start = std::string("#define _in\n#define _inout\n") + c.types + "\n";
+    std::string file = start, stubs = start;
+    for (const char *name : c.names) {
+        Symbol *s = find(name);
+        ASSERT_NE(s, nullptr) << name;
+        if (!s->type || s->type->kind != KIND_FUNCTION) {
+            file += declaration_text(s, nullptr, FORM_PROTOTYPE, false, false, "extern ") + "\n";
+            file += declaration_text(s, nullptr, FORM_DECLARATION, false, false, "") + "\n";
+            continue;
+        }
+        // The stub names unnamed parameters; the test declares every named one.
+        std::string stub = declaration_text(s, s->name, FORM_STUB, true, false, "");
+        stubs += stub.substr(0, stub.size() - 1) + " { }\n";
+        file += declaration_text(s, s->name, FORM_PROTOTYPE, false, false, "") + "\n";
+        file += declaration_text(s, s->name, FORM_RETURN_VARIABLE, false, false, "") + "\n";
+        file += std::string("void test_") + name + "(void)\n{\n";
+        for (Parameter *p = s->type->asFunction()->firstParam; p; p = p->next)
+            if (p->symbol->name)
+                file += "    " + declaration_text(p->symbol, nullptr, FORM_STUB_PARAMETER, false, false, "") + "\n";
+        file += "    " + declaration_text(s, s->name, FORM_CALL, false, false, "") + "\n}\n";
+    }
+    expect_compiles(file);
+    expect_compiles(stubs);
+    if (!c.tags.empty()) {
+        std::string aggregates;
+        for (const char *tag : c.tags)
+            aggregates += declaration_text(find(tag), nullptr, FORM_DECLARATION, true, false, "") + "\n";
+        expect_compiles(aggregates);
+    }
+}
+
+const CompileCase compile_cases[] = {
+    {"Scalars", "", "int add(int a, int b); void reset(void); int old();", {"add", "reset", "old"}},
+    {"Pointers", "", "void f(char *s, int *n, const int *c, int v); int g(int *p, char *s, int n);"
+                     "void pp(char **out, int **q); const char *h(const char * const t);",
+     {"f", "g", "pp", "h"}},
+    {"FunctionPointers", "",
+     "void (*signal(int sig, void (*func)(int)))(int); int (*getfp(int k))(int);"
+     "void sort(int *base, int n, int cmp(const int *, const int *)); void on(void (*cb)(int), void *data);",
+     {"signal", "getfp", "sort", "on"}},
+    {"Structs", "struct S { int a; struct S *next; }; union U { int i; float f; };",
+     "char *name_of(struct S *s, char *buf); struct S mk(struct S in, union U *u); struct S *first;",
+     {"name_of", "mk", "first"}},
+    {"OpaqueHandles", "struct dev; typedef struct dev *handle; typedef struct dev dev_t;",
+     "int use(struct dev *d, void *v); int open_dev(handle *out, handle h, dev_t *t);", {"use", "open_dev"}},
+    {"Arrays", "",
+     "void st(int t[], int m[][3], char *list[4]); int u[] = {1,2,3}; char *names[4]; int (*pa)[10];"
+     "int *(*pp)[3]; int (*ops[3])(int); double grid[2][3];",
+     {"st", "u", "names", "pa", "pp", "ops", "grid"}},
+    {"UnnamedAndVariadic", "", "int two(int, char *, ...); int log_msg(const char *fmt, ...); int get(void);",
+     {"two", "log_msg", "get"}},
+    {"TypedefsAndEnums", "typedef enum { OFF, ON } state_t; typedef struct { int x, y; } point; enum colour { RED, GREEN = 4, BLUE };",
+     "state_t toggle(state_t s, point *p, enum colour c); point origin; enum colour paint;",
+     {"toggle", "origin", "paint"}},
+    {"Qualifiers", "", "volatile unsigned int reg; const int limit = 10; int * const cp = 0; long double ld;"
+                       "unsigned long long big(unsigned char *bytes, const volatile int *status);",
+     {"reg", "limit", "cp", "ld", "big"}},
+    {"Aggregates", "",
+     "struct B { int a : 3; unsigned b : 5; }; struct L { int v; struct L *next; };"
+     "struct A { struct Z *z; }; struct Z { struct A *a; int n; };"
+     "struct O { struct { int x; } in; union { int i; char c; } u; struct L l; char name[8]; int (*op)(int); };"
+     "enum E { R, G = 5, B2 };",
+     {},
+     {"struct B", "struct L", "struct A", "struct Z", "struct O", "enum E"}},
+    {"EnumeratorBounds", "enum { A = 1 << 2, B }; enum { N = 3 };",
+     "int t[B * 2]; int a[N + 1] = {1, 2}; void fill(int v[B]);", {"t", "a", "fill"}},
+};
+INSTANTIATE_TEST_SUITE_P(Gcc, CompiledTexts, ::testing::ValuesIn(compile_cases), compile_case_name);
