@@ -275,6 +275,43 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     clear_pending_values();
 }
 
+void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
+                               int line, AnalyserCallback callback)
+{
+    const DeclLexer lexer = decl_lexer;
+    DeclParse parse = std::move(decl_parse);
+    decl_parse = DeclParse{};
+    const int lastTokens[2] = {last_token, token_before_last};
+    const char *const unit = current_unit;
+    const AnalyserCallback installed = analyser_callback;
+    const int32_t counter = anonymous_counter;
+    const int32_t collecting = collecting_names;
+    const auto definedHook = defined_function_hook;
+    const auto identifierHook = skipped_identifier_hook;
+    std::vector<TypeNode *> deferred;  // newest first
+    while (TypeNode *type = pop_deferred(0))
+        deferred.push_back(type);
+
+    collecting_names = 0;
+    defined_function_hook = nullptr;
+    skipped_identifier_hook = nullptr;
+    parse_declarations(text, table, scope, file, line, callback, 0);
+
+    for (auto it = deferred.rbegin(); it != deferred.rend(); ++it)
+        defer_release(*it, 0);
+    skipped_identifier_hook = identifierHook;
+    defined_function_hook = definedHook;
+    collecting_names = collecting;
+    anonymous_counter = counter;
+    analyser_callback = installed;
+    current_unit = unit;
+    last_token = lastTokens[0];
+    token_before_last = lastTokens[1];
+    clear_pending_values();
+    decl_parse = std::move(parse);
+    decl_lexer = lexer;
+}
+
 void report_syntax_error()
 {
     DeclLexer &lx = decl_lexer;

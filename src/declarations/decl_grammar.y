@@ -80,6 +80,10 @@ using namespace decl_actions;
 
 %start file
 
+/* The parser's stacks live in its own frame: a parse may run inside another (the expression
+   analyser's type-name probe runs while a declaration is being analysed). */
+%pure-parser
+
 /* In '(' type_specifier . declarator ')' an identifier, '(' or '*' is shifted as the start of the
    declarator rather than ending a type specifier list. */
 %expect 3
@@ -397,13 +401,13 @@ identifier
 %%
 
 // The parser's token reader: the lexer's token with its semantic value.
-int yylex()
+int yylex(YYSTYPE *value)
 {
     const int token = grammar_token();
     if (token == IDENTIFIER || token == TYPE_MODIFIER)
-        yylval.word = decl_lexer.tokenValue.word;
+        value->word = decl_lexer.tokenValue.word;
     else if (token == TYPE_NAME)
-        yylval.entry = decl_lexer.tokenValue.entry;
+        value->entry = decl_lexer.tokenValue.entry;
     return token;
 }
 

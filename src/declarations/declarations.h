@@ -19,6 +19,14 @@
 void parse_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
                         int line, AnalyserCallback callback, int keepBodies);
 
+// parse_declarations inside another analysis (the expression analyser's type-name probe, which
+// may run while a declaration is being analysed): the state of the declaration analysis in
+// progress (lexer, pending values, release list 0, the unit, the installed callback, the count of
+// unnamed members, the hooks of the referenced-name collection) is set aside for the parse and
+// restored afterwards, and the parse reports no name to the collection. Bodies are not kept.
+void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
+                               int line, AnalyserCallback callback);
+
 // The normalised form of an array bound (casts to integer types removed, integer suffixes
 // dropped, enumeration constants replaced by their value texts, blanks squeezed), interned; null
 // for an empty result.

@@ -98,6 +98,16 @@ TableEntry *insert_ordinary(TableEntry *entry, SymbolTable *table, const char *f
 TableEntry *insert_record_tag(TableEntry *entry, SymbolTable *table, const char *file, int line);
 TableEntry *insert_enum_tag(TableEntry *entry, SymbolTable *table, const char *file, int line);
 
+// The tag and enumeration-constant entries of a table at one moment, so that the entries a trial
+// parse appends can be taken back.
+struct TagMark {
+    TableEntry *tails[2][BUCKET_ROWS][BUCKET_COLUMNS];
+};
+TagMark mark_tags(const SymbolTable *table);
+// Unlinks and frees, with their types, the tag and enumeration-constant entries appended since
+// `mark`; true when there were any. Tags completed in place keep their members.
+bool remove_tags_since(SymbolTable *table, const TagMark &mark);
+
 // Unlinks and frees the entry lookup_ordinary finds, with its symbol and type.
 void remove_ordinary(const char *name, SymbolTable *table, const char *scope);
 // Destroys everything in the table and leaves all 300 buckets empty.
