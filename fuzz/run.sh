@@ -3,7 +3,8 @@
 # prints per target the executions, the coverage reached and the findings. Each target runs in
 # libFuzzer's fork mode, so that it goes on after a finding (crash, leak, timeout over 5 s, memory
 # over 2 GB resident or 1 GB in one allocation) and keeps every finding.
-#   fuzz/run.sh SECONDS [TARGET...]      targets: preprocessor declarations command_line
+#   fuzz/run.sh SECONDS [TARGET...]
+# targets: preprocessor declarations command_line expressions template (default: all)
 # The build goes to build-fuzz/, the corpora and findings to build-fuzz/fuzz-work/<target>/;
 # the corpora are kept from one run to the next. Findings are reproduced with
 #   build-fuzz/fuzz/<target>_fuzz <finding file>
@@ -14,7 +15,7 @@ root=$PWD
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(preprocessor declarations command_line)
+[ ${#targets[@]} -gt 0 ] || targets=(preprocessor declarations command_line expressions template)
 
 # clang (with libFuzzer) is needed here only, so it is installed here rather than by scripts/setup.
 if ! command -v clang++ >/dev/null; then
@@ -50,6 +51,17 @@ make_seeds() {
       done < <(find tests examples -type f \( -name '*.c' -o -name '*.h' -o -name '*.i' -o -name '*.def' \
                  -o -path "*/fixtures/fuzz_*" \) ! -name '*.opt' -print0)
       ;;
+    expressions | template)
+      # Expression seeds: a tested file's declarations, a NUL, then an initialiser or bound of it.
+      while IFS= read -r -d '' file; do
+        seed "$target" '' "$file"
+      done < <(find tests examples -type f \( -name '*.c' -o -name '*.h' \) -print0)
+      if [ "$target" = expressions ]; then
+        printf 'int a[3]; struct s { int x; char *p; } v;\000{1, sizeof(a) / sizeof a[0], (char)-1 << 2}' \
+          >"$work/$target/seeds/initialiser"
+        printf 'enum e { A = 1, B };\000(B + 3) * (long)sizeof(struct s *) ? v.x : ~A' >"$work/$target/seeds/bound"
+      fi
+      ;;
     command_line)
       while IFS= read -r -d '' file; do
         seed "$target" '' "$file"
@@ -60,7 +72,8 @@ make_seeds() {
   if [ -d "fuzz/regressions/$target" ]; then cp fuzz/regressions/"$target"/* "$work/$target/seeds/"; fi
 }
 
-declare -A dictionary=([preprocessor]=c.dict [declarations]=c.dict [command_line]=options.dict)
+declare -A dictionary=([preprocessor]=c.dict [declarations]=c.dict [command_line]=options.dict
+                      [expressions]=c.dict [template]=c.dict)
 pids=()
 for target in "${targets[@]}"; do
   make_seeds "$target"
