@@ -5,6 +5,7 @@
 
 #include "declarations/declarations.h"
 #include "declarations/symbol_table.h"
+#include "declarations/types.h"
 #include "expressions/expressions.h"
 
 #include <cstring>
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         expression_image(value, image, "fuzz.i", 1, report_message);
     });
     release_expression(value);
+    // The types made while typing live until the next parse: released here, so that an input
+    // leaves the heap as it found it (and the fuzzer's leak check is not run after every input).
+    release_list(1, table, 1);
     clear_table(table);
     reset_run_settings();
     return 0;

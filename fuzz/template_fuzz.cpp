@@ -9,6 +9,7 @@
 #include "generator/include_copy.h"
 #include "generator/settings.h"
 #include "generator/sources.h"
+#include "preprocessor/deep_stack.h"
 #include "preprocessor/pp_state.h"
 
 #include <cstdio>
@@ -49,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         .write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
     settings.tested_file = "fuzz.c";
     settings.generated_file = "fuzz.ptu";
-    run_input([] { generate_template("ziriravodo fuzz.c fuzz.ptu"); });
+    // One deep stack for the whole run: each preprocessing would otherwise start a thread of its own.
+    run_input([] {
+        run_with_deep_stack([](void *) { generate_template("ziriravodo fuzz.c fuzz.ptu"); }, nullptr);
+    });
     reset_template_run();
     std::remove("fuzz.ptu");
     std::remove("fuzz.ptu_bck");
