@@ -43,11 +43,7 @@ inline std::string input_text(const uint8_t *data, std::size_t size)
 // the sizeof and signof pragmas, and the pragma aliases.
 inline void reset_run_settings()
 {
-    while (PragmaAlias *alias = pragma_aliases) {
-        pragma_aliases = alias->next;
-        xrelease(alias);
-    }
-    pragma_aliases_tail = nullptr;
+    forget_pragma_aliases();
     static const int32_t initial[5] = {8, 16, 32, 32, 64};
     std::copy(initial, initial + 5, target_sizes);
     char_is_unsigned = 0;
