@@ -9,26 +9,41 @@
 #include "support/memory.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+// The last message line of the input being run.
+inline std::string &last_message()
+{
+    static std::string line;
+    return line;
+}
+
 // The catalogue, and a reporter that formats every message but writes none.
 inline void start_fuzzing()
 {
     register_messages();
-    set_report_sink([](const std::string &) {});
+    set_report_sink([](const std::string &line) { last_message() = line; });
 }
 
-// Runs body(); returns the status that ended the run early, or -1.
+// Runs body(); returns the status that ended the run early, or -1. An internal error is a
+// finding, except the memory overflow of a text that truly grows past what the tool can hold.
 template <typename Body>
 int run_input(Body body)
 {
     reset_reporter();
+    last_message().clear();
     try {
         body();
     } catch (const RunEnded &ended) {
+        if (ended.status == 9 && last_message().find("memory overflow") == std::string::npos) {
+            std::fprintf(stderr, "internal error reached: %s\n", last_message().c_str());
+            std::abort();
+        }
         return ended.status;
     }
     return -1;
