@@ -37,13 +37,6 @@ ReporterState &state()
     return *reporter;
 }
 
-[[noreturn]] void end_process(int status)
-{
-    std::fflush(stderr);
-    std::fflush(stdout);
-    std::exit(status);
-}
-
 QString position_prefix()
 {
     const ReporterState &s = state();
@@ -152,6 +145,17 @@ void report_message(int kind, const char *code, const QString &argument, const c
     case MSG_INFORMATION: report_information(code, argument); break;
     default: break;
     }
+}
+
+void end_process(int status)
+{
+    std::fflush(stderr);
+    std::fflush(stdout);
+#ifdef ZIRIRAVODO_FUZZING
+    throw RunEnded{status};
+#else
+    std::exit(status);
+#endif
 }
 
 void set_message_file(const char *name) { state().file = name ? name : ""; }

@@ -33,6 +33,15 @@ void set_message_line(int line);
 // Writes the run summary and ends the process with the run's status.
 [[noreturn]] void end_execution();
 
+// Flushes both standard streams and ends the process with `status`. In a fuzzing build it throws
+// RunEnded instead, so that the fuzzer gets the run back and goes on with its next input.
+[[noreturn]] void end_process(int status);
+#ifdef ZIRIRAVODO_FUZZING
+struct RunEnded {
+    int status;
+};
+#endif
+
 int error_count();
 int warning_count();
 

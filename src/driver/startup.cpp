@@ -21,9 +21,7 @@ namespace {
 [[noreturn]] void fail_without_quorvodir()
 {
     std::fputs("Fatal Error: please setup QUORVODIR environment variable.\n", stderr);
-    std::fflush(stderr);
-    std::fflush(stdout);
-    std::exit(7);
+    end_process(7);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <pthread.h>
 
+#include <exception>
+
 namespace {
 
 constexpr unsigned long DEEP_STACK_SIZE = 1UL << 30;
@@ -14,13 +16,18 @@ bool on_deep_stack = false;
 struct Call {
     void (*body)(void *);
     void *context;
+    std::exception_ptr failure;  // what ended the body early, handed back to the caller
 };
 
 void *run_call(void *argument)
 {
     auto *call = static_cast<Call *>(argument);
     on_deep_stack = true;
-    call->body(call->context);
+    try {
+        call->body(call->context);
+    } catch (...) {
+        call->failure = std::current_exception();
+    }
     on_deep_stack = false;
     return nullptr;
 }
@@ -33,7 +40,7 @@ void run_with_deep_stack(void (*body)(void *), void *context)
         body(context);
         return;
     }
-    Call call{body, context};
+    Call call{body, context, nullptr};
     pthread_attr_t attributes;
     pthread_t runner;
     bool started = false;
@@ -42,8 +49,10 @@ void run_with_deep_stack(void (*body)(void *), void *context)
                   pthread_create(&runner, &attributes, run_call, &call) == 0;
         pthread_attr_destroy(&attributes);
     }
-    if (started)
+    if (started) {
         pthread_join(runner, nullptr);
-    else
+        if (call.failure)
+            std::rethrow_exception(call.failure);
+    } else
         body(context);  // no room for a dedicated stack: the usual one has to do
 }

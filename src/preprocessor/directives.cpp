@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <string>
 #include <sys/stat.h>
 
 PragmaAlias *pragma_aliases = nullptr;
@@ -221,32 +223,23 @@ std::string quoted_text(const char *p, const char *end, const char **after)
 }
 
 // Horizontal space ignored, the two texts are equal.
-bool same_ignoring_space(const char *a, const char *aEnd, const char *b, const char *bEnd)
+// The text [p, end) without its horizontal space, up to its first newline. A pattern matches a
+// text when the two are equal in this form.
+std::string alias_key(const char *p, const char *end)
 {
-    for (;;) {
-        a = skip_hspace(a, aEnd);
-        b = skip_hspace(b, bEnd);
-        if (a == aEnd || b == bEnd)
-            return a == aEnd && b == bEnd;
-        if (*a++ != *b++)
-            return false;
-    }
+    std::string key;
+    for (; p < end && *p != '\n'; ++p)
+        if (!hspace(*p))
+            key += *p;
+    return key;
 }
 
-// The pattern matches the text [p, end) up to its line end, horizontal space ignored. The text
-// is not measured first: a mismatch stops the comparison where it occurs.
-bool matches_pattern(const char *pattern, const char *p, const char *end)
+// The aliases by the key of their pattern, so that neither a definition nor a pragma walks the
+// list of aliases.
+std::unordered_map<std::string, PragmaAlias *> &alias_index()
 {
-    for (;;) {
-        while (hspace(*pattern))
-            ++pattern;
-        p = skip_hspace(p, end);
-        const bool textEnded = p == end || *p == '\n';
-        if (*pattern == '\0' || textEnded)
-            return *pattern == '\0' && textEnded;
-        if (*pattern++ != *p++)
-            return false;
-    }
+    static auto *index = new std::unordered_map<std::string, PragmaAlias *>;  // lives for the run
+    return *index;
 }
 
 void pragma_alias(const char *p, const char *end)
@@ -281,14 +274,15 @@ void pragma_alias(const char *p, const char *end)
         replacement.assign(p, stop);
         haveReplacement = stop > p;
     }
-    const char *patternEnd = pattern.c_str() + pattern.size();
-    for (PragmaAlias *alias = pragma_aliases; alias != nullptr; alias = alias->next) {
-        if (same_ignoring_space(alias->pattern, alias->pattern + std::strlen(alias->pattern), pattern.c_str(),
-                                patternEnd)) {
-            if (haveReplacement && replacement != alias->replacement)
-                alias->replacement = intern_text(replacement.c_str());
-            return;
-        }
+    std::string key = alias_key(pattern.data(), pattern.data() + pattern.size());
+    if (pattern.find('\n') != std::string::npos)
+        key += '\n';  // such a pattern matches no pragma line, and no other pattern
+    const auto known = alias_index().find(key);
+    if (known != alias_index().end()) {
+        PragmaAlias *alias = known->second;
+        if (haveReplacement && replacement != alias->replacement)
+            alias->replacement = intern_text(replacement.c_str());
+        return;
     }
     if (!havePattern || !haveReplacement)
         return;
@@ -305,6 +299,7 @@ void pragma_alias(const char *p, const char *end)
     else
         pragma_aliases = alias;
     pragma_aliases_tail = alias;
+    alias_index().emplace(std::move(key), alias);
 }
 
 void pragma_type_modifier(const char *p, const char *end)
@@ -487,10 +482,20 @@ void handle_pragma(char *start, char *end, PpBuffer *, PpBuffer *, const Directi
 
 PragmaAlias *find_pragma_alias(const char *start, const char *end)
 {
-    for (PragmaAlias *alias = pragma_aliases; alias != nullptr; alias = alias->next)
-        if (matches_pattern(alias->pattern, start, end))
-            return alias;
-    return nullptr;
+    if (pragma_aliases == nullptr)
+        return nullptr;
+    const auto found = alias_index().find(alias_key(start, end));
+    return found != alias_index().end() ? found->second : nullptr;
+}
+
+void forget_pragma_aliases()
+{
+    while (PragmaAlias *alias = pragma_aliases) {
+        pragma_aliases = alias->next;
+        xrelease(alias);
+    }
+    pragma_aliases_tail = nullptr;
+    alias_index().clear();
 }
 
 bool is_target_pragma(const char *start, const char *end)

@@ -23,6 +23,9 @@ extern PragmaAlias *pragma_aliases_tail;
 
 // The alias whose pattern matches the text [start, end) up to the end of its line, or null.
 PragmaAlias *find_pragma_alias(const char *start, const char *end);
+// Frees every alias. A run keeps its aliases to the end; this serves a process that makes
+// several runs (tests, fuzzing).
+void forget_pragma_aliases();
 
 // True when the operand [start, end) is "tavel" followed by a word that is a beginning of "sizeof"
 // or of "signof": such pragma lines stay in the output for the declaration lexer.

@@ -14,6 +14,24 @@ namespace {
 constexpr int VARIADIC_LIMIT = 999;
 constexpr int EXPANSION_DEPTH_LIMIT = INPUT_STACK_SIZE - 2;
 
+// An unterminated call takes the rest of its input as arguments. Expanding a second unterminated
+// call inside those arguments, or against an end of input that one has already reached, would copy
+// that rest once more at every level (a parameter used twice doubles it each time), so such a
+// call is written as its name and not expanded: the cost stays linear in the input, and ERRINLINE
+// is reported once, for the outermost call.
+int unterminated_arguments = 0;  // pre-expansions of arguments of unterminated calls in progress
+
+class UnterminatedArguments {
+public:
+    explicit UnterminatedArguments(bool active) : active_(active) { unterminated_arguments += active_; }
+    ~UnterminatedArguments() { unterminated_arguments -= active_; }
+    UnterminatedArguments(const UnterminatedArguments &) = delete;
+    UnterminatedArguments &operator=(const UnterminatedArguments &) = delete;
+
+private:
+    int active_;
+};
+
 void warn(const char *code, const QString &text = QString())
 {
     pp_report(MSG_WARNING, 0, code, text);
@@ -49,6 +67,18 @@ PpBuffer *readable_level()
         pop_level();
     }
 }
+
+// Keeps a macro's node allocated while its call is read and expanded.
+class PinnedMacro {
+public:
+    explicit PinnedMacro(HashNode *node) : node_(node) { pin_macro(node_); }
+    ~PinnedMacro() { unpin_macro(node_); }
+    PinnedMacro(const PinnedMacro &) = delete;
+    PinnedMacro &operator=(const PinnedMacro &) = delete;
+
+private:
+    HashNode *node_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Predefined names.
@@ -193,8 +223,9 @@ public:
     {
     }
 
-    // Reads up to the closer at depth 0; false when the input ends first.
-    bool read();
+    // Reads up to the closer at depth 0; false when the input ends first, with `ended` the
+    // exhausted level that ended the input (null when the input stack is empty).
+    bool read(PpBuffer *&ended);
 
 private:
     MacroArg &current() { return args_.back(); }
@@ -209,13 +240,13 @@ private:
     char quote_ = 0;  // the quote of the literal being read, or 0
 };
 
-bool ArgumentReader::read()
+bool ArgumentReader::read(PpBuffer *&ended)
 {
     args_.emplace_back();
     while (PpBuffer *level = readable_level())
         if (!step(level))
             return true;
-    warn("ERRINLINE", QStringLiteral("unterminated macro call"));
+    ended = current_level();
     return false;
 }
 
@@ -577,11 +608,21 @@ void push_expansion(HashNode *node, char *text, int length, char *release)
         node->type = HN_DISABLED;
 }
 
-void expand_call(HashNode *node, int closer)
+void expand_call(HashNode *node, int closer, PpBuffer *output)
 {
     MacroDef *definition = node->value.definition;
     std::vector<MacroArg> args;
-    ArgumentReader(args, static_cast<char>(closer)).read();
+    PpBuffer *ended = nullptr;
+    const bool terminated = ArgumentReader(args, static_cast<char>(closer)).read(ended);
+    if (!terminated) {
+        if (unterminated_arguments > 0 || (ended && ended->endReached)) {
+            put_text(output, node->name, node->length);
+            return;
+        }
+        warn("ERRINLINE", QStringLiteral("unterminated macro call"));
+        if (ended)
+            ended->endReached = 1;
+    }
     if (args.size() == 1 && only_white_space(args[0].raw))
         args.clear();
     const int given = static_cast<int>(args.size());
@@ -590,8 +631,11 @@ void expand_call(HashNode *node, int closer)
         push_expansion(node, definition->expansion, definition->length, nullptr);
         return;
     }
-    for (MacroArg &arg : args)
-        arg.expanded = expand_argument(arg.raw);
+    {
+        const UnterminatedArguments scope(!terminated);
+        for (MacroArg &arg : args)
+            arg.expanded = expand_argument(arg.raw);
+    }
     if (given < definition->nargs)
         args.resize(static_cast<std::size_t>(definition->nargs));
 
@@ -624,9 +668,8 @@ void expand_macro(HashNode *node, PpBuffer *output, int closer)
         push_expansion(node, definition->expansion, definition->length, nullptr);
         return;
     }
-    pin_macro(node);
-    expand_call(node, closer);
-    unpin_macro(node);
+    const PinnedMacro pinned(node);
+    expand_call(node, closer, output);
 }
 
 PpBuffer *expand_to_buffer(const char *start, const char *end, int keepMarks, int32_t kind)

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef ZIRIRAVODO_FUZZING
+#include <unordered_set>
+#endif
 
 PpBuffer input_stack[INPUT_STACK_SIZE];
 int input_depth = -1;
@@ -73,10 +76,34 @@ void init_output(PpBuffer *output, int capacity, int32_t kind)
     output->kind = kind;
 }
 
+#ifdef ZIRIRAVODO_FUZZING
+namespace {
+// The heap outputs not yet released: a run ended early leaves them to pp_abandon_run.
+std::unordered_set<PpBuffer *> &live_outputs()
+{
+    static std::unordered_set<PpBuffer *> outputs;
+    return outputs;
+}
+}  // namespace
+
+void pp_abandon_run()
+{
+    while (input_depth >= 0)
+        pop_level();
+    while (!live_outputs().empty())
+        release_output(*live_outputs().begin());
+    xrelease(pp_output.text);
+    pp_output = PpBuffer{};
+}
+#endif
+
 PpBuffer *new_output(int capacity, int32_t kind)
 {
     auto *output = static_cast<PpBuffer *>(xmalloc(sizeof(PpBuffer)));
     init_output(output, capacity, kind);
+#ifdef ZIRIRAVODO_FUZZING
+    live_outputs().insert(output);
+#endif
     return output;
 }
 
@@ -84,6 +111,9 @@ void release_output(PpBuffer *output)
 {
     if (output == nullptr)
         return;
+#ifdef ZIRIRAVODO_FUZZING
+    live_outputs().erase(output);
+#endif
     xrelease(output->text);
     xrelease(output);
 }
@@ -144,8 +174,7 @@ void pp_report(int kind, int line, const char *code, const QString &text)
         // preprocessor cannot go on past these.
         if (analyser_callback == nullptr)
             report_message(kind, code, text, file, line);
-        std::fflush(nullptr);
-        std::exit(kind == MSG_FATAL ? 7 : 9);
+        end_process(kind == MSG_FATAL ? 7 : 9);
     }
 }
 

@@ -37,6 +37,7 @@ struct PpBuffer {
     char *release;             // freed when the level is popped, or null
     int32_t kind;              // PpBufferKind
     SearchDir *searchEntry;    // file level: include search entry that supplied the file
+    int32_t endReached;        // input: an unterminated macro call has been expanded against its end
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -67,6 +68,11 @@ void init_output(PpBuffer *output, int capacity, int32_t kind);
 // A new heap output buffer; release it with release_output (text included).
 PpBuffer *new_output(int capacity, int32_t kind);
 void release_output(PpBuffer *output);
+#ifdef ZIRIRAVODO_FUZZING
+// After a run ended early by a fatal error: pops every input level and frees the heap outputs and
+// the main output that it left.
+void pp_abandon_run();
+#endif
 
 inline int output_used(const PpBuffer *output) { return static_cast<int>(output->position - output->text); }
 

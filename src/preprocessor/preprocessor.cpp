@@ -180,6 +180,7 @@ void preprocess_text_level(void *context)
     level->text = copy;
     level->position = copy;
     level->length = length;
+    level->release = copy;
     level->kind = LEVEL_TEXT;
     level->conditionalMark = nullptr;
 
@@ -187,7 +188,6 @@ void preprocess_text_level(void *context)
     resume_skip = 1;
     scan_text(&pp_output, 0);
     pop_level();
-    xrelease(copy);
 }
 
 }  // namespace

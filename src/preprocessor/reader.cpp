@@ -277,11 +277,11 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
     level->text = text;
     level->position = text;
     level->length = length;
+    level->release = text;
 
     emit_line_marker(level, output, 0);
     scan_text(output, 0);
     pop_level();
-    xrelease(text);
     if (input_depth >= 0)
         emit_line_marker(current_level(), output, 0);
 }

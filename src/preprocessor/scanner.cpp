@@ -12,6 +12,7 @@
 #include "support/memory.h"
 
 #include <cstring>
+#include <memory>
 
 const DirectiveEntry directive_table[] = {
     {6, handle_define, "define", 1, 0, 1, 0},
@@ -1044,12 +1045,13 @@ void Scanner::directive()
 
     char *start = operandStart;
     char *end = operandEnd;
-    char *copy = nullptr;
+    // Freed however the handler ends.
+    std::unique_ptr<char, void (*)(void *)> copy(nullptr, xrelease);
     if (needCopy) {
         int length = 0;
-        copy = copy_operand(operandStart, operandEnd, row, &length);
-        start = copy;
-        end = copy + length;
+        copy.reset(copy_operand(operandStart, operandEnd, row, &length));
+        start = copy.get();
+        end = start + length;
     }
     if (row->passThrough || is_target_pragma(start, end)) {
         put_char(output_, '#');
@@ -1058,7 +1060,6 @@ void Scanner::directive()
     }
     sync();
     row->handler(start, end, level_, output_, row);
-    xrelease(copy);
     reload();
 }
 

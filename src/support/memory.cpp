@@ -57,7 +57,11 @@ void report_memory_overflow()
         std::fflush(stdout);
         std::_Exit(9);
     }
-    reporting = true;
+    // Cleared again only where the end of the run gives control back (a fuzzing build).
+    struct Reporting {
+        Reporting() { reporting = true; }
+        ~Reporting() { reporting = false; }
+    } const scope;
     report_internal_error("ERRINTFCT",
                           QCoreApplication::translate("Error Parameter", "memory overflow",
                                                       "Used as a parameter for 'ERRINTFCT' error message"));

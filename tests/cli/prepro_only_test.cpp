@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,28 @@ TEST(PreproOnly, EmptyAndBinaryTestedFiles)
     const ToolRun binary = run_tool({"bin.c", "bin.i", "-PREPRO_ONLY"}, {}, work.path());
     EXPECT_EQ(binary.errors, BANNER + CLEAN_END);
     EXPECT_EQ(work.file("bin.i"), "\n#line 1 \"./bin.c\"\nint a;\x01\x02\xff\xfe\n#line 1 \"\"\n\n");
+}
+
+// A half-edited file: thirty nested calls left open. The outermost one is reported and expanded;
+// the ones inside it are not expanded again, so the run stays small.
+TEST(PreproOnly, NestedUnterminatedCallsAreReportedOnceAndStaySmall)
+{
+    WorkDirectory work;
+    std::string source = "#define F(a) a a\n";
+    for (int i = 0; i < 30; ++i)
+        source += "F(";
+    write_file(work.path() + "/open.c", source + "\n");
+    const ToolRun run = run_tool({"open.c", "open.i", "-PREPRO_ONLY"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-W-ERRINLINE,  [./open.c:3] Error in line: unterminated macro call\n" +
+                              ONE_WARNING_END);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(work.file("open.i"), "\n#line 1 \"./open.c\"\n\nF F \n#line 1 \"\"\n\n");
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizers' shadow memory would dwarf the figure.
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 64L * 1024) << "peak resident memory in KB";
+#endif
 }
 
 }  // namespace

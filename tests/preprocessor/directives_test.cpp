@@ -341,4 +341,28 @@ TEST_F(DirectivesTest, PragmaAliasDefinitionAndReplacement)
     EXPECT_EQ(run(text), "\n\n2  3 \n");
 }
 
+// Many aliases: each pragma finds its own, whatever its spacing, and a pattern given again
+// replaces the replacement of the first definition.
+TEST_F(DirectivesTest, ManyPragmaAliasesEachFindTheirOwn)
+{
+    forget_pragma_aliases();
+    std::string definitions;
+    for (int i = 0; i < 5000; ++i)
+        definitions += "#pragma tavel pragma \"p " + std::to_string(i) + "\" = \"#define V" + std::to_string(i) + " " +
+                       std::to_string(i) + "\"\n";
+    definitions += "#pragma tavel pragma \"p4 999\" = \"#define V4999 last\"\n";
+    run(definitions);
+    int count = 0;
+    for (const PragmaAlias *a = pragma_aliases; a != nullptr; a = a->next)
+        ++count;
+    EXPECT_EQ(count, 5000);
+    pp_output.line = 0;
+    EXPECT_EQ(run("#pragma p 17\n#pragma   p4999  \n#pragma p 5000\nV17 V4999 V5000\n"), "\n\n\n17  last  V5000\n");
+    EXPECT_EQ(message_summary(), "");
+    forget_pragma_aliases();
+    EXPECT_EQ(pragma_aliases, nullptr);
+    pp_output.line = 0;
+    EXPECT_EQ(run("#undef V17\n#pragma p 17\nV17\n"), "\n\nV17\n");
+}
+
 }  // namespace

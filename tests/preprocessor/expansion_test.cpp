@@ -306,6 +306,35 @@ TEST(Expansion, UnterminatedCallsExpandWithTheArgumentsRead)
     });
 }
 
+// A call left open inside the arguments of an open call, or against an end of input that an open
+// call has already reached, is written as its name: each would otherwise copy the rest of the
+// input once more, and a parameter used twice doubles that at every level.
+TEST(Expansion, UnterminatedCallsAreExpandedOnceForTheOutermost)
+{
+    expect_cases({
+        {"#define F(a) a a\nF(F(F(", "\nF F ", {"W ERRINLINE unterminated macro call"}},
+        {"#define F(a) [a]\nF(1, F(2", "\n[1] ", {"W ERRINLINE unterminated macro call", "W TOMANYARG F"}},
+        // An open call reached by rescanning the expansion of another one, at the same end.
+        {"#define F(a) G(a a\n#define G(a) F(a a\nF(x", "\n\nG", {"W ERRINLINE unterminated macro call"}},
+        // Inside a terminated bracketed call: the first open call is the outermost one.
+        {"#define B[x] <x>\n#define F(a) a a\nB[F(B[F(B[F(x]]]", "\n\n<<F>  <F>  > ",
+         {"W ERRINLINE unterminated macro call"}},
+        // Separate ends of input each get their own expansion.
+        {"#define B[x] <x>\n#define F(a) a a\nB[F(1] B[F(2]", "\n\n<1 1 >  <2 2 > ",
+         {"W ERRINLINE unterminated macro call", "W ERRINLINE unterminated macro call"}},
+    });
+}
+
+TEST(Expansion, ADeepUnterminatedChainCostsItsLength)
+{
+    start(0);
+    std::string text = "#define F(a) a a\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "F(";
+    EXPECT_EQ(preprocess(text), "\nF F ");
+    EXPECT_EQ(messages, std::vector<std::string>{"W ERRINLINE unterminated macro call"});
+}
+
 TEST(Expansion, PredefinedNames)
 {
     expect_cases({
