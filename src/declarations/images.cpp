@@ -674,7 +674,7 @@ std::string stub_parameters(Imager &imager, const Symbol *symbol, FunctionInfo *
         }
         if (is_unnamed_void(p)) {
             if (function->paramCount > 1)
-                analyser_report(3, "PARAMINCO", name ? name : "", symbol->unit, 0);
+                analyser_report(3, "PARAMINCO", name ? name : symbol->name ? symbol->name : "", symbol->unit, 0);
             list += "void";
             continue;
         }

@@ -284,6 +284,9 @@ TEST_F(Images, VoidAmongSeveralParametersWarnsParamInco)
     EXPECT_EQ(text("bad", 4), "int bad(void, int  _in k);");
     EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
     reported_messages().clear();
+    declaration_text(find("bad"), nullptr, 4, false, false, "");
+    EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
+    reported_messages().clear();
     parse("int good(void);");
     reported_messages().clear();
     text("good", 4);
