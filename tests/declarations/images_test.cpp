@@ -714,6 +714,19 @@ TEST_F(BuiltTypes, DeclaratorsLeadingBackToThemselvesEnd)
     EXPECT_EQ(strip_type(&qualifier), nullptr);
 }
 
+TEST_F(Images, ParsedArraysTenThousandDeep)
+{
+    std::string source = "int a";
+    for (int i = 0; i < DEEP; ++i)
+        source += "[2]";
+    source += ";";
+    parse(source.c_str());
+    std::string expected = "int a";
+    for (int i = 0; i < DEEP; ++i)
+        expected += "[2]";
+    EXPECT_EQ(text("a", 0), expected + ";");
+}
+
 TEST_F(Images, TypedefChainOfAThousand)
 {
     std::string source = "typedef char C0;";
