@@ -292,7 +292,9 @@ void parse_nested_declarations(const char *text, SymbolTable *table, const char 
     while (TypeNode *type = pop_deferred(0))
         deferred.push_back(type);
 
-    collecting_names = 0;
+    // As while names are collected, enumerations get no value texts (the run's list of them keeps
+    // only what the analysed sources declare); with the hooks off, no name is reported.
+    collecting_names = 1;
     defined_function_hook = nullptr;
     skipped_identifier_hook = nullptr;
     parse_declarations(text, table, scope, file, line, callback, 0);

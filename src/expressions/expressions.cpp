@@ -8,6 +8,8 @@
 #include "preprocessor/lex_context.h"
 #include "preprocessor/preprocessor.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -39,6 +41,13 @@ void expression_warning(const char *code, const char *text)
 void expression_information(const char *code, const char *text)
 {
     analyser_report(MSG_INFORMATION, code, text, expr_parse.fileName, expr_parse.line);
+}
+
+void expression_translated_warning(const char *code, const char *source)
+{
+    if (analyser_callback != nullptr)
+        analyser_callback(MSG_WARNING, code, QCoreApplication::translate("ana_c_cpp", source), expr_parse.fileName,
+                          expr_parse.line);
 }
 
 void expression_syntax_error()

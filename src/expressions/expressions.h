@@ -121,8 +121,8 @@ void release_expression(ExprValue *value);
 
 // The type of `value`, or null. `structType` is given only to resolve a member name inside a
 // struct or union type. Warnings go through the analyser's callback at (fileName, line).
-// Types made here (for constants and operators) go on release list 1 and stay valid until the
-// end of the next parse_expression (which releases the list) or until the caller releases list 1.
+// Types made here (for constants and operators) go on release list 1; they stay valid until the
+// caller releases that list (a parse_expression releases only the types it makes itself).
 TypeNode *expression_type(const ExprValue *value, TypeNode *structType, const char *fileName, int line,
                           const char *scope);
 

@@ -74,6 +74,12 @@ TEST_F(Nested, NamesDoNotReachTheCollection)
                               "", "t.c", 1, record_message);
     EXPECT_TRUE(names.empty());
     EXPECT_EQ(collecting_names, 1);
+    collecting_names = 0;
+    const int values = enumerator_value_count();
+    parse_nested_declarations("enum { NESTED_VALUE = 7 } e;", &table, "", "t.c", 1, record_message);
+    EXPECT_EQ(enumerator_value_count(), values);
+    EXPECT_EQ(enumerator_value_text("NESTED_VALUE"), nullptr);
+    EXPECT_EQ(collecting_names, 0);
     EXPECT_EQ(anonymous_counter, counter);  // the nested parse does not use up unnamed-member numbers
     collecting_names = 0;
     skipped_identifier_hook = nullptr;
