@@ -191,3 +191,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The tested file is analysed for several sections: each message is shown and counted once.
+TEST(Template, EachAnalysisMessageIsGivenOnce)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/e.c", "int x y;\nint ok;\nint z w;\nint f(void) { return ok; }\n");
+    const ToolRun run = run_tool({"e.c", "e.ptu", "-DEFINE=A B"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER +
+                              "Quorvo-W-SYNTAXERR,  [./e.c:1] Syntax error: int x y;\n"
+                              "Quorvo-W-SYNTAXERR,  [./e.c:3] Syntax error: int z w;\n"
+                              "Quorvo-W-MALFOROPT,  Malformed option -DA B\n"
+                              "Quorvo-I-ENDNOEWAR,  End of execution with 3 warning(s)\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(work.file("e.ptu").find("SERVICE f\n"), std::string::npos);
+}
+
+}  // namespace
