@@ -171,11 +171,11 @@ const Member *first_named_member(const RecordInfo *record)
     return nullptr;
 }
 
-std::string initial_text(TypeNode *type, int mode) { return initial_value_image(type, mode).initText; }
+std::string initial_text(const TypeNode *type, int mode) { return initial_value_image(type, mode).initText; }
 
 }  // namespace
 
-bool is_string_pointer(TypeNode *type)
+bool is_string_pointer(const TypeNode *type)
 {
     const TypeNode *stripped = strip_type(type);
     if (stripped != nullptr && stripped->kind == KIND_FUNCTION && stripped->asFunction() != nullptr)
@@ -184,9 +184,9 @@ bool is_string_pointer(TypeNode *type)
            is_signed_char_type(stripped->asPointer()->target);
 }
 
-InitialValue initial_value_image(TypeNode *type, int mode)
+InitialValue initial_value_image(const TypeNode *type, int mode)
 {
-    TypeNode *stripped = const_cast<TypeNode *>(strip_type(type));
+    const TypeNode *stripped = strip_type(type);
     if (stripped == nullptr || stripped->detail == nullptr) {
         if (stripped != nullptr && stripped->kind == KIND_ELLIPSIS)
             return {"", ""};
@@ -200,7 +200,7 @@ InitialValue initial_value_image(TypeNode *type, int mode)
     case KIND_POINTER:
         return {is_signed_char_type(stripped->asPointer()->target) ? "\"\"" : "NIL", "VAR"};
     case KIND_ARRAY: {
-        TypeNode *element = stripped->asArray()->element;
+        const TypeNode *element = stripped->asArray()->element;
         if (is_signed_char_type(element))
             return {"\"\"", "VAR"};
         return {std::string("{ ") + keyword(KW_OTHERS) + " => " + initial_text(element, mode) + " }", keyword(KW_ARRAY)};
@@ -238,7 +238,7 @@ InitialValue initial_value_image(TypeNode *type, int mode)
     }
 }
 
-void write_variable_line(const char *name, TypeNode *type, const std::string &indent, int mode,
+void write_variable_line(const char *name, const TypeNode *type, const std::string &indent, int mode,
                          const std::string &pathPrefix)
 {
     const InitialValue value = initial_value_image(type, mode);

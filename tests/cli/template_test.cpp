@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"InlineFunctionsOfTheTestedHeader", "inline", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "inline.ptu"},
         TemplateCase{"StaticFunctionsWithInsert", "inline", {"calc.c", "calc.ptu", "-INSERT"}, {}, "calc.ptu", "inline_insert.ptu"},
         TemplateCase{"TestedFileWithHeaders", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {}, "dev.ptu", "features.ptu"},
+        TemplateCase{"TestedFileWithHeadersInFrench", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {{"TAVELLAN", "FR"}},
+                     "dev.ptu", "features_fr.ptu"},
         TemplateCase{"DeclarationKinds", "compile", {"shapes.c", "shapes.ptu", "-INCL=include"}, {}, "shapes.ptu",
                      "declaration_kinds.ptu"},
         // Const objects get no extern line and no environment line; a block of them alone is not written.
