@@ -6,8 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,12 +33,37 @@ void write_file(const std::string &path, const std::string &contents)
     std::ofstream(path, std::ios::binary) << contents;
 }
 
+// Whether `date` has the form that ctime gives, such as "Fri Dec 18 22:26:01 2026".
+bool is_ctime_date(const std::string &date)
+{
+    const std::string form = "AAA AAA #9 99:99:99 9999";  // A letter, 9 digit, # digit or blank
+    if (date.size() != form.size())
+        return false;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(date[i]);
+        const bool fits = form[i] == 'A'   ? std::isalpha(c) != 0
+                          : form[i] == '9' ? std::isdigit(c) != 0
+                          : form[i] == '#' ? std::isdigit(c) != 0 || c == ' '
+                                           : c == static_cast<unsigned char>(form[i]);
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
 // The template with the date of its header replaced by a mark, when the date has the form that
-// ctime gives ("Fri Dec 18 22:26:01 2026"); any other date text stays and fails the comparison.
+// ctime gives; any other date text stays and fails the comparison.
 std::string with_date_mark(const std::string &text)
 {
-    static const std::regex date("--%d DATE : [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
-    return std::regex_replace(text, date, DATE_MARK, std::regex_constants::format_first_only);
+    const std::string prefix = "\n--%d DATE : ";
+    const std::size_t start = text.find(prefix);
+    if (start == std::string::npos)
+        return text;
+    const std::size_t date = start + prefix.size();
+    const std::size_t end = text.find('\n', date);
+    if (end == std::string::npos || !is_ctime_date(text.substr(date, end - date)))
+        return text;
+    return text.substr(0, start + 1) + DATE_MARK + text.substr(end);
 }
 
 struct TemplateCase {
