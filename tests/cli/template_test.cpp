@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // A global and a function that uses it: the whole template. The header echoes the command
         // line as the tool builds it, with its own command name.
-        TemplateCase{"GlobalAndFunctionEchoingTheToolsOwnCommandName", "total", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "total.ptu"},
+        TemplateCase{"GlobalAndFunctionEchoingTheToolsOwnCommandName", "worked", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "worked.ptu"},
         // Services of int parameters, a void function, a struct pointer and a text.
         TemplateCase{"ServicesOfScalarsVoidStructPointerAndText", "services", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "services.ptu"},
         TemplateCase{"ServicesInFrench", "services", {"calc.c", "calc.ptu"}, {{"TAVELLAN", "FR"}}, "calc.ptu", "services_fr.ptu"},
@@ -112,13 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "declaration_kinds.ptu"},
         // Const objects get no extern line and no environment line; a block of them alone is not written.
         TemplateCase{"ConstGlobalsAreNotAssigned", "const_only", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "const_only.ptu"},
-        TemplateCase{"TestedFileGivenWithoutExtension", "total", {"calc", "calc"}, {}, "calc.ptu", "total_completed.ptu"}),
+        TemplateCase{"TestedFileGivenWithoutExtension", "worked", {"calc", "calc"}, {}, "calc.ptu", "worked_completed.ptu"}),
     [](const testing::TestParamInfo<TemplateCase> &info) { return std::string(info.param.name); });
 
 TEST(Template, AnExistingTemplateIsKeptUnderTheBackupName)
 {
     WorkDirectory work;
-    work.copy_tree("template/total");
+    work.copy_tree("template/worked");
     write_file(work.path() + "/calc.ptu", "edited template\n");
     const ToolRun run = run_tool({"calc.c", "calc.ptu"}, {}, work.path());
     EXPECT_EQ(run.errors, BANNER +
@@ -127,7 +127,7 @@ TEST(Template, AnExistingTemplateIsKeptUnderTheBackupName)
                               CLEAN_END);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(work.file("calc.ptu_bck"), "edited template\n");
-    EXPECT_EQ(with_date_mark(work.file("calc.ptu")), fixture("template_expected/total.ptu"));
+    EXPECT_EQ(with_date_mark(work.file("calc.ptu")), fixture("template_expected/worked.ptu"));
 }
 
 // Long element lines are continued before " => " on lines that start with "&".
@@ -180,7 +180,7 @@ TEST_P(Refusals, EndTheRunBeforeAnythingIsRenamedOrWritten)
 {
     const RefusalCase &c = GetParam();
     WorkDirectory work;
-    work.copy_tree("template/total");
+    work.copy_tree("template/worked");
     write_file(work.path() + "/lib.c", "int lib;\n");
     write_file(work.path() + "/use.h", "int use;\n");
     write_file(work.path() + "/std.def", "#define STD 1\n");
