@@ -4,8 +4,9 @@
 // name outwards (pointers, arrays, functions, modifiers) is walked iteratively, pointers growing
 // the prefix to the left and arrays and parameter lists growing the suffix to the right, until a
 // base type (integer, float, void, struct, union, enum, typedef name) ends it. Only members of an
-// aggregate written inline and the parameters of function types recurse; that recursion moves to
-// a deep stack after a few hundred levels, and an aggregate already being written is only named.
+// aggregate written inline and the parameters of function types recurse; an image that nests a
+// few hundred levels deep is made on a deep stack, and an aggregate already being written is only
+// named.
 #include "declarations/images.h"
 
 #include "declarations/symbol_table.h"
@@ -27,6 +28,27 @@ namespace {
 constexpr int SHALLOW_NESTING = 200;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Brent's cycle detection for a walk along single links (typedefs, modifiers, qualifier chains,
+// declarator chains): repeats(node) turns true once the walk comes back to a node it passed.
+class CycleGuard {
+public:
+    bool repeats(const TypeNode *node)
+    {
+        if (node == mark_)
+            return true;
+        if (++length_ == power_) {
+            mark_ = node;
+            power_ *= 2;
+            length_ = 0;
+        }
+        return false;
+    }
+
+private:
+    const TypeNode *mark_ = nullptr;
+    long power_ = 1, length_ = 0;
+};
 
 bool drops_const(int context)
 {
@@ -59,9 +81,9 @@ std::string printed_words(const char *words, int context)
 std::string qualifier_words(const TypeNode *chain, int context)
 {
     std::string words;
-    int guard = 0;
-    for (const TypeNode *q = chain; q && q->kind == KIND_MODIFIER && q->asModifier() && guard < 64;
-         q = q->asModifier()->modified, ++guard) {
+    CycleGuard guard;
+    for (const TypeNode *q = chain; q && q->kind == KIND_MODIFIER && q->asModifier() && !guard.repeats(q);
+         q = q->asModifier()->modified) {
         std::string w = printed_words(q->asModifier()->word, context);
         if (w.empty())
             continue;
@@ -146,8 +168,8 @@ void append_word(std::string &text, const std::string &word)
 
 const TypeNode *skip_modifiers(const TypeNode *type)
 {
-    int guard = 0;
-    while (type && type->kind == KIND_MODIFIER && type->asModifier() && guard++ < 1000)
+    CycleGuard guard;
+    while (type && type->kind == KIND_MODIFIER && type->asModifier() && !guard.repeats(type))
         type = type->asModifier()->modified;
     return type;
 }
@@ -205,7 +227,7 @@ public:
         return result;
     }
 
-    // Image of a nested type (a member or a parameter), on a deep stack past SHALLOW_NESTING.
+    // Image of a nested type (a member or a parameter).
     Image nested_image(const TypeNode *type, bool inlineAggregates, int depth, int context);
 
     Rope parameter_list(const FunctionInfo *function);
@@ -241,6 +263,8 @@ Image Imager::nested_image(const TypeNode *type, bool inlineAggregates, int dept
     Image result;
     ++nesting_;
     if (nesting_ == SHALLOW_NESTING) {
+        // The entry points move deep images to a deep stack beforehand (a call there runs
+        // directly); this is the safety net.
         NestedCall call{this, type, &result, inlineAggregates, depth, context};
         run_with_deep_stack(run_nested, &call);
     } else {
@@ -248,6 +272,54 @@ Image Imager::nested_image(const TypeNode *type, bool inlineAggregates, int dept
     }
     --nesting_;
     return result;
+}
+
+// Whether the image of `type` nests members or parameters SHALLOW_NESTING levels deep: the walk
+// of the imager, without texts, with an explicit stack.
+bool nests_deeply(const TypeNode *type, bool inlineAggregates)
+{
+    std::vector<std::pair<const TypeNode *, int>> pending{{type, 0}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth >= SHALLOW_NESTING)
+            return true;
+        CycleGuard guard;
+        while (node && !guard.repeats(node)) {
+            const TypeNode *next = nullptr;
+            switch (node->kind) {
+            case KIND_POINTER:
+                next = node->asPointer() ? node->asPointer()->target : nullptr;
+                break;
+            case KIND_ARRAY:
+                next = node->asArray() ? node->asArray()->element : nullptr;
+                break;
+            case KIND_MODIFIER:
+                next = node->asModifier() ? node->asModifier()->modified : nullptr;
+                break;
+            case KIND_FUNCTION:
+                if (const FunctionInfo *f = node->asFunction()) {
+                    for (const Parameter *p = f->firstParam; p; p = p->next)
+                        if (p->symbol && p->symbol->type)
+                            pending.emplace_back(p->symbol->type, depth + 1);
+                    next = f->returnType;
+                }
+                break;
+            case KIND_STRUCT:
+            case KIND_UNION:
+                if (const RecordInfo *r = node->asRecord())
+                    if ((inlineAggregates && depth == 0) || !r->tag)
+                        for (const Member *m = r->firstMember; m; m = m->next)
+                            if (m->symbol && m->symbol->type)
+                                pending.emplace_back(m->symbol->type, depth + 1);
+                break;
+            default:
+                break;
+            }
+            node = next;
+        }
+    }
+    return false;
 }
 
 std::string Imager::bound_of(const ArrayInfo *array, int context)
@@ -279,11 +351,14 @@ void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, in
     Rope outer;        // pointer pieces, each further from the name than the one before
     std::string after;  // modifier words written after the type they qualify
     const TypeNode *node = type;
+    CycleGuard guard;
     for (;;) {
         if (!node) {
             append_word(image.base, "int");
             break;
         }
+        if (guard.repeats(node))
+            break;  // a declarator that leads back to itself ends here
         if (node->kind == KIND_POINTER) {
             const TypeNode *target = node->asPointer() ? node->asPointer()->target : nullptr;
             if (context == CONTEXT_STUB_PARAMETER) {
@@ -484,8 +559,8 @@ bool is_void_type(const TypeNode *type)
 
 bool is_const_qualified(const TypeNode *type)
 {
-    int guard = 0;
-    while (type && guard++ < 100000) {
+    CycleGuard guard;
+    while (type && !guard.repeats(type)) {
         if (type->kind == KIND_MODIFIER) {
             const ModifierInfo *m = type->asModifier();
             if (!m)
@@ -496,11 +571,7 @@ bool is_const_qualified(const TypeNode *type)
         } else if (type->kind == KIND_TYPEDEF) {
             type = type->asTypedef() ? type->asTypedef()->type : nullptr;
         } else {
-            for (const TypeNode *q = type->qualifiers; q && q->kind == KIND_MODIFIER && q->asModifier();
-                 q = q->asModifier()->modified)
-                if (q->asModifier()->word && std::strstr(q->asModifier()->word, "const"))
-                    return true;
-            return false;
+            return qualifier_words(type->qualifiers, CONTEXT_PLAIN).find("const") != std::string::npos;
         }
     }
     return false;
@@ -516,18 +587,44 @@ bool is_ellipsis(const Parameter *p)
     return p->symbol && p->symbol->type && p->symbol->type->kind == KIND_ELLIPSIS;
 }
 
-// The name of a parameter in a call or a stub: an unnamed one (neither void nor "...") is named
-// "p" + its position among such parameters, and keeps that name.
-const char *parameter_name(Parameter *p, int &unnamed)
-{
-    if (!p->symbol)
-        return "";
-    if (!p->symbol->name) {
-        const std::string name = "p" + std::to_string(++unnamed);
-        p->symbol->name = intern_text(name.c_str());
+// Names the unnamed parameters of a function in a call or a stub: "p" + the position among the
+// parameters that are neither void nor "...", skipping a name another parameter already has. The
+// name is kept in the parameter, so every later text of the function uses it.
+class ParameterNamer {
+public:
+    explicit ParameterNamer(const FunctionInfo *function) : function_(function) {}
+
+    const char *name(Parameter *p)
+    {
+        if (!p->symbol)
+            return "";
+        if (!p->symbol->name) {
+            std::string candidate;
+            do
+                candidate = "p" + std::to_string(++position_);
+            while (taken(candidate));
+            p->symbol->name = intern_text(candidate.c_str());
+        }
+        return p->symbol->name;
     }
-    return p->symbol->name;
-}
+
+private:
+    bool taken(const std::string &candidate)
+    {
+        if (!collected_) {
+            for (const Parameter *p = function_->firstParam; p; p = p->next)
+                if (p->symbol && p->symbol->name)
+                    names_.insert(p->symbol->name);
+            collected_ = true;
+        }
+        return names_.count(candidate) != 0;
+    }
+
+    const FunctionInfo *function_;
+    int position_ = 0;
+    bool collected_ = false;
+    std::unordered_set<std::string> names_;
+};
 
 std::string storage_word(int32_t storage)
 {
@@ -567,7 +664,7 @@ std::string prototype_parameters(Imager &imager, const FunctionInfo *function)
 std::string stub_parameters(Imager &imager, const Symbol *symbol, FunctionInfo *function, const char *name)
 {
     std::string list;
-    int unnamed = 0;
+    ParameterNamer namer(function);
     for (Parameter *p = function->firstParam; p; p = p->next) {
         if (p != function->firstParam)
             list += ", ";
@@ -581,9 +678,9 @@ std::string stub_parameters(Imager &imager, const Symbol *symbol, FunctionInfo *
             list += "void";
             continue;
         }
-        const char *parameterName = parameter_name(p, unnamed);
+        const char *parameterName = namer.name(p);
         AdjustedType holder;
-        const TypeNode *type = parameter_type(p->symbol->type, holder);
+        const TypeNode *type = parameter_type(p->symbol ? p->symbol->type : nullptr, holder);
         const char *mode = "_in";
         const TypeNode *declared = type;  // in-out parameters are declared by their target
         bool text = false;
@@ -627,15 +724,15 @@ std::string call_text(Symbol *symbol, FunctionInfo *function, const char *name)
     text += symbol->name ? symbol->name : "";
     text += "(";
     bool first = true;
-    int unnamed = 0;
+    ParameterNamer namer(function);
     for (Parameter *p = function->firstParam; p; p = p->next) {
         if (is_ellipsis(p) || is_unnamed_void(p))
             continue;
-        const char *parameterName = parameter_name(p, unnamed);
+        const char *parameterName = namer.name(p);
         if (!first)
             text += ", ";
         first = false;
-        if (is_declared_by_target(p->symbol->type))
+        if (p->symbol && is_declared_by_target(p->symbol->type))
             text += "&";
         text += parameterName;
     }
@@ -716,21 +813,14 @@ std::string declaration_body(Imager &imager, Symbol *symbol, const char *name, i
 
 const TypeNode *strip_type(const TypeNode *type)
 {
-    // Brent's cycle detection over typedef and modifier nodes.
-    const TypeNode *mark = type;
-    int power = 1, length = 0;
+    CycleGuard guard;
     while (type && (type->kind == KIND_TYPEDEF || type->kind == KIND_MODIFIER)) {
+        if (guard.repeats(type))
+            return nullptr;
         if (type->kind == KIND_TYPEDEF)
             type = type->asTypedef() ? type->asTypedef()->type : nullptr;
         else
             type = type->asModifier() ? type->asModifier()->modified : nullptr;
-        if (type == mark)
-            return nullptr;
-        if (++length == power) {
-            mark = type;
-            power *= 2;
-            length = 0;
-        }
     }
     return type;
 }
@@ -763,6 +853,20 @@ bool is_declared_by_target(const TypeNode *type)
            stripped->kind != KIND_VOID;
 }
 
+namespace {
+
+// Runs `work` on a deep stack when the image of `type` nests deeply, directly otherwise.
+template <typename Work>
+void run_image(const TypeNode *type, bool inlineAggregates, Work &work)
+{
+    if (nests_deeply(type, inlineAggregates))
+        run_with_deep_stack([](void *w) { (*static_cast<Work *>(w))(); }, &work);
+    else
+        work();
+}
+
+}  // namespace
+
 void type_image(const TypeNode *type, std::string &base, std::string &prefix, std::string &suffix,
                 bool inlineAggregates, const char *indentText, int depth, int context)
 {
@@ -770,7 +874,8 @@ void type_image(const TypeNode *type, std::string &base, std::string &prefix, st
     Image image;
     image.prefix.append(std::move(prefix));
     image.suffix.append(std::move(suffix));
-    imager.image(type, image, inlineAggregates, depth, context);
+    auto work = [&] { imager.image(type, image, inlineAggregates, depth, context); };
+    run_image(type, inlineAggregates, work);
     image.base.write_to(base);
     prefix = image.prefix.str();
     suffix = image.suffix.str();
@@ -783,7 +888,9 @@ void declaration_text(Symbol *symbol, std::string &out, const char *name, int fo
     if (!symbol)
         return;
     Imager imager(indentText ? indentText : prefix);
-    const std::string body = declaration_body(imager, symbol, name, form, inlineAggregates);
+    std::string body;
+    auto work = [&] { body = declaration_body(imager, symbol, name, form, inlineAggregates); };
+    run_image(symbol->type, inlineAggregates, work);
     if (body.empty())
         return;
     const std::string word = storageWords ? storage_word(symbol->storage) : std::string();

@@ -8,6 +8,8 @@
 #include "preprocessor/lex_context.h"
 #include "preprocessor/preprocessor.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -39,6 +41,13 @@ void expression_warning(const char *code, const char *text)
 void expression_information(const char *code, const char *text)
 {
     analyser_report(MSG_INFORMATION, code, text, expr_parse.fileName, expr_parse.line);
+}
+
+void expression_translated_warning(const char *code, const char *source)
+{
+    if (analyser_callback != nullptr)
+        analyser_callback(MSG_WARNING, code, QCoreApplication::translate("ana_c_cpp", source), expr_parse.fileName,
+                          expr_parse.line);
 }
 
 void expression_syntax_error()
@@ -214,7 +223,6 @@ ExprValue *parse_expression(const char *text, const char *fileName, int line, An
     expr_parse.fileName = fileName != nullptr ? fileName : "";
     expr_parse.line = line;
     expr_parse.probes = &probes;
-    expr_parse.active = true;
     result_holder = new_value(EXPR_EMPTY);
     std::vector<int> tokens;
     trace_tokens = parser_trace_wanted() ? &tokens : nullptr;

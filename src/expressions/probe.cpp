@@ -3,8 +3,6 @@
 // parameter, then taking the declaration back.
 #include "expressions/expr_internal.h"
 
-#include "declarations/decl_lexer.h"
-#include "declarations/decl_tokens.h"
 #include "declarations/declarations.h"
 #include "declarations/symbol_table.h"
 #include "preprocessor/lex_context.h"

@@ -90,6 +90,8 @@ const TextCase plain_texts[] = {
     {"TwoDimensions", "double m[2][3];", "m", 0, "double m[2][3];"},
     {"PointerToPointer", "char **argv;", "argv", 0, "char **argv;"},
     {"ConstPointer", "int * const cp;", "cp", 0, "int * const cp;"},
+    {"PointerToConstPointer", "int * const * pcp;", "pcp", 0, "int * const *pcp;"},
+    {"ConstPointerToPointer", "int ** const cpp;", "cpp", 0, "int ** const cpp;"},
     {"QualifierWrittenAfter", "int const ci = 3;", "ci", 0, "int const ci = 3;"},
     {"QualifierWrittenFirst", "const int k = 1;", "k", 0, "const int k = 1;"},
     {"Volatile", "volatile unsigned char reg;", "reg", 0, "volatile unsigned char reg;"},
@@ -185,6 +187,10 @@ const TextCase function_texts[] = {
      "ret_use = use(d);"},
     {"CallPassesCompleteStructPointersByAddress", "struct S { int a; }; void fill(struct S *s);", "fill", 2,
      "fill(&s);"},
+    {"CallOfTheServiceExample", "struct S { int id; int len; }; char *name_of(struct S *s, char *buf);", "name_of", 2,
+     "ret_name_of = name_of(&s, buf);"},
+    {"ReturnVariableOfTheServiceExample", "struct S { int id; int len; }; char *name_of(struct S *s, char *buf);",
+     "name_of", 1, "char *ret_name_of;"},
     {"CallNamesUnnamedParameters", "int two(int, char *);", "two", 2, "ret_two = two(p1, p2);"},
     // Prototypes.
     {"Prototype", "int add(int a, int b);", "add", 3, "int add(int a, int b);"},
@@ -231,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Functions, DeclarationTexts, ::testing::ValuesIn(functi
 const TextCase parameter_texts[] = {
     {"StringBecomesTwoHundredCharacters", "char *name_of(struct S *s, char *buf);", "name_of.buf", 7,
      "char  buf[200];"},
+    {"VariadicFormatBecomesTwoHundredCharacters", "int log_msg(const char *fmt, ...);", "log_msg.fmt", 7,
+     "char  fmt[200];"},
     {"ConstStringBecomesTwoHundredCharacters", "void put(const char *text);", "put.text", 7, "char  text[200];"},
     {"TypedefStringBecomesTwoHundredCharacters", "typedef char text_t; void put(text_t *t);", "put.t", 7,
      "char  t[200];"},
@@ -260,6 +268,13 @@ TEST_F(Images, StubNamesOfUnnamedParametersAreStoredInTheParameters)
     EXPECT_STREQ(find("add.1")->name, "p1");
     EXPECT_EQ(find("add.3")->name, intern_text("p2"));
     EXPECT_EQ(text("add", 2), "ret_add = add(p1, b, p2);");
+}
+
+TEST_F(Images, StubNamesOfUnnamedParametersSkipNamesAlreadyTaken)
+{
+    parse("int mix(int, int p1, int, int p3);");
+    EXPECT_EQ(text("mix", 4), "int mix(int  _in p2, int  _in p1, int  _in p4, int  _in p3);");
+    EXPECT_EQ(text("mix", 2), "ret_mix = mix(p2, p1, p4, p3);");
 }
 
 TEST_F(Images, VoidAmongSeveralParametersWarnsParamInco)
@@ -297,6 +312,35 @@ TEST_F(Images, ElementCountKeepsTheInstalledCallback)
     EXPECT_EQ(initialiser_element_count(nullptr, nullptr), -1);
     EXPECT_EQ(text("bad", 4), "int bad(void, int  _in k[10]);");
     EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
+}
+
+// The name collection images declarations while the parse that found them is still running: the
+// element count's expression parse must leave that parse as it was.
+std::vector<std::string> &texts_during_parse()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+void image_during_parse(const char *)
+{
+    TableEntry *u = lookup_ordinary(intern_text("u"), decl_parse.currentTable, "");
+    TableEntry *h = lookup_ordinary(intern_text("h"), decl_parse.currentTable, "");
+    texts_during_parse().push_back(u ? declaration_text(u->symbol, nullptr, 3, false, false, "    #") : "no u");
+    texts_during_parse().push_back(h ? declaration_text(h->symbol, "h", 4, true, false, "    #") : "no h");
+}
+
+TEST_F(Images, TextsMadeInsideAParseLeaveItWhole)
+{
+    defined_function_hook = image_during_parse;
+    parse("typedef int T; int u[] = {(T)1, sizeof(T), 3}; int h(char *s, T t[]);"
+          "int f(void) { return 0; } T after; int g(void) { return 1; }");
+    defined_function_hook = nullptr;
+    const std::string u = "    #int u[3] = {(T)1, sizeof(T), 3};", h = "    #int h(char  _inout s[200], T  _in t[10]);";
+    EXPECT_EQ(texts_during_parse(), (std::vector<std::string>{u, h, u, h}));
+    EXPECT_EQ(message_lines(), std::vector<std::string>());
+    EXPECT_EQ(type_of("after"), "T");
+    EXPECT_EQ(text("g", 3), "int g(void);");
 }
 
 TEST_F(Images, KernighanRitchieModeWritesEmptyParameterLists)
@@ -494,8 +538,9 @@ const CompileCase compile_cases[] = {
      "state_t toggle(state_t s, point *p, enum colour c); point origin; enum colour paint;",
      {"toggle", "origin", "paint"}},
     {"Qualifiers", "", "volatile unsigned int reg; const int limit = 10; int * const cp = 0; long double ld;"
+                       "int * const * pcp = 0; int ** const cpp = 0; char * volatile * const * pvq;"
                        "unsigned long long big(unsigned char *bytes, const volatile int *status);",
-     {"reg", "limit", "cp", "ld", "big"}},
+     {"reg", "limit", "cp", "ld", "pcp", "cpp", "pvq", "big"}},
     {"Aggregates", "",
      "struct B { int a : 3; unsigned b : 5; }; struct L { int v; struct L *next; };"
      "struct A { struct Z *z; }; struct Z { struct A *a; int n; };"
@@ -642,6 +687,28 @@ TEST_F(BuiltTypes, TypedefCyclesEndTheirWalk)
     type->asPointer()->target = nullptr;
     destroy_type(type, nullptr, 0, 0, 1);
     delete info;
+}
+
+TEST_F(BuiltTypes, DeclaratorsLeadingBackToThemselvesEnd)
+{
+    PointerInfo pointerInfo(nullptr);
+    TypeNode loop(KIND_POINTER, &pointerInfo);
+    pointerInfo.target = &loop;
+    Symbol p(intern_text("p"), &loop, nullptr);
+    const std::string text = declaration_text(&p, nullptr, 0, false, false, "");
+    EXPECT_EQ(text.substr(text.size() - 3), "*p;");
+
+    ModifierInfo modifierInfo(intern_text("const"));
+    TypeNode qualifier(KIND_MODIFIER, &modifierInfo);
+    modifierInfo.modified = &qualifier;
+    IntegerInfo integerInfo(intern_text("int"), -32, 0);
+    TypeNode number(KIND_INTEGER, &integerInfo);
+    number.qualifiers = &qualifier;
+    Symbol n(intern_text("n"), &number, nullptr);
+    EXPECT_EQ(declaration_text(&n, nullptr, 0, false, false, ""), "int const n;");
+    Symbol m(intern_text("m"), &qualifier, nullptr);
+    EXPECT_EQ(declaration_text(&m, nullptr, 0, false, false, "").substr(0, 6), "const ");
+    EXPECT_EQ(strip_type(&qualifier), nullptr);
 }
 
 TEST_F(Images, TypedefChainOfAThousand)

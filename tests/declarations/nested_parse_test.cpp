@@ -74,6 +74,12 @@ TEST_F(Nested, NamesDoNotReachTheCollection)
                               "", "t.c", 1, record_message);
     EXPECT_TRUE(names.empty());
     EXPECT_EQ(collecting_names, 1);
+    collecting_names = 0;
+    const int values = enumerator_value_count();
+    parse_nested_declarations("enum { NESTED_VALUE = 7 } e;", &table, "", "t.c", 1, record_message);
+    EXPECT_EQ(enumerator_value_count(), values);
+    EXPECT_EQ(enumerator_value_text("NESTED_VALUE"), nullptr);
+    EXPECT_EQ(collecting_names, 0);
     EXPECT_EQ(anonymous_counter, counter);  // the nested parse does not use up unnamed-member numbers
     collecting_names = 0;
     skipped_identifier_hook = nullptr;
@@ -86,6 +92,10 @@ TEST_F(Nested, TagsDeclaredAfterAMarkAreTakenBack)
     const int enumerators = count_entries(NS_ENUMERATOR);
     const TagMark mark = mark_tags(&table);
     parse("struct Added { int a; } *p; union { int u; } *q; enum { ONE, TWO } e; enum Colour c; struct Later { int l; };");
+    // The symbols that refer to the tags to remove go first, as the probe's declaration does.
+    remove_ordinary(intern_text("p"), &table, "");
+    remove_ordinary(intern_text("q"), &table, "");
+    remove_ordinary(intern_text("e"), &table, "");
     EXPECT_TRUE(remove_tags_since(&table, mark));
     EXPECT_EQ(count_entries(NS_TAG), tags);
     EXPECT_EQ(count_entries(NS_ENUMERATOR), enumerators);
@@ -97,10 +107,14 @@ TEST_F(Nested, TagsDeclaredAfterAMarkAreTakenBack)
     // A tag completed in place keeps its members.
     EXPECT_EQ(members(tag("Later", KIND_STRUCT)), std::vector<std::string>{"l:int"});
     EXPECT_FALSE(remove_tags_since(&table, mark_tags(&table)));
-    // The symbols that referred to the removed tags go before the table is cleared.
-    remove_ordinary(intern_text("p"), &table, "");
-    remove_ordinary(intern_text("q"), &table, "");
-    remove_ordinary(intern_text("e"), &table, "");
+}
+
+TEST_F(Nested, TagsThatReferToEachOtherAreTakenBackTogether)
+{
+    const TagMark mark = mark_tags(&table);
+    parse("struct Outer { struct Inner { int i; } inner; struct { int x; }; struct Outer *self; };");
+    EXPECT_TRUE(remove_tags_since(&table, mark));
+    EXPECT_EQ(count_entries(NS_TAG), 0);
 }
 
 }  // namespace

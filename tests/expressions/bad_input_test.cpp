@@ -40,6 +40,17 @@ TEST_F(ExpressionTest, MegabyteStrings)
     EXPECT_EQ(message_lines(), std::vector<std::string>{"ENTOUTRAN " + digits});
 }
 
+TEST_F(ExpressionTest, MegabyteNumbers)
+{
+    const std::string nines(1 << 20, '9');
+    EXPECT_EQ(expression((nines + ".5").c_str())->kind, EXPR_REAL);
+    EXPECT_EQ(expression(("0x" + std::string(1 << 20, 'F')).c_str())->kind, EXPR_INTEGER);
+    EXPECT_EQ(described((std::string(1 << 20, '0') + "1").c_str()), "0:1");
+    EXPECT_EQ(described("1e999999999999999"), "1:0.1E2147483647");  // the exponent saturates
+    EXPECT_EQ(expression("1.5e99999999 * 1.5e99999999 / 1e-99999999")->kind, EXPR_REAL);
+    EXPECT_EQ(expression(("L'" + std::string(1 << 20, 'w') + "'").c_str())->kind, EXPR_INTEGER);
+}
+
 TEST_F(ExpressionTest, HundredThousandElementInitialiser)
 {
     parse("typedef int T; int y;");
@@ -86,8 +97,35 @@ TEST_F(ExpressionTest, BinaryBytes)
         EXPECT_LE(value->kind, EXPR_ARGUMENT);
         std::string image;
         expression_image(value, image, "t.c", 1, record_message);
-        expression_type(const_cast<ExprValue *>(value), nullptr, "t.c", 1, "");
+        expression_type(value, nullptr, "t.c", 1, "");
     }
+}
+
+// Random sequences of the grammar's own tokens: every error path of the parser, with the values
+// it drops on the way (the leak checker sees each one released).
+TEST_F(ExpressionTest, TokenSoup)
+{
+    parse("typedef int T; int y, *p, f(int); struct S { int a; } st, *sp;");
+    const char *const vocabulary[] = {"(", ")", "[", "]", "{", "}", ",", "..", "=>", "1", "2.5", "y", "p", "f", "st",
+                                      "sp", "a", "(int)", "(T)", "sizeof", "__alignof__", "+", "-", "*", "/", "%",
+                                      "<<", "&&", "||", "!", "~", "&", "|", "^", "?", ":", "\"s\"", "L\"w\"", "'c'",
+                                      "'AB'", "->", ".", "++", "--", "=", "+=", "==", "<", ">=", "return", "int"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int length = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < length; ++i) {
+            text += vocabulary[random() % (sizeof vocabulary / sizeof vocabulary[0])];
+            text += ' ';
+        }
+        const ExprValue *value = expression(text.c_str());
+        EXPECT_GE(value->kind, EXPR_ERROR) << text;
+        EXPECT_LE(value->kind, EXPR_ARGUMENT) << text;
+        std::string image;
+        expression_image(value, image, "t.c", 1, record_message);
+        expression_type(value, nullptr, "t.c", 1, "");
+    }
+    EXPECT_EQ(lookup_ordinary(intern_text("__tavel_var"), &table, ""), nullptr);
 }
 
 TEST_F(ExpressionTest, UnterminatedLiteralsAndBrackets)

@@ -142,3 +142,32 @@ TEST_F(Probe, RunsInsideADeclarationParse)
 }
 
 }  // namespace
+
+namespace {
+
+// An expression analysis started from the messages of another.
+std::vector<std::string> outer_messages;
+std::vector<std::string> inner_results;
+void analysing_callback(int kind, const char *code, const QString &argument, const char *file, int line)
+{
+    outer_messages.push_back(std::string(code) + " " + message_bytes(argument));
+    ExprValue *inner = parse_expression("{(T)5 + zz, 'AB' + 1, sizeof(T)}", "inner.c", 9, silent_callback);
+    inner_results.push_back(describe_value(inner));
+    release_expression(inner);
+    (void)kind, (void)file, (void)line;
+}
+
+TEST_F(Probe, ExpressionAnalysisInsideAnother)
+{
+    parse("typedef char T; char *s; int y;");
+    outer_messages.clear();
+    inner_results.clear();
+    ExprValue *value = parse_expression("{y++, (T)1, s + y, (long)2 == 2, unknown}", "outer.c", 3, analysing_callback);
+    EXPECT_EQ(describe_value(value), "11:{y,(T)1,s+y,(long)2==2,unknown}");
+    EXPECT_EQ(value->elements.at(2)->op, OP_CONCATENATE);  // typed after the inner analysis
+    EXPECT_EQ(outer_messages, std::vector<std::string>{"POSTINCRE y++"});
+    EXPECT_EQ(inner_results, std::vector<std::string>{"11:{(T)5+zz,16707,1}"});
+    release_expression(value);
+}
+
+}  // namespace
