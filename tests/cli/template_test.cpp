@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"InlineFunctionsOfTheTestedHeader", "inline", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "inline.ptu"},
         TemplateCase{"StaticFunctionsWithInsert", "inline", {"calc.c", "calc.ptu", "-INSERT"}, {}, "calc.ptu", "inline_insert.ptu"},
         TemplateCase{"TestedFileWithHeaders", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {}, "dev.ptu", "features.ptu"},
+        TemplateCase{"TestedFileWithHeadersInFrench", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {{"TAVELLAN", "FR"}},
+                     "dev.ptu", "features_fr.ptu"},
         TemplateCase{"DeclarationKinds", "compile", {"shapes.c", "shapes.ptu", "-INCL=include"}, {}, "shapes.ptu",
                      "declaration_kinds.ptu"},
         // Const objects get no extern line and no environment line; a block of them alone is not written.
@@ -189,5 +191,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TestedFileCannotBeRead", {"calx.c", "calc.ptu"}, "./calx.c"},
         RefusalCase{"TestedFileIsADirectory", {"folder.d", "calc.ptu"}, "./folder.d"}),
     [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The tested file is analysed for several sections: each message is shown and counted once.
+TEST(Template, EachAnalysisMessageIsGivenOnce)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/e.c", "int x y;\nint ok;\nint z w;\nint f(void) { return ok; }\n");
+    const ToolRun run = run_tool({"e.c", "e.ptu", "-DEFINE=A B"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER +
+                              "Quorvo-W-SYNTAXERR,  [./e.c:1] Syntax error: int x y;\n"
+                              "Quorvo-W-SYNTAXERR,  [./e.c:3] Syntax error: int z w;\n"
+                              "Quorvo-W-MALFOROPT,  Malformed option -DA B\n"
+                              "Quorvo-I-ENDNOEWAR,  End of execution with 3 warning(s)\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(work.file("e.ptu").find("SERVICE f\n"), std::string::npos);
+}
 
 }  // namespace
