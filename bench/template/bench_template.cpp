@@ -5,6 +5,7 @@
 // gives about 4) and the peak resident memory of the 4N run.
 //
 //   bench_template <tool> <data directory> [N]     (default N 5000)
+// Wall and CPU times are both shown: on a shared machine the CPU time is the steadier figure.
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -44,10 +45,13 @@ void write_tested(const std::string &path, int functions)
     out << "#include \"bench.h\"\n";
     for (int i = 0; i < functions; ++i) {
         const std::string n = std::to_string(i);
-        const std::string next = std::to_string((i + 1) % functions);
         out << "int counter" << n << " = " << n << ";\n";
         out << "static double ratio" << n << ";\n";
         out << "rec" << n << "_t table" << n << "[4];\n";
+    }
+    for (int i = 0; i < functions; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string next = std::to_string((i + 1) % functions);
         out << "int work" << n << "(rec" << n << "_t *r, int count, const char *text)\n{\n";
         out << "    int k, sum = counter" << n << " + shared" << n << ";\n";
         out << "    for (k = 0; k < count; ++k) {\n";
@@ -59,13 +63,15 @@ void write_tested(const std::string &path, int functions)
 }
 
 struct Run {
-    double seconds;
+    double seconds;     // wall-clock time
+    double cpuSeconds;  // user and system time of the process
     long peakKilobytes;
 };
 
 // Runs a command line in a fresh process; its wall time and peak resident memory.
 Run run(const std::vector<std::string> &arguments, const std::string &directory)
 {
+    std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -86,15 +92,18 @@ Run run(const std::vector<std::string> &arguments, const std::string &directory)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 127)
         std::fprintf(stderr, "could not run %s\n", arguments[0].c_str());
-    return {seconds, usage.ru_maxrss};
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {seconds, cpu, usage.ru_maxrss};
 }
 
 Run best_of_five(const std::vector<std::string> &arguments, const std::string &directory)
 {
-    Run best{1e30, 0};
+    Run best{1e30, 1e30, 0};
     for (int i = 0; i < 5; ++i) {
         const Run r = run(arguments, directory);
         best.seconds = std::min(best.seconds, r.seconds);
+        best.cpuSeconds = std::min(best.cpuSeconds, r.cpuSeconds);
         best.peakKilobytes = std::max(best.peakKilobytes, r.peakKilobytes);
     }
     return best;
@@ -108,8 +117,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_template <tool> <data directory> [N]\n");
         return 2;
     }
-    const std::string tool = argv[1];
-    setenv("QUORVODIR", argv[2], 1);
+    char *toolPath = realpath(argv[1], nullptr);
+    char *dataPath = realpath(argv[2], nullptr);
+    if (toolPath == nullptr || dataPath == nullptr) {
+        std::fprintf(stderr, "no such tool or data directory\n");
+        return 2;
+    }
+    const std::string tool = toolPath;
+    setenv("QUORVODIR", dataPath, 1);
+    std::free(toolPath);
+    std::free(dataPath);
     const int n = argc > 3 ? std::atoi(argv[3]) : 5000;
     char pattern[] = "/tmp/zv-bench-template-XXXXXX";
     const std::string directory = mkdtemp(pattern);
@@ -124,12 +141,18 @@ int main(int argc, char **argv)
         write_tested(dir + "/bench.c", sizes[s]);
         ours[s] = best_of_five({tool, "bench.c", "bench.ptu"}, dir);
         gcc[s] = best_of_five({"gcc", "-fsyntax-only", "-Wno-implicit-function-declaration", "bench.c"}, dir);
-        std::printf("%7d functions: template %8.3f s (peak %ld KB)   gcc -fsyntax-only %8.3f s\n", sizes[s],
-                    ours[s].seconds, ours[s].peakKilobytes, gcc[s].seconds);
+        std::printf("%7d functions: template %7.3f s wall %7.3f s cpu (peak %ld KB)   gcc -fsyntax-only %7.3f s wall "
+                    "%7.3f s cpu\n",
+                    sizes[s], ours[s].seconds, ours[s].cpuSeconds, ours[s].peakKilobytes, gcc[s].seconds,
+                    gcc[s].cpuSeconds);
     }
-    std::printf("ratio 4N/N: template %.2f (target at most 4.2), gcc %.2f\n", ours[1].seconds / ours[0].seconds,
-                gcc[1].seconds / gcc[0].seconds);
+    std::printf("ratio 4N/N (target at most 4.2): template %.2f wall, %.2f cpu; gcc %.2f wall, %.2f cpu\n",
+                ours[1].seconds / ours[0].seconds, ours[1].cpuSeconds / ours[0].cpuSeconds,
+                gcc[1].seconds / gcc[0].seconds, gcc[1].cpuSeconds / gcc[0].cpuSeconds);
     std::printf("peak resident memory of the 4N run: %ld KB\n", ours[1].peakKilobytes);
-    std::system(("rm -rf " + directory).c_str());
+    if (std::getenv("ZV_BENCH_KEEP") == nullptr)
+        std::system(("rm -rf " + directory).c_str());
+    else
+        std::printf("inputs kept in %s\n", directory.c_str());
     return 0;
 }

@@ -293,7 +293,9 @@ void parse_nested_declarations(const char *text, SymbolTable *table, const char 
     while (TypeNode *type = pop_deferred(0))
         deferred.push_back(type);
 
-    collecting_names = 0;
+    // As while names are collected, enumerations get no value texts (the run's list of them keeps
+    // only what the analysed sources declare); with the hooks off, no name is reported.
+    collecting_names = 1;
     defined_function_hook = nullptr;
     skipped_identifier_hook = nullptr;
     parse_declarations(text, table, scope, file, line, callback, 0);
@@ -408,6 +410,21 @@ ModifierInfo *modifier_word(const char *word)
 TypeNode *pointer_to(TypeNode *target)
 {
     return new TypeNode(KIND_POINTER, new PointerInfo(target));
+}
+
+TypeNode *pointer_below(TypeNode *chain, TypeNode *pointer)
+{
+    if (chain == nullptr)
+        return pointer;
+    TypeNode *last = chain;
+    while (last->kind == KIND_POINTER && last->asPointer() && last->asPointer()->target)
+        last = last->asPointer()->target;
+    if (last->kind != KIND_POINTER || !last->asPointer()) {
+        discard_type(pointer);
+        return chain;
+    }
+    last->asPointer()->target = pointer;
+    return chain;
 }
 
 TypeNode *array_node()

@@ -23,7 +23,8 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
 // may run while a declaration is being analysed): the state of the declaration analysis in
 // progress (lexer, pending values, release list 0, the unit, the installed callback, the count of
 // unnamed members, the hooks of the referenced-name collection) is set aside for the parse and
-// restored afterwards, and the parse reports no name to the collection. Bodies are not kept.
+// restored afterwards; the parse reports no name to the collection and adds no enumerator value
+// text to the run's list. Bodies are not kept.
 void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
                                int line, AnalyserCallback callback);
 

@@ -167,15 +167,15 @@ uint32_t read_escape(const char *&p)
 }
 
 // The characters of a literal up to `quote`; `p` stands behind the opening quote and ends behind
-// the closing one. False when the text ended first (INVCSTCAR reported, `p` at the end).
-bool read_literal(const char *&p, char quote, bool wide, std::vector<uint32_t> &characters)
+// the closing one. False when the text ended first (INVCSTCAR reported with the literal from
+// `start`, `p` at the end).
+bool read_literal(const char *start, const char *&p, char quote, bool wide, std::vector<uint32_t> &characters)
 {
-    const char *start = p;
     const uint64_t limit = wide ? 0xFFFFFFFFu : (uint64_t{1} << char_width()) - 1;
     while (*p != quote) {
         if (*p == '\0' || (*p == '\\' && p[1] == '\0')) {
             p += std::strlen(p);
-            expression_warning("INVCSTCAR", span(start - 1, p).c_str());
+            expression_warning("INVCSTCAR", span(start, p).c_str());
             return false;
         }
         if (*p != '\\') {
@@ -185,7 +185,7 @@ bool read_literal(const char *&p, char quote, bool wide, std::vector<uint32_t> &
         ++p;
         uint32_t value = read_escape(p);
         if (value > limit) {
-            expression_warning("SEQOUTRAN", span(start - 1, p).c_str());
+            expression_warning("SEQOUTRAN", span(start, p).c_str());
             value = static_cast<uint32_t>(value & limit);
         }
         characters.push_back(value);
@@ -209,7 +209,7 @@ int string_token(const char *start, bool wide)
     ExprParse &ps = expr_parse;
     const char *p = ps.cursor;
     std::vector<uint32_t> characters;
-    read_literal(p, '"', wide, characters);
+    read_literal(start, p, '"', wide, characters);
     ps.cursor = p;
     set_token_text(start, static_cast<std::size_t>(p - start));
     ps.tokenValue = string_value(characters, wide);
@@ -221,7 +221,7 @@ int character_token(const char *start, bool wide)
     ExprParse &ps = expr_parse;
     const char *p = ps.cursor;
     std::vector<uint32_t> characters;
-    read_literal(p, '\'', wide, characters);
+    read_literal(start, p, '\'', wide, characters);
     ps.cursor = p;
     set_token_text(start, static_cast<std::size_t>(p - start));
     const std::string text = span(start, p);

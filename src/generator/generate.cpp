@@ -56,7 +56,7 @@ bool is_directory(const std::string &name)
 // or written, so that a mistyped command line never costs the user a source or a template.
 void refuse_overwriting_inputs()
 {
-    if (file_unreadable(settings.tested_file.c_str()))
+    if (file_unreadable(settings.tested_file.c_str()) || is_directory(settings.tested_file))
         refuse(settings.tested_file);
 
     std::vector<std::string> inputs{settings.tested_file};

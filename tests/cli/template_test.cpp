@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"TestedFileWithHeaders", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {}, "dev.ptu", "features.ptu"},
         TemplateCase{"DeclarationKinds", "compile", {"shapes.c", "shapes.ptu", "-INCL=include"}, {}, "shapes.ptu",
                      "declaration_kinds.ptu"},
+        // Const objects get no extern line and no environment line; a block of them alone is not written.
+        TemplateCase{"ConstGlobalsAreNotAssigned", "const_only", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "const_only.ptu"},
         TemplateCase{"TestedFileGivenWithoutExtension", "worked", {"calc", "calc"}, {}, "calc.ptu", "worked_completed.ptu"}),
     [](const testing::TestParamInfo<TemplateCase> &info) { return std::string(info.param.name); });
 
@@ -184,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ListingIsTheTestedFile", {"calc.c", "calc.ptu", "-SYMBTAB=calc.c"}, "./calc.c"},
         RefusalCase{"ListingIsTheGeneratedFile", {"calc.c", "calc.ptu", "-SYMBTAB=calc.ptu"}, "./calc.ptu"},
         RefusalCase{"ListingIsAUsedFile", {"calc.c", "calc.ptu", "-USE=use.h", "-SYMBTAB=use.h"}, "./use.h"},
-        RefusalCase{"TestedFileCannotBeRead", {"calx.c", "calc.ptu"}, "./calx.c"}),
+        RefusalCase{"TestedFileCannotBeRead", {"calx.c", "calc.ptu"}, "./calx.c"},
+        RefusalCase{"TestedFileIsADirectory", {"folder.d", "calc.ptu"}, "./folder.d"}),
     [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -32,23 +32,21 @@ TEST_P(Tokens, GiveTheirValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Radixes, Tokens,
-    ::testing::Values(
-        Case{"10", "0:10", -32, {}},
-        Case{"017", "0:15", -32, {}},
-        Case{"0x1b", "0:27", -32, {}},   // the 0x prefix is tested before the b suffix
-        Case{"0X1F", "0:31", -32, {}},
-        Case{"0b11", "0:3", -32, {}},
-        Case{"0B101", "0:5", -32, {}},
-        Case{"0", "0:0", -32, {}},
-        // Suffix radixes, tested before the leading-zero octal rule, only before the end of the
-        // text, ",", "]" or "}".
-        Case{"0FFh", "0:255", -32, {}},
-        Case{"1010b", "0:10", -32, {}},
-        Case{"0101B", "0:5", -32, {}},
-        Case{"{0FFh, 10b}", "11:{255,2}", 0, {}},
-        Case{"[1Ah]", "11:{26}", 0, {}},
-        Case{"12b", "0:1", -32, {"CARNUMERI 12b"}},
-        Case{"0FFh + 1", "0:1", -32, {"INVFINNUM 0FFh"}}));
+    ::testing::Values(Case{"10", "0:10", -32, {}}, Case{"017", "0:15", -32, {}}, Case{"0X1F", "0:31", -32, {}},
+                      Case{"0B101", "0:5", -32, {}}, Case{"0", "0:0", -32, {}}));
+
+// The 0x and 0b prefixes are tested before the h and b suffixes.
+INSTANTIATE_TEST_SUITE_P(
+    PrefixesBeforeSuffixes, Tokens,
+    ::testing::Values(Case{"0x1b", "0:27", -32, {}}, Case{"0b11", "0:3", -32, {}}, Case{"0x1B", "0:27", -32, {}}));
+
+// The h and b suffixes are tested before the leading-zero octal rule, and hold only before the
+// end of the text, ",", "]" or "}".
+INSTANTIATE_TEST_SUITE_P(
+    SuffixRadixesBeforeLeadingZeroOctal, Tokens,
+    ::testing::Values(Case{"0FFh", "0:255", -32, {}}, Case{"1010b", "0:10", -32, {}}, Case{"0101B", "0:5", -32, {}},
+                      Case{"{0FFh, 10b}", "11:{255,2}", 0, {}}, Case{"[1Ah]", "11:{26}", 0, {}},
+                      Case{"12b", "0:1", -32, {"CARNUMERI 12b"}}, Case{"0FFh + 1", "0:1", -32, {"INVFINNUM 0FFh"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     IntegerSuffixesAndRanges, Tokens,

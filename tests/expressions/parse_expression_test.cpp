@@ -98,9 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"y + / 2", "12:", {"EXPERRONE y + / 2"}},
         Case{")", "12:", {"EXPERRONE )"}}));
 
-// Empty things are the empty value throughout, and an empty position is no element.
+// Empty things are the empty value throughout (an empty text as "{}"), and an empty position of
+// a list is no element.
 INSTANTIATE_TEST_SUITE_P(
-    EmptyTextsAndLists, Trees,
+    EmptyIsTheEmptyValueAndNoElement, Trees,
     ::testing::Values(Case{"", "12:", {}}, Case{"   ", "12:", {}}, Case{"{}", "12:", {}}, Case{"[]", "12:", {}},
                       Case{"{1, 2, }", "11:{1,2}", {}}, Case{"{ , 1}", "11:{1}", {}},
                       Case{"{{}, 1}", "11:{1}", {}}, Case{"{{}}", "12:", {}}));
