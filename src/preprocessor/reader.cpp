@@ -97,6 +97,13 @@ void replace_trigraphs(char *text, int length)
             ++lineEnd;
         bool continued = false;
         while (read < lineEnd) {
+            if (write == read) {
+                // Nothing moved yet: the text up to the next question mark stays where it is.
+                auto *mark = static_cast<char *>(std::memchr(read, '?', static_cast<std::size_t>(lineEnd - read)));
+                read = write = mark != nullptr ? mark : lineEnd;
+                if (read == lineEnd)
+                    break;
+            }
             char replacement = 0;
             if (read[0] == '?' && lineEnd - read >= 3 && read[1] == '?')
                 replacement = trigraph_replacement(read[2]);
@@ -131,6 +138,14 @@ void replace_digraphs(char *text, int length)
         while (lineEnd < end && !physical_line_end(*lineEnd))
             ++lineEnd;
         while (read < lineEnd) {
+            if (write == read) {
+                // Nothing moved yet: the text up to the next possible digraph stays where it is.
+                while (read < lineEnd && *read != '<' && *read != ':' && *read != '%')
+                    ++read;
+                write = read;
+                if (read == lineEnd)
+                    break;
+            }
             const char replacement = lineEnd - read >= 2 ? digraph_replacement(read[0], read[1]) : 0;
             if (replacement == 0) {
                 *write++ = *read++;
