@@ -21,6 +21,7 @@ using namespace decl_actions;
 DeclParse decl_parse;
 int32_t anonymous_counter = 0;
 void (*defined_function_hook)(const char *name) = nullptr;
+void (*function_body_hook)(const Symbol *function) = nullptr;
 
 int decl_grammar_parse();
 
@@ -292,7 +293,9 @@ void parse_nested_declarations(const char *text, SymbolTable *table, const char 
     while (TypeNode *type = pop_deferred(0))
         deferred.push_back(type);
 
-    collecting_names = 0;
+    // As while names are collected, enumerations get no value texts (the run's list of them keeps
+    // only what the analysed sources declare); with the hooks off, no name is reported.
+    collecting_names = 1;
     defined_function_hook = nullptr;
     skipped_identifier_hook = nullptr;
     parse_declarations(text, table, scope, file, line, callback, 0);
@@ -407,6 +410,21 @@ ModifierInfo *modifier_word(const char *word)
 TypeNode *pointer_to(TypeNode *target)
 {
     return new TypeNode(KIND_POINTER, new PointerInfo(target));
+}
+
+TypeNode *pointer_below(TypeNode *chain, TypeNode *pointer)
+{
+    if (chain == nullptr)
+        return pointer;
+    TypeNode *last = chain;
+    while (last->kind == KIND_POINTER && last->asPointer() && last->asPointer()->target)
+        last = last->asPointer()->target;
+    if (last->kind != KIND_POINTER || !last->asPointer()) {
+        discard_type(pointer);
+        return chain;
+    }
+    last->asPointer()->target = pointer;
+    return chain;
 }
 
 TypeNode *array_node()
@@ -536,7 +554,9 @@ void take_body_text()
     // One buffer for every body: long bodies then cost no allocation each.
     static std::string *const body = new std::string;  // lives for the process
     DeclParse &p = decl_parse;
+    p.takingBody = true;
     const char *start = scan_raw_text("}");
+    p.takingBody = false;
     const char *stop = decl_lexer.cursor;
     p.pendingBody = nullptr;
     if (p.keepBodies && stop != nullptr && stop != start) {
@@ -808,6 +828,8 @@ Chain<TableEntry> define_function(TypeNode *specifiers, Symbol *symbol, Chain<Pa
         if (declarations.first != nullptr)
             match_declarations(symbol, declarations);
     }
+    if (function_body_hook != nullptr)
+        function_body_hook(symbol);
     if (defined_function_hook != nullptr)
         defined_function_hook(symbol->name);
     release_parameter_chain(declarations);

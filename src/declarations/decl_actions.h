@@ -89,6 +89,10 @@ TypeNode *void_type();
 TypeNode *modifier_type(ModifierInfo *modifier, int32_t marked);
 ModifierInfo *modifier_word(const char *word);
 TypeNode *pointer_to(TypeNode *target);
+// The pointer chain of `chain` with `pointer` put at its far end: in * const * p the star
+// written first is the one the base type attaches to, and the star next to the name is the type
+// of p.
+TypeNode *pointer_below(TypeNode *chain, TypeNode *pointer);
 TypeNode *array_node();  // element missing, bound from pendingBoundText
 TypeNode *function_node(Chain<Parameter> parameters);
 

@@ -276,8 +276,8 @@ declarator2
 pointer
     : '*'                                                   { $$ = pointer_to(nullptr); }
     | '*' type_specifier_list                               { $$ = compose(pointer_to(nullptr), $2); }
-    | '*' pointer                                           { $$ = pointer_to($2); }
-    | '*' type_specifier_list pointer                       { $$ = compose($3, compose(pointer_to(nullptr), $2)); }
+    | '*' pointer                                           { $$ = pointer_below($2, pointer_to(nullptr)); }
+    | '*' type_specifier_list pointer                       { $$ = pointer_below($3, compose(pointer_to(nullptr), $2)); }
     ;
 
 type_specifier_list

@@ -23,7 +23,8 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
 // may run while a declaration is being analysed): the state of the declaration analysis in
 // progress (lexer, pending values, release list 0, the unit, the installed callback, the count of
 // unnamed members, the hooks of the referenced-name collection) is set aside for the parse and
-// restored afterwards, and the parse reports no name to the collection. Bodies are not kept.
+// restored afterwards; the parse reports no name to the collection and adds no enumerator value
+// text to the run's list. Bodies are not kept.
 void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
                                int line, AnalyserCallback callback);
 
@@ -39,6 +40,9 @@ void report_syntax_error();
 // Seam of the referenced-name collection: called, when installed, with the name of every function
 // definition the grammar reduces.
 extern void (*defined_function_hook)(const char *name);
+// Seam of the referenced-name collection: called, when installed, with every function definition
+// the grammar reduces, right after its body was taken (before defined_function_hook).
+extern void (*function_body_hook)(const Symbol *function);
 
 // ---------------------------------------------------------------------------------------------
 // Parse-wide state, reset by parse_declarations.
@@ -52,6 +56,7 @@ struct DeclParse {
     ValueText *pendingInitValue = nullptr;        // the last initialiser taken (owned)
     const char *pendingBody = nullptr;            // interned text of the last function body
     uint32_t initStartLine = 0;                   // line where the initialiser being taken began
+    bool takingBody = false;                      // a function body is being skipped as raw text
     int syntaxErrors = 0;
 };
 

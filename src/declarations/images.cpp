@@ -4,17 +4,20 @@
 // name outwards (pointers, arrays, functions, modifiers) is walked iteratively, pointers growing
 // the prefix to the left and arrays and parameter lists growing the suffix to the right, until a
 // base type (integer, float, void, struct, union, enum, typedef name) ends it. Only members of an
-// aggregate written inline and the parameters of function types recurse; that recursion moves to
-// a deep stack after a few hundred levels, and an aggregate already being written is only named.
+// aggregate written inline and the parameters of function types recurse; an image that nests a
+// few hundred levels deep is made on a deep stack, and an aggregate already being written is only
+// named.
 #include "declarations/images.h"
 
 #include "declarations/symbol_table.h"
+#include "expressions/expressions.h"
 #include "preprocessor/deep_stack.h"
 #include "preprocessor/lex_context.h"
 #include "preprocessor/pp_state.h"
 #include "support/text_table.h"
 
 #include <cstring>
+#include <list>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -24,7 +27,31 @@ namespace {
 // Recursion levels run on the usual stack before the image moves to a deep one.
 constexpr int SHALLOW_NESTING = 200;
 
+// Texts up to this length are copied into the line that holds them rather than kept as pieces.
+constexpr std::size_t SHORT_TEXT = 256;
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Brent's cycle detection for a walk along single links (typedefs, modifiers, qualifier chains,
+// declarator chains): repeats(node) turns true once the walk comes back to a node it passed.
+class CycleGuard {
+public:
+    bool repeats(const TypeNode *node)
+    {
+        if (node == mark_)
+            return true;
+        if (++length_ == power_) {
+            mark_ = node;
+            power_ *= 2;
+            length_ = 0;
+        }
+        return false;
+    }
+
+private:
+    const TypeNode *mark_ = nullptr;
+    long power_ = 1, length_ = 0;
+};
 
 bool drops_const(int context)
 {
@@ -57,9 +84,9 @@ std::string printed_words(const char *words, int context)
 std::string qualifier_words(const TypeNode *chain, int context)
 {
     std::string words;
-    int guard = 0;
-    for (const TypeNode *q = chain; q && q->kind == KIND_MODIFIER && q->asModifier() && guard < 64;
-         q = q->asModifier()->modified, ++guard) {
+    CycleGuard guard;
+    for (const TypeNode *q = chain; q && q->kind == KIND_MODIFIER && q->asModifier() && !guard.repeats(q);
+         q = q->asModifier()->modified) {
         std::string w = printed_words(q->asModifier()->word, context);
         if (w.empty())
             continue;
@@ -70,7 +97,70 @@ std::string qualifier_words(const TypeNode *chain, int context)
     return words;
 }
 
+// A text made of pieces and joined once: nested declarators and aggregates take in whole
+// sub-texts without copying them, so an image costs the length of its text.
+class Rope {
+public:
+    Rope() = default;
+    explicit Rope(std::string text) { append(std::move(text)); }
+
+    void append(std::string text)
+    {
+        if (text.empty())
+            return;
+        size_ += text.size();
+        pieces_.push_back(std::move(text));
+    }
+    void append(Rope &&other)
+    {
+        size_ += other.size_;
+        pieces_.splice(pieces_.end(), other.pieces_);
+        other.size_ = 0;
+    }
+    void prepend(std::string text)
+    {
+        if (text.empty())
+            return;
+        size_ += text.size();
+        pieces_.push_front(std::move(text));
+    }
+    void prepend(Rope &&other)
+    {
+        size_ += other.size_;
+        pieces_.splice(pieces_.begin(), other.pieces_);
+        other.size_ = 0;
+    }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    char back() const { return pieces_.back().back(); }  // not empty
+    void write_to(std::string &out) const
+    {
+        out.reserve(out.size() + size_);
+        for (const std::string &piece : pieces_)
+            out += piece;
+    }
+    std::string str() const
+    {
+        std::string out;
+        write_to(out);
+        return out;
+    }
+
+private:
+    std::list<std::string> pieces_;
+    std::size_t size_ = 0;
+};
+
 // Appends `word` to `text` with one blank between them when `text` does not end with one.
+void append_word(Rope &text, const std::string &word)
+{
+    if (word.empty())
+        return;
+    if (!text.empty() && !is_blank(text.back()) && text.back() != '\n')
+        text.append(" ");
+    text.append(word);
+}
+
 void append_word(std::string &text, const std::string &word)
 {
     if (word.empty())
@@ -82,28 +172,34 @@ void append_word(std::string &text, const std::string &word)
 
 const TypeNode *skip_modifiers(const TypeNode *type)
 {
-    int guard = 0;
-    while (type && type->kind == KIND_MODIFIER && type->asModifier() && guard++ < 1000)
+    CycleGuard guard;
+    while (type && type->kind == KIND_MODIFIER && type->asModifier() && !guard.repeats(type))
         type = type->asModifier()->modified;
     return type;
 }
 
-// The declaration of a name from its three parts: base, a blank, prefix, name, suffix. The blank
+// The three parts of an image.
+struct Image {
+    Rope base, prefix, suffix;
+};
+
+// The declaration of a name from the three parts: base, a blank, prefix, name, suffix. The blank
 // is left out when nothing follows the base (an unnamed parameter, a tag declaration).
-std::string join_declaration(const std::string &base, const std::string &prefix, const char *name,
-                             const std::string &suffix)
+Rope join_declaration(Image &&image, const char *name)
 {
-    std::string text = base;
+    Rope text = std::move(image.base);
     const bool named = name && *name;
-    if (named || !prefix.empty() || !suffix.empty()) {
-        text += ' ';
-        text += prefix;
+    if (named || !image.prefix.empty() || !image.suffix.empty()) {
+        text.append(" ");
+        text.append(std::move(image.prefix));
         if (named)
-            text += name;
-        text += suffix;
+            text.append(name);
+        text.append(std::move(image.suffix));
     }
     return text;
 }
+
+std::string joined(Image &&image, const char *name) { return join_declaration(std::move(image), name).str(); }
 
 // A parameter's type as C reads it: a parameter of function type is a pointer to that function.
 // `holder` receives the pointer node when one is needed.
@@ -125,20 +221,25 @@ class Imager {
 public:
     explicit Imager(const char *indentText) : indent_(indentText ? indentText : "") {}
 
-    void image(const TypeNode *type, std::string &base, std::string &prefix, std::string &suffix,
-               bool inlineAggregates, int depth, int context);
+    // Extends `image` by `type`: the base grows to the right, the prefix to the left, the suffix
+    // to the right.
+    void image(const TypeNode *type, Image &image, bool inlineAggregates, int depth, int context);
+    Image image_of(const TypeNode *type, bool inlineAggregates, int depth, int context)
+    {
+        Image result;
+        image(type, result, inlineAggregates, depth, context);
+        return result;
+    }
 
-    // Image of a nested type (a member or a parameter), on a deep stack past SHALLOW_NESTING.
-    void nested_image(const TypeNode *type, std::string &base, std::string &prefix,
-                      std::string &suffix, bool inlineAggregates, int depth, int context);
+    // Image of a nested type (a member or a parameter).
+    Image nested_image(const TypeNode *type, bool inlineAggregates, int depth, int context);
 
-    std::string parameter_list(const FunctionInfo *function);
+    Rope parameter_list(const FunctionInfo *function);
 
 private:
-    void base_image(const TypeNode *type, std::string &base, bool inlineAggregates, int depth,
-                    int context);
-    void record_definition(const TypeNode *type, std::string &base, int depth);
-    void enum_definition(const TypeNode *type, std::string &base, int depth);
+    void base_image(const TypeNode *type, Rope &base, bool inlineAggregates, int depth, int context);
+    void record_definition(const TypeNode *type, Rope &base, int depth);
+    void enum_definition(const TypeNode *type, Rope &base, int depth);
     std::string line_start(int tabs) const { return indent_ + std::string(tabs > 0 ? tabs : 0, '\t'); }
     std::string bound_of(const ArrayInfo *array, int context);
 
@@ -150,7 +251,7 @@ private:
 struct NestedCall {
     Imager *imager;
     const TypeNode *type;
-    std::string *base, *prefix, *suffix;
+    Image *image;
     bool inlineAggregates;
     int depth, context;
 };
@@ -158,21 +259,71 @@ struct NestedCall {
 void run_nested(void *argument)
 {
     auto *call = static_cast<NestedCall *>(argument);
-    call->imager->image(call->type, *call->base, *call->prefix, *call->suffix, call->inlineAggregates,
-                        call->depth, call->context);
+    call->imager->image(call->type, *call->image, call->inlineAggregates, call->depth, call->context);
 }
 
-void Imager::nested_image(const TypeNode *type, std::string &base, std::string &prefix,
-                          std::string &suffix, bool inlineAggregates, int depth, int context)
+Image Imager::nested_image(const TypeNode *type, bool inlineAggregates, int depth, int context)
 {
+    Image result;
     ++nesting_;
     if (nesting_ == SHALLOW_NESTING) {
-        NestedCall call{this, type, &base, &prefix, &suffix, inlineAggregates, depth, context};
+        // The entry points move deep images to a deep stack beforehand (a call there runs
+        // directly); this is the safety net.
+        NestedCall call{this, type, &result, inlineAggregates, depth, context};
         run_with_deep_stack(run_nested, &call);
     } else {
-        image(type, base, prefix, suffix, inlineAggregates, depth, context);
+        image(type, result, inlineAggregates, depth, context);
     }
     --nesting_;
+    return result;
+}
+
+// Whether the image of `type` nests members or parameters SHALLOW_NESTING levels deep: the walk
+// of the imager, without texts, with an explicit stack.
+bool nests_deeply(const TypeNode *type, bool inlineAggregates)
+{
+    std::vector<std::pair<const TypeNode *, int>> pending{{type, 0}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth >= SHALLOW_NESTING)
+            return true;
+        CycleGuard guard;
+        while (node && !guard.repeats(node)) {
+            const TypeNode *next = nullptr;
+            switch (node->kind) {
+            case KIND_POINTER:
+                next = node->asPointer() ? node->asPointer()->target : nullptr;
+                break;
+            case KIND_ARRAY:
+                next = node->asArray() ? node->asArray()->element : nullptr;
+                break;
+            case KIND_MODIFIER:
+                next = node->asModifier() ? node->asModifier()->modified : nullptr;
+                break;
+            case KIND_FUNCTION:
+                if (const FunctionInfo *f = node->asFunction()) {
+                    for (const Parameter *p = f->firstParam; p; p = p->next)
+                        if (p->symbol && p->symbol->type)
+                            pending.emplace_back(p->symbol->type, depth + 1);
+                    next = f->returnType;
+                }
+                break;
+            case KIND_STRUCT:
+            case KIND_UNION:
+                if (const RecordInfo *r = node->asRecord())
+                    if ((inlineAggregates && depth == 0) || !r->tag)
+                        for (const Member *m = r->firstMember; m; m = m->next)
+                            if (m->symbol && m->symbol->type)
+                                pending.emplace_back(m->symbol->type, depth + 1);
+                break;
+            default:
+                break;
+            }
+            node = next;
+        }
+    }
+    return false;
 }
 
 std::string Imager::bound_of(const ArrayInfo *array, int context)
@@ -199,25 +350,26 @@ std::string Imager::bound_of(const ArrayInfo *array, int context)
     return std::string();
 }
 
-void Imager::image(const TypeNode *type, std::string &base, std::string &prefix, std::string &suffix,
-                   bool inlineAggregates, int depth, int context)
+void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, int depth, int context)
 {
-    // Pointer pieces from the name outwards; the prefix reads them from the outermost in.
-    std::vector<std::string> pieces;
+    Rope outer;        // pointer pieces, each further from the name than the one before
     std::string after;  // modifier words written after the type they qualify
     const TypeNode *node = type;
+    CycleGuard guard;
     for (;;) {
         if (!node) {
-            append_word(base, "int");
+            append_word(image.base, "int");
             break;
         }
+        if (guard.repeats(node))
+            break;  // a declarator that leads back to itself ends here
         if (node->kind == KIND_POINTER) {
             const TypeNode *target = node->asPointer() ? node->asPointer()->target : nullptr;
             if (context == CONTEXT_STUB_PARAMETER) {
                 if (is_signed_char_type(target)) {
                     // Strings of a tested parameter become 200-character arrays.
-                    append_word(base, "char ");
-                    suffix += "[200]";
+                    append_word(image.base, "char ");
+                    image.suffix.append("[200]");
                     break;
                 }
                 if (is_declared_by_target(node)) {
@@ -234,9 +386,9 @@ void Imager::image(const TypeNode *type, std::string &base, std::string &prefix,
             const TypeNode *inner = skip_modifiers(target);
             if (inner && (inner->kind == KIND_ARRAY || inner->kind == KIND_FUNCTION)) {
                 piece.insert(0, "(");
-                suffix += ")";
+                image.suffix.append(")");
             }
-            pieces.push_back(std::move(piece));
+            outer.prepend(std::move(piece));
             node = target;
             continue;
         }
@@ -246,7 +398,7 @@ void Imager::image(const TypeNode *type, std::string &base, std::string &prefix,
                 node = nullptr;
                 continue;
             }
-            suffix += "[" + bound_of(array, context) + "]";
+            image.suffix.append("[" + bound_of(array, context) + "]");
             if (context == CONTEXT_STUB_PARAMETER)
                 context = CONTEXT_STUB_TARGET;
             node = array->element;
@@ -258,7 +410,9 @@ void Imager::image(const TypeNode *type, std::string &base, std::string &prefix,
                 node = nullptr;
                 continue;
             }
-            suffix += "(" + parameter_list(function) + ")";
+            image.suffix.append("(");
+            image.suffix.append(parameter_list(function));
+            image.suffix.append(")");
             node = function->returnType;
             continue;
         }
@@ -272,24 +426,20 @@ void Imager::image(const TypeNode *type, std::string &base, std::string &prefix,
             if (modifier->applied)
                 append_word(after, words);
             else
-                append_word(base, words);
+                append_word(image.base, words);
             if (!modifier->modified)
                 break;  // a modifier alone qualifies nothing
             node = modifier->modified;
             continue;
         }
-        base_image(node, base, inlineAggregates, depth, context);
+        base_image(node, image.base, inlineAggregates, depth, context);
         break;
     }
-    append_word(base, after);
-    std::string outer;
-    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
-        outer += *piece;
-    prefix.insert(0, outer);
+    append_word(image.base, after);
+    image.prefix.prepend(std::move(outer));
 }
 
-void Imager::base_image(const TypeNode *type, std::string &base, bool inlineAggregates, int depth,
-                        int context)
+void Imager::base_image(const TypeNode *type, Rope &base, bool inlineAggregates, int depth, int context)
 {
     switch (type->kind) {
     case KIND_INTEGER:
@@ -314,10 +464,8 @@ void Imager::base_image(const TypeNode *type, std::string &base, bool inlineAggr
         append_word(base, type->kind == KIND_STRUCT ? "struct " : "union ");
         if (!record)
             break;
-        if (record->tag) {
-            base += record->tag;
-            base += ' ';
-        }
+        if (record->tag)
+            base.append(std::string(record->tag) + " ");
         if ((inlineAggregates || !record->tag) && record->firstMember && !defining_.count(type))
             record_definition(type, base, depth);
         break;
@@ -327,10 +475,8 @@ void Imager::base_image(const TypeNode *type, std::string &base, bool inlineAggr
         append_word(base, "enum ");
         if (!info)
             break;
-        if (info->tag) {
-            base += info->tag;
-            base += ' ';
-        }
+        if (info->tag)
+            base.append(std::string(info->tag) + " ");
         if ((inlineAggregates || !info->tag) && info->firstEnumerator)
             enum_definition(type, base, depth);
         break;
@@ -340,70 +486,77 @@ void Imager::base_image(const TypeNode *type, std::string &base, bool inlineAggr
     }
 }
 
-void Imager::record_definition(const TypeNode *type, std::string &base, int depth)
+std::string trimmed_width(const char *width)
+{
+    while (is_blank(*width))
+        ++width;
+    std::size_t length = std::strlen(width);
+    while (length > 0 && is_blank(width[length - 1]))
+        --length;
+    return std::string(width, length);
+}
+
+void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
 {
     const RecordInfo *record = type->asRecord();
     defining_.insert(type);
-    base += "{\n";
+    base.append("{\n");
     for (const Member *member = record->firstMember; member; member = member->next) {
         const Symbol *symbol = member->symbol;
         const char *name = symbol && symbol->name ? symbol->name : "";
         const TypeNode *memberType = symbol ? symbol->type : nullptr;
-        base += line_start(depth);
+        std::string line = line_start(depth);
         if (record->tag && memberType && memberType->kind == KIND_POINTER && memberType->asPointer() &&
             memberType->asPointer()->target == type) {
             // A link to the aggregate itself.
-            base += std::string(type->kind == KIND_STRUCT ? "struct " : "union ") + record->tag + " *" + name;
+            line += std::string(type->kind == KIND_STRUCT ? "struct " : "union ") + record->tag + " *" + name;
         } else {
-            std::string memberBase, memberPrefix, memberSuffix;
-            nested_image(memberType, memberBase, memberPrefix, memberSuffix, false, depth + 1, CONTEXT_PLAIN);
-            base += join_declaration(memberBase, memberPrefix, name, memberSuffix);
+            Rope declaration = join_declaration(nested_image(memberType, false, depth + 1, CONTEXT_PLAIN), name);
+            if (declaration.size() > SHORT_TEXT) {
+                // A nested definition is taken in whole, not copied.
+                base.append(std::move(line));
+                base.append(std::move(declaration));
+                line.clear();
+            } else {
+                declaration.write_to(line);
+            }
         }
-        if (member->bitWidthText) {
-            int leading = 0, length = 0;
-            const char *width = member->bitWidthText;
-            while (is_blank(width[leading]))
-                ++leading;
-            length = static_cast<int>(std::strlen(width + leading));
-            while (length > 0 && is_blank(width[leading + length - 1]))
-                --length;
-            base += " : ";
-            base.append(width + leading, length);
-        }
-        base += ";\n";
+        if (member->bitWidthText)
+            line += " : " + trimmed_width(member->bitWidthText);
+        line += ";\n";
+        base.append(std::move(line));
     }
-    base += line_start(depth - 1) + "}";
+    base.append(line_start(depth - 1) + "}");
     defining_.erase(type);
 }
 
-void Imager::enum_definition(const TypeNode *type, std::string &base, int depth)
+void Imager::enum_definition(const TypeNode *type, Rope &base, int depth)
 {
-    base += "{\n";
+    base.append("{\n");
     for (const Enumerator *e = type->asEnum()->firstEnumerator; e; e = e->next) {
-        if (e != type->asEnum()->firstEnumerator)
-            base += ",\n";
-        base += line_start(depth);
-        base += e->name ? e->name : "";
+        std::string line = e == type->asEnum()->firstEnumerator ? std::string() : std::string(",\n");
+        line += line_start(depth);
+        line += e->name ? e->name : "";
         if (e->valueText)
-            base += " = " + value_text_image(e->valueText);
+            line += " = " + value_text_image(e->valueText);
+        base.append(std::move(line));
     }
-    base += "\n" + line_start(depth - 1) + "}";
+    base.append("\n" + line_start(depth - 1) + "}");
 }
 
 // The parameters of a function type in a nested declarator: each declared in plain C, an unnamed
 // one by its type alone.
-std::string Imager::parameter_list(const FunctionInfo *function)
+Rope Imager::parameter_list(const FunctionInfo *function)
 {
-    std::string list;
+    Rope list;
     for (const Parameter *p = function->firstParam; p; p = p->next) {
         if (p != function->firstParam)
-            list += ", ";
+            list.append(", ");
         const Symbol *symbol = p->symbol;
         AdjustedType holder;
-        std::string b, pre, suf;
-        nested_image(parameter_type(symbol ? symbol->type : nullptr, holder), b, pre, suf, false, 1,
-                     CONTEXT_PLAIN);
-        list += join_declaration(b, pre, symbol ? symbol->name : nullptr, suf);
+        list.append(join_declaration(
+            nested_image(parameter_type(symbol ? symbol->type : nullptr, holder), false, 1, CONTEXT_PLAIN),
+            symbol ? symbol->name : nullptr));
     }
     return list;
 }
@@ -419,8 +572,8 @@ bool is_void_type(const TypeNode *type)
 
 bool is_const_qualified(const TypeNode *type)
 {
-    int guard = 0;
-    while (type && guard++ < 100000) {
+    CycleGuard guard;
+    while (type && !guard.repeats(type)) {
         if (type->kind == KIND_MODIFIER) {
             const ModifierInfo *m = type->asModifier();
             if (!m)
@@ -431,11 +584,7 @@ bool is_const_qualified(const TypeNode *type)
         } else if (type->kind == KIND_TYPEDEF) {
             type = type->asTypedef() ? type->asTypedef()->type : nullptr;
         } else {
-            for (const TypeNode *q = type->qualifiers; q && q->kind == KIND_MODIFIER && q->asModifier();
-                 q = q->asModifier()->modified)
-                if (q->asModifier()->word && std::strstr(q->asModifier()->word, "const"))
-                    return true;
-            return false;
+            return qualifier_words(type->qualifiers, CONTEXT_PLAIN).find("const") != std::string::npos;
         }
     }
     return false;
@@ -451,18 +600,44 @@ bool is_ellipsis(const Parameter *p)
     return p->symbol && p->symbol->type && p->symbol->type->kind == KIND_ELLIPSIS;
 }
 
-// The name of a parameter in a call or a stub: an unnamed one (neither void nor "...") is named
-// "p" + its position among such parameters, and keeps that name.
-const char *parameter_name(Parameter *p, int &unnamed)
-{
-    if (!p->symbol)
-        return "";
-    if (!p->symbol->name) {
-        const std::string name = "p" + std::to_string(++unnamed);
-        p->symbol->name = intern_text(name.c_str());
+// Names the unnamed parameters of a function in a call or a stub: "p" + the position among the
+// parameters that are neither void nor "...", skipping a name another parameter already has. The
+// name is kept in the parameter, so every later text of the function uses it.
+class ParameterNamer {
+public:
+    explicit ParameterNamer(const FunctionInfo *function) : function_(function) {}
+
+    const char *name(Parameter *p)
+    {
+        if (!p->symbol)
+            return "";
+        if (!p->symbol->name) {
+            std::string candidate;
+            do
+                candidate = "p" + std::to_string(++position_);
+            while (taken(candidate));
+            p->symbol->name = intern_text(candidate.c_str());
+        }
+        return p->symbol->name;
     }
-    return p->symbol->name;
-}
+
+private:
+    bool taken(const std::string &candidate)
+    {
+        if (!collected_) {
+            for (const Parameter *p = function_->firstParam; p; p = p->next)
+                if (p->symbol && p->symbol->name)
+                    names_.insert(p->symbol->name);
+            collected_ = true;
+        }
+        return names_.count(candidate) != 0;
+    }
+
+    const FunctionInfo *function_;
+    int position_ = 0;
+    bool collected_ = false;
+    std::unordered_set<std::string> names_;
+};
 
 std::string storage_word(int32_t storage)
 {
@@ -486,18 +661,7 @@ bool is_own_typedef(const Symbol *symbol)
     return defined == symbol->name || (defined && std::strcmp(defined, symbol->name) == 0);
 }
 
-struct ReturnImage {
-    std::string base, prefix, suffix;
-};
-
-ReturnImage return_image(Imager &imager, const FunctionInfo *function, int context)
-{
-    ReturnImage r;
-    imager.image(function->returnType, r.base, r.prefix, r.suffix, false, 1, context);
-    return r;
-}
-
-std::string prototype_parameters(Imager &imager, const Symbol *symbol, const FunctionInfo *function)
+std::string prototype_parameters(Imager &imager, const FunctionInfo *function)
 {
     if (!ansi)
         return "()";
@@ -507,14 +671,13 @@ std::string prototype_parameters(Imager &imager, const Symbol *symbol, const Fun
         return "()";
     if (!function->firstParam || (function->firstParam == function->lastParam && is_unnamed_void(function->firstParam)))
         return "(void)";
-    (void)symbol;
-    return "(" + imager.parameter_list(function) + ")";
+    return "(" + imager.parameter_list(function).str() + ")";
 }
 
 std::string stub_parameters(Imager &imager, const Symbol *symbol, FunctionInfo *function, const char *name)
 {
     std::string list;
-    int unnamed = 0;
+    ParameterNamer namer(function);
     for (Parameter *p = function->firstParam; p; p = p->next) {
         if (p != function->firstParam)
             list += ", ";
@@ -524,15 +687,16 @@ std::string stub_parameters(Imager &imager, const Symbol *symbol, FunctionInfo *
         }
         if (is_unnamed_void(p)) {
             if (function->paramCount > 1)
-                analyser_report(3, "PARAMINCO", name ? name : "", symbol->unit, 0);
+                analyser_report(3, "PARAMINCO", name ? name : symbol->name ? symbol->name : "", symbol->unit, 0);
             list += "void";
             continue;
         }
-        const char *parameterName = parameter_name(p, unnamed);
+        const char *parameterName = namer.name(p);
         AdjustedType holder;
-        const TypeNode *type = parameter_type(p->symbol->type, holder);
-        std::string b, pre, suf;
+        const TypeNode *type = parameter_type(p->symbol ? p->symbol->type : nullptr, holder);
         const char *mode = "_in";
+        const TypeNode *declared = type;  // in-out parameters are declared by their target
+        bool text = false;
         if (type && type->kind == KIND_POINTER) {
             const TypeNode *target = type->asPointer() ? type->asPointer()->target : nullptr;
             const TypeNode *stripped = strip_type(target);
@@ -541,20 +705,26 @@ std::string stub_parameters(Imager &imager, const Symbol *symbol, FunctionInfo *
             } else if (stripped && stripped->kind != KIND_VOID && !is_const_qualified(target) &&
                        !is_opaque_pointer(type)) {
                 mode = "_inout";
-                if (is_signed_char_type(target)) {
-                    b = "char";
-                    suf = "[200]";
-                } else {
-                    imager.image(target, b, pre, suf, false, 1, CONTEXT_STUB);
-                }
+                declared = target;
+                text = is_signed_char_type(target);
             }
         }
-        if (b.empty())
-            imager.image(type, b, pre, suf, false, 1, CONTEXT_STUB);
-        if (*mode)
-            list += b + " " + pre + " " + mode + " " + parameterName + suf;
-        else
-            list += join_declaration(b, pre, parameterName, suf);
+        Image image;
+        if (text) {
+            image.base.append("char");
+            image.suffix.append("[200]");
+        } else {
+            imager.image(declared, image, false, 1, CONTEXT_STUB);
+        }
+        if (*mode) {
+            image.base.append(" ");
+            image.base.append(std::move(image.prefix));
+            image.base.append(std::string(" ") + mode + " " + parameterName);
+            image.base.append(std::move(image.suffix));
+            image.base.write_to(list);
+        } else {
+            list += joined(std::move(image), parameterName);
+        }
     }
     return list;
 }
@@ -567,15 +737,15 @@ std::string call_text(Symbol *symbol, FunctionInfo *function, const char *name)
     text += symbol->name ? symbol->name : "";
     text += "(";
     bool first = true;
-    int unnamed = 0;
+    ParameterNamer namer(function);
     for (Parameter *p = function->firstParam; p; p = p->next) {
         if (is_ellipsis(p) || is_unnamed_void(p))
             continue;
-        const char *parameterName = parameter_name(p, unnamed);
+        const char *parameterName = namer.name(p);
         if (!first)
             text += ", ";
         first = false;
-        if (is_declared_by_target(p->symbol->type))
+        if (p->symbol && is_declared_by_target(p->symbol->type))
             text += "&";
         text += parameterName;
     }
@@ -592,13 +762,11 @@ std::string declaration_body(Imager &imager, Symbol *symbol, const char *name, i
     TypeNode *type = symbol->type;
     if (!type)
         return symbol->name ? symbol->name : "";
-    std::string base, prefix, suffix;
     switch (type->kind) {
     case KIND_TYPEDEF:
-        if (is_own_typedef(symbol)) {
-            imager.image(type->asTypedef()->type, base, prefix, suffix, inlineAggregates, 1, context);
-            return "typedef " + join_declaration(base, prefix, symbol->name, suffix);
-        }
+        if (is_own_typedef(symbol))
+            return "typedef " +
+                   joined(imager.image_of(type->asTypedef()->type, inlineAggregates, 1, context), symbol->name);
         break;
     case KIND_VOID:
         return std::string("void ") + (symbol->name ? symbol->name : "");
@@ -611,42 +779,45 @@ std::string declaration_body(Imager &imager, Symbol *symbol, const char *name, i
         if (form == FORM_STUB_PARAMETER) {
             // A parameter of function type is a pointer to the function.
             AdjustedType holder;
-            imager.image(parameter_type(type, holder), base, prefix, suffix, false, 1, CONTEXT_PLAIN);
-            return join_declaration(base, prefix, symbol->name, suffix);
+            return joined(imager.image_of(parameter_type(type, holder), false, 1, CONTEXT_PLAIN), symbol->name);
         }
         if (form == FORM_RETURN_VARIABLE) {
             if (is_void_type(function->returnType))
                 return std::string();
-            const ReturnImage r = return_image(imager, function, context);
-            return join_declaration(r.base, r.prefix, (std::string("ret_") + (name ? name : "")).c_str(), r.suffix);
+            const std::string variable = std::string("ret_") + (name ? name : "");
+            return joined(imager.image_of(function->returnType, false, 1, context), variable.c_str());
         }
         if (form == FORM_CALL)
             return call_text(symbol, function, name);
         if (form == FORM_PROTOTYPE || form == FORM_STUB) {
-            const ReturnImage r = return_image(imager, function, context);
-            const std::string parameters = form == FORM_PROTOTYPE
-                                               ? prototype_parameters(imager, symbol, function)
-                                               : "(" + stub_parameters(imager, symbol, function, name) + ")";
-            return r.base + " " + r.prefix + (symbol->name ? symbol->name : "") + parameters + r.suffix;
+            Image result = imager.image_of(function->returnType, false, 1, context);
+            result.prefix.append(symbol->name ? symbol->name : "");
+            result.prefix.append(form == FORM_PROTOTYPE ? prototype_parameters(imager, function)
+                                                        : "(" + stub_parameters(imager, symbol, function, name) + ")");
+            result.prefix.append(std::move(result.suffix));
+            result.base.append(" ");
+            result.base.append(std::move(result.prefix));
+            return result.base.str();
         }
         return std::string();
     }
     default:
         break;
     }
-    imager.image(type, base, prefix, suffix, inlineAggregates, 1, context);
+    Image image = imager.image_of(type, inlineAggregates, 1, context);
     if (collecting_names && type->kind == KIND_ARRAY) {
-        // A later extern declaration may know the bound that this one leaves out.
+        // A further extern declaration may give the bound that this one leaves out.
+        std::string own = image.suffix.str();
         for (const RedeclNode *r = symbol->redeclarations; r; r = r->next) {
             if (!r->type || r->type->kind != KIND_ARRAY)
                 continue;
-            std::string b, p, s;
-            imager.image(r->type, b, p, s, false, 1, context);
-            if (s.size() > suffix.size())
-                suffix = s;
+            const std::string other = imager.image_of(r->type, false, 1, context).suffix.str();
+            if (other.size() > own.size())
+                own = other;
         }
+        image.suffix = Rope(own);
     }
-    return join_declaration(base, prefix, symbol->name, suffix);
+    return joined(std::move(image), symbol->name);
 }
 
 }  // namespace
@@ -655,21 +826,14 @@ std::string declaration_body(Imager &imager, Symbol *symbol, const char *name, i
 
 const TypeNode *strip_type(const TypeNode *type)
 {
-    // Brent's cycle detection over typedef and modifier nodes.
-    const TypeNode *mark = type;
-    int power = 1, length = 0;
+    CycleGuard guard;
     while (type && (type->kind == KIND_TYPEDEF || type->kind == KIND_MODIFIER)) {
+        if (guard.repeats(type))
+            return nullptr;
         if (type->kind == KIND_TYPEDEF)
             type = type->asTypedef() ? type->asTypedef()->type : nullptr;
         else
             type = type->asModifier() ? type->asModifier()->modified : nullptr;
-        if (type == mark)
-            return nullptr;
-        if (++length == power) {
-            mark = type;
-            power *= 2;
-            length = 0;
-        }
     }
     return type;
 }
@@ -702,11 +866,32 @@ bool is_declared_by_target(const TypeNode *type)
            stripped->kind != KIND_VOID;
 }
 
+namespace {
+
+// Runs `work` on a deep stack when the image of `type` nests deeply, directly otherwise.
+template <typename Work>
+void run_image(const TypeNode *type, bool inlineAggregates, Work &work)
+{
+    if (nests_deeply(type, inlineAggregates))
+        run_with_deep_stack([](void *w) { (*static_cast<Work *>(w))(); }, &work);
+    else
+        work();
+}
+
+}  // namespace
+
 void type_image(const TypeNode *type, std::string &base, std::string &prefix, std::string &suffix,
                 bool inlineAggregates, const char *indentText, int depth, int context)
 {
     Imager imager(indentText);
-    imager.image(type, base, prefix, suffix, inlineAggregates, depth, context);
+    Image image;
+    image.prefix.append(std::move(prefix));
+    image.suffix.append(std::move(suffix));
+    auto work = [&] { imager.image(type, image, inlineAggregates, depth, context); };
+    run_image(type, inlineAggregates, work);
+    image.base.write_to(base);
+    prefix = image.prefix.str();
+    suffix = image.suffix.str();
 }
 
 void declaration_text(Symbol *symbol, std::string &out, const char *name, int form, bool inlineAggregates,
@@ -716,7 +901,9 @@ void declaration_text(Symbol *symbol, std::string &out, const char *name, int fo
     if (!symbol)
         return;
     Imager imager(indentText ? indentText : prefix);
-    const std::string body = declaration_body(imager, symbol, name, form, inlineAggregates);
+    std::string body;
+    auto work = [&] { body = declaration_body(imager, symbol, name, form, inlineAggregates); };
+    run_image(symbol->type, inlineAggregates, work);
     if (body.empty())
         return;
     const std::string word = storageWords ? storage_word(symbol->storage) : std::string();
@@ -739,41 +926,36 @@ std::string declaration_text(Symbol *symbol, const char *name, int form, bool in
 // ---------------------------------------------------------------------------------------------
 // Element counts of initialisers.
 
+namespace {
+
+bool initialiser_refused = false;
+
+// Collects nothing but whether the analyser refused the text.
+void count_callback(int kind, const char *code, const QString &, const char *, int)
+{
+    if (kind <= 2 || std::strcmp(code, "EXPERRONE") == 0)
+        initialiser_refused = true;
+}
+
+}  // namespace
+
 int initialiser_element_count(const char *text, const TypeNode *elementType)
 {
-    // Stand-in until the expression analyser is linked: counts the top-level elements of a
-    // braced list.
-    (void)elementType;
-    if (!text)
-        return -1;
-    while (is_blank(*text))
-        ++text;
-    if (!*text)
-        return -1;
-    if (*text != '{')
-        return 1;
-    int count = 0, level = 0;
-    bool element = false;
-    for (const char *p = text; *p; ++p) {
-        if (*p == '{' || *p == '(' || *p == '[') {
-            if (level++ == 1)
-                element = true;
-            continue;
-        }
-        if (*p == '}' || *p == ')' || *p == ']') {
-            --level;
-            if (level == 0) {
-                count += element;
-                break;
-            }
-            continue;
-        }
-        if (level == 1 && *p == ',') {
-            count += element;
-            element = false;
-        } else if (level == 1 && !is_blank(*p)) {
-            element = true;
-        }
-    }
-    return count > 0 ? count : -1;
+    initialiser_refused = false;
+    ExprValue *value = parse_expression(text, "", 0, count_callback);
+    const TypeNode *element = strip_type(elementType);
+    const bool integerElements = element && element->kind == KIND_INTEGER;
+    // A string fills an array of characters with its characters and the terminating null.
+    const ExprValue *single = value->kind == EXPR_LIST && value->elements.size() == 1 ? value->elements[0] : value;
+    int count;
+    if (initialiser_refused || value->kind == EXPR_EMPTY)
+        count = -1;
+    else if (integerElements && single->kind == EXPR_STRING)
+        count = static_cast<int>(single->text.size()) + 1;
+    else if (value->kind == EXPR_LIST)
+        count = static_cast<int>(value->elements.size());
+    else
+        count = 1;
+    release_expression(value);
+    return count;
 }

@@ -9,6 +9,7 @@
 #include "support/text_table.h"
 
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -48,6 +49,9 @@ struct Collection {
     // Answers of in_system_directory by interned unit, valid for one state of system_dirs.
     std::unordered_map<const char *, bool> systemUnits;
     const SystemDir *systemDirsSeen = nullptr;
+    // Identifiers of the function body being taken, applied once the definition is known, so
+    // that the function's own parameters are told apart from the globals they may shadow.
+    std::vector<std::pair<const char *, int>> bodyReports;
 };
 
 Collection &collection()
@@ -195,6 +199,49 @@ void push_front(NameUse *use)
     c.unresolved.push_back(use);
 }
 
+void apply_report(int usedAsCall, const char *name)
+{
+    const SymbolTable *table = decl_parse.currentTable;
+    if (NameUse *use = find_name_use(name)) {
+        use->referenced = 1;
+        if (!use->notCallable)
+            use->usedAsCall |= usedAsCall;
+        resolve(use, table);
+        return;
+    }
+    auto *use = new NameUse(name);
+    use->referenced = 1;
+    use->usedAsCall = usedAsCall;
+    if (Symbol *symbol = declaration_of(name, table)) {
+        if (!apply_declaration(use, symbol)) {
+            collection().ignored.insert(name);
+            delete use;
+            return;
+        }
+    }
+    push_front(use);
+}
+
+// The reports of the body just taken, but those of the function's parameters.
+void apply_body_reports(const Symbol *function)
+{
+    std::vector<std::pair<const char *, int>> reports;
+    reports.swap(collection().bodyReports);
+    if (reports.empty())
+        return;
+    std::unordered_set<const char *> parameters;
+    const TypeNode *type = function != nullptr ? follow_typedefs(function->type) : nullptr;
+    if (type != nullptr && type->kind == KIND_FUNCTION && type->asFunction() != nullptr)
+        for (const Parameter *p = type->asFunction()->firstParam; p != nullptr; p = p->next)
+            if (p->symbol != nullptr && p->symbol->name != nullptr)
+                parameters.insert(p->symbol->name);
+    for (const auto &report : reports)
+        if (parameters.count(report.first) == 0)
+            apply_report(report.second, report.first);
+}
+
+void record_function_body(const Symbol *function) { apply_body_reports(function); }
+
 }  // namespace
 
 NameUse *find_name_use(const char *name)
@@ -207,6 +254,7 @@ NameUse *find_name_use(const char *name)
 void install_name_collection()
 {
     skipped_identifier_hook = report_identifier;
+    function_body_hook = record_function_body;
     defined_function_hook = record_defined_function;
 }
 
@@ -215,7 +263,7 @@ bool is_ignored_name(const char *name)
     Collection &c = collection();
     if (!c.ignoredBuilt)
         build_ignored_names();
-    return c.ignored.count(name) != 0 || std::string(name).compare(0, sizeof BUILTIN_PREFIX - 1, BUILTIN_PREFIX) == 0;
+    return c.ignored.count(name) != 0 || std::strncmp(name, BUILTIN_PREFIX, sizeof BUILTIN_PREFIX - 1) == 0;
 }
 
 bool in_system_directory(const char *file)
@@ -243,25 +291,14 @@ void report_identifier(int usedAsCall, const char *start, const char *end)
     const char *name = intern_text(start, static_cast<std::size_t>(end - start));
     if (is_ignored_name(name))
         return;
-    const SymbolTable *table = decl_parse.currentTable;
-    if (NameUse *use = find_name_use(name)) {
-        use->referenced = 1;
-        if (!use->notCallable)
-            use->usedAsCall |= usedAsCall;
-        resolve(use, table);
+    Collection &c = collection();
+    if (decl_parse.takingBody) {
+        c.bodyReports.emplace_back(name, usedAsCall);
         return;
     }
-    auto *use = new NameUse(name);
-    use->referenced = 1;
-    use->usedAsCall = usedAsCall;
-    if (Symbol *symbol = declaration_of(name, table)) {
-        if (!apply_declaration(use, symbol)) {
-            collection().ignored.insert(name);
-            delete use;
-            return;
-        }
-    }
-    push_front(use);
+    if (!c.bodyReports.empty())
+        apply_body_reports(nullptr);  // a body that ended without a definition
+    apply_report(usedAsCall, name);
 }
 
 void record_defined_function(const char *name)
@@ -280,6 +317,8 @@ void record_defined_function(const char *name)
 
 void resolve_name_uses(const SymbolTable *table)
 {
+    if (!collection().bodyReports.empty())
+        apply_body_reports(nullptr);
     std::vector<NameUse *> &unresolved = collection().unresolved;
     std::size_t kept = 0;
     for (NameUse *use : unresolved) {
@@ -301,6 +340,7 @@ void reset_name_uses()
     name_uses = nullptr;
     c.uses.clear();
     c.unresolved.clear();
+    c.bodyReports.clear();
     c.ignored.clear();
     c.ignoredBuilt = false;
     c.systemUnits.clear();

@@ -649,45 +649,6 @@ TagMark mark_tags(const SymbolTable *table)
     return mark;
 }
 
-bool remove_tags_since(SymbolTable *table, const TagMark &mark)
-{
-    bool removed = false;
-    // Enumeration constants first: they share the types of their tags.
-    for (const int space : {NS_ENUMERATOR, NS_TAG})
-        for (int row = 0; row < BUCKET_ROWS; ++row)
-            for (int column = 0; column < BUCKET_COLUMNS; ++column) {
-                Bucket &bucket = table->buckets[space][row][column];
-                TableEntry *const last = mark.tails[space - NS_TAG][row][column];
-                TableEntry *entry = last ? last->next : bucket.head;
-                while (entry) {
-                    TableEntry *next = entry->next;
-                    unlink(bucket, entry);
-                    removed = true;
-                    Symbol *symbol = entry->symbol;
-                    TypeNode *type = symbol->type;
-                    if (space == NS_ENUMERATOR) {
-                        // The first entry of a name is older than the mark unless it is this one.
-                        TableEntry *const *first = table->index->enumerators.find(NameKey{symbol->name});
-                        if (first && *first == entry)
-                            table->index->enumerators.erase(NameKey{symbol->name});
-                        symbol->type = nullptr;
-                        discard(entry, table);
-                    } else {
-                        if (const char *tag = tag_of(type)) {
-                            TableEntry *const *first = table->index->tags.find(TagKey{tag, type->kind});
-                            if (first && *first == entry)
-                                table->index->tags.erase(TagKey{tag, type->kind});
-                        }
-                        if (type->kind == KIND_ENUM)
-                            forget_enumerators(table, type);
-                        discard_tag(entry, table);
-                    }
-                    entry = next;
-                }
-            }
-    return removed;
-}
-
 namespace {
 
 bool is_shared_kind(const TypeNode *type)
@@ -760,6 +721,52 @@ void cut_shared_links(TypeNode *type)
 }
 
 }  // namespace
+
+bool remove_tags_since(SymbolTable *table, const TagMark &mark)
+{
+    std::vector<TableEntry *> tags;
+    bool removed = false;
+    // Enumeration constants first: they share the types of their tags.
+    for (const int space : {NS_ENUMERATOR, NS_TAG})
+        for (int row = 0; row < BUCKET_ROWS; ++row)
+            for (int column = 0; column < BUCKET_COLUMNS; ++column) {
+                Bucket &bucket = table->buckets[space][row][column];
+                TableEntry *const last = mark.tails[space - NS_TAG][row][column];
+                TableEntry *entry = last ? last->next : bucket.head;
+                while (entry) {
+                    TableEntry *next = entry->next;
+                    unlink(bucket, entry);
+                    removed = true;
+                    Symbol *symbol = entry->symbol;
+                    TypeNode *type = symbol->type;
+                    if (space == NS_ENUMERATOR) {
+                        // The first entry of a name is older than the mark unless it is this one.
+                        TableEntry *const *first = table->index->enumerators.find(NameKey{symbol->name});
+                        if (first && *first == entry)
+                            table->index->enumerators.erase(NameKey{symbol->name});
+                        symbol->type = nullptr;
+                        discard(entry, table);
+                    } else {
+                        if (const char *tag = type ? tag_of(type) : nullptr) {
+                            TableEntry *const *first = table->index->tags.find(TagKey{tag, type->kind});
+                            if (first && *first == entry)
+                                table->index->tags.erase(TagKey{tag, type->kind});
+                        }
+                        if (type && type->kind == KIND_ENUM)
+                            forget_enumerators(table, type);
+                        tags.push_back(entry);
+                    }
+                    entry = next;
+                }
+            }
+    // The removed types may refer to each other (a struct member of another new struct type): the
+    // links between them are cut before any goes.
+    for (TableEntry *entry : tags)
+        cut_shared_links(entry->symbol->type);
+    for (TableEntry *entry : tags)
+        discard_tag(entry, table);
+    return removed;
+}
 
 void clear_table(SymbolTable *table)
 {

@@ -1,8 +1,9 @@
 %{
-// Grammar of expressions and initialisers: C expressions without assignments and comma lists
-// (they are accepted with a warning), plus the test language's designated elements
-// (index => value, from .. to => value), bracketed lists and slices. Constant sub-expressions
-// are folded as they are reduced (fold.cpp). Rules are written in the order of their numbers.
+// Grammar of expressions and initialisers: C's expressions (assignments, increments and comma
+// lists are accepted with a warning and keep only their first operand) and the test language's
+// designated elements (index => value, from .. to => value), bracketed lists and slices.
+// Constant sub-expressions are folded as they are reduced (fold.cpp). The rules are written in
+// the order of their numbers.
 #include "expressions/expr_internal.h"
 #include "expressions/expr_trace.h"
 
@@ -58,7 +59,8 @@ ExprValue *close_list(ExprValue *list)
     return new_value(EXPR_EMPTY);
 }
 
-ExprValue *postfix_warning(const char *code, ExprValue *operand, const char *before, const char *after)
+// Rules 15, 16, 20, 21: an increment is warned about and dropped.
+ExprValue *dropped_increment(const char *code, ExprValue *operand, const char *before, const char *after)
 {
     expression_warning(code, (before + image_of(operand) + after).c_str());
     return operand;
@@ -69,7 +71,7 @@ ExprValue *bracketed_slice(ExprValue *from, ExprValue *to)
 {
     release_expression(from);
     release_expression(to);
-    expression_warning("SYNTAXERR", "[min..max]");
+    expression_translated_warning("SYNTAXERR", "[min..max]");
     return error_value();
 }
 
@@ -140,8 +142,8 @@ postfix_expr
     | postfix_expr '(' argument_expr_list ')'               { $$ = new_call($1, $3); }
     | postfix_expr '.' identifier                           { $$ = new_member($1, $3, 0); }
     | postfix_expr PTR_OP identifier                        { $$ = new_member($1, $3, 1); }
-    | postfix_expr INC_OP                                   { $$ = postfix_warning("POSTINCRE", $1, "", "++"); }
-    | postfix_expr DEC_OP                                   { $$ = postfix_warning("POSTDECRE", $1, "", "--"); }
+    | postfix_expr INC_OP                                   { $$ = dropped_increment("POSTINCRE", $1, "", "++"); }
+    | postfix_expr DEC_OP                                   { $$ = dropped_increment("POSTDECRE", $1, "", "--"); }
     ;
 
 argument_expr_list
@@ -151,8 +153,8 @@ argument_expr_list
 
 unary_expr
     : postfix_expr                                          { $$ = $1; }
-    | INC_OP unary_expr                                     { $$ = postfix_warning("POSTINCRE", $2, "++", ""); }
-    | DEC_OP unary_expr                                     { $$ = postfix_warning("POSTDECRE", $2, "--", ""); }
+    | INC_OP unary_expr                                     { $$ = dropped_increment("POSTINCRE", $2, "++", ""); }
+    | DEC_OP unary_expr                                     { $$ = dropped_increment("POSTDECRE", $2, "--", ""); }
     | ANDBIT_OP cast_expr                                   { $$ = new_value(EXPR_ADDRESS, $2); }
     | MUL_OP cast_expr                                      { $$ = new_value(EXPR_INDIRECTION, $2); }
     | ADD_OP cast_expr                                      { $$ = $2; }

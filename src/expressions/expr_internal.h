@@ -49,7 +49,6 @@ struct ExprParse {
     int tokenRoom = 0;
     ExprValue *tokenValue = nullptr; // the value of the last IDENTIFIER, CONSTANT, STRING_LITERAL or TYPE_NAME
     std::unordered_map<std::string, ProbeAnswer> *probes = nullptr;  // answers of this parse
-    bool active = false;
 };
 
 extern ExprParse expr_parse;
@@ -62,10 +61,14 @@ int expression_token();  // sets expr_parse.tokenValue for the tokens with a val
 // Messages at the position of the parse.
 void expression_warning(const char *code, const char *text);
 void expression_information(const char *code, const char *text);
+// A warning whose argument is a text of the analyser itself, translated.
+void expression_translated_warning(const char *code, const char *source);
 
 // The type-name probe: whether `text` names a type in the table and scope of the current
 // declaration analysis. Answers are remembered for the rest of the current parse.
 ProbeAnswer probe_type_name(const char *text, const char *fileName, int line);
+// How many declaration parses the probe has run in this process (for tests and benchmarks).
+long type_name_probes_run();
 
 // A chain of argument cells (EXPR_ARGUMENT) with its last cell and its count.
 struct ArgumentChain {

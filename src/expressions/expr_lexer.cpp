@@ -167,15 +167,15 @@ uint32_t read_escape(const char *&p)
 }
 
 // The characters of a literal up to `quote`; `p` stands behind the opening quote and ends behind
-// the closing one. False when the text ended first (INVCSTCAR reported, `p` at the end).
-bool read_literal(const char *&p, char quote, bool wide, std::vector<uint32_t> &characters)
+// the closing one. False when the text ended first (INVCSTCAR reported with the literal from
+// `start`, `p` at the end).
+bool read_literal(const char *start, const char *&p, char quote, bool wide, std::vector<uint32_t> &characters)
 {
-    const char *start = p;
     const uint64_t limit = wide ? 0xFFFFFFFFu : (uint64_t{1} << char_width()) - 1;
     while (*p != quote) {
         if (*p == '\0' || (*p == '\\' && p[1] == '\0')) {
             p += std::strlen(p);
-            expression_warning("INVCSTCAR", span(start - 1, p).c_str());
+            expression_warning("INVCSTCAR", span(start, p).c_str());
             return false;
         }
         if (*p != '\\') {
@@ -185,7 +185,7 @@ bool read_literal(const char *&p, char quote, bool wide, std::vector<uint32_t> &
         ++p;
         uint32_t value = read_escape(p);
         if (value > limit) {
-            expression_warning("SEQOUTRAN", span(start - 1, p).c_str());
+            expression_warning("SEQOUTRAN", span(start, p).c_str());
             value = static_cast<uint32_t>(value & limit);
         }
         characters.push_back(value);
@@ -209,7 +209,7 @@ int string_token(const char *start, bool wide)
     ExprParse &ps = expr_parse;
     const char *p = ps.cursor;
     std::vector<uint32_t> characters;
-    read_literal(p, '"', wide, characters);
+    read_literal(start, p, '"', wide, characters);
     ps.cursor = p;
     set_token_text(start, static_cast<std::size_t>(p - start));
     ps.tokenValue = string_value(characters, wide);
@@ -221,7 +221,7 @@ int character_token(const char *start, bool wide)
     ExprParse &ps = expr_parse;
     const char *p = ps.cursor;
     std::vector<uint32_t> characters;
-    read_literal(p, '\'', wide, characters);
+    read_literal(start, p, '\'', wide, characters);
     ps.cursor = p;
     set_token_text(start, static_cast<std::size_t>(p - start));
     const std::string text = span(start, p);
@@ -246,8 +246,8 @@ int character_token(const char *start, bool wide)
             packed = (packed << 8) | (c & 0xFF);
         pint value;
         pint_from_int(value, static_cast<int32_t>(packed));
+        // Imaged as the number it packs, not as one character.
         ps.tokenValue = new_integer(value, int_width());
-        ps.tokenValue->charForm = 1;
         return CONSTANT;
     }
 
@@ -309,6 +309,37 @@ bool fits_bits(const pint &value, int bits)
     return pint_compare(copy, pint_zero) >= 0 && pint_fits(copy, bits);
 }
 
+// The width of an integer constant, by C's rules: the first of its candidate types (int, long,
+// long long from its L suffixes; unsigned ones for a U suffix or a non-decimal constant, and
+// unsigned long long last for a decimal one, as C compilers do) that holds its value. A constant
+// that no type holds is ENTOUTRAN and takes the width of its suffix, its value cut to it (sign
+// extended unless unsigned; a decimal value is kept unless it is beyond the arithmetic).
+int32_t constant_width(pint &value, bool saturated, bool decimal, bool isUnsigned, int lCount, const std::string &text)
+{
+    const int32_t widths[3] = {target_sizes[TARGET_INT], target_sizes[TARGET_LONG], target_sizes[TARGET_LONGLONG]};
+    const int firstRank = lCount >= 2 ? 2 : lCount;
+    for (int rank = firstRank; rank < 3 && !saturated; ++rank) {
+        const int32_t bits = widths[rank];
+        if (!isUnsigned && fits_bits(value, bits - 1))
+            return -bits;
+        if ((isUnsigned || !decimal) && fits_bits(value, bits))
+            return bits;
+    }
+    if (!isUnsigned && decimal && !saturated && fits_bits(value, widths[2]))
+        return widths[2];
+    expression_warning("ENTOUTRAN", text.c_str());
+    const int32_t bits = widths[firstRank];
+    if (isUnsigned) {
+        pint_truncate(value, bits);
+        return bits;
+    }
+    if (!decimal || saturated) {
+        pint_truncate(value, bits);
+        pint_sign_extend(value, bits);
+    }
+    return -bits;
+}
+
 int real_token(const char *start, const char *end)
 {
     ExprParse &ps = expr_parse;
@@ -323,8 +354,10 @@ int real_token(const char *start, const char *end)
         while (is_digit(at(q)))
             ++q;
     }
+    bool invalid = false;
     if (*q == '.') {
         expression_warning("CSTINCORR", text.c_str());
+        invalid = true;
     } else if (*q == 'e' || *q == 'E') {
         const char *e = q + 1;
         if (*e == '+' || *e == '-')
@@ -343,7 +376,6 @@ int real_token(const char *start, const char *end)
     char suffix = 0;
     int fCount = 0;
     int lCount = 0;
-    bool invalid = false;
     for (; *q != '\0'; ++q) {
         if (*q == 'f' || *q == 'F') {
             if (++fCount == 2)
@@ -410,8 +442,11 @@ int number_token(const char *start)
             radix = 8;
     }
     decimal = radix == 10;
-    if (radix == 16 && !suffixRadix && std::strchr(p, '.') != nullptr)
+    bool complained = false;
+    if (radix == 16 && !suffixRadix && std::strchr(p, '.') != nullptr) {
         expression_warning("CSTBASE16", text.c_str());
+        complained = true;
+    }
 
     // Digits, each checked against the radix. Accumulation stops once the value is far beyond
     // any target width (it is then out of range anyway).
@@ -442,7 +477,6 @@ int number_token(const char *start)
     // Suffixes: u and l (ll), an i that starts a size suffix; letters after them are swallowed.
     int uCount = 0;
     int lCount = 0;
-    bool complained = false;
     for (; q < last && !complained; ++q) {
         const int c = at(q);
         if (is_digit(c))
@@ -465,45 +499,7 @@ int number_token(const char *start)
         }
     }
 
-    // Range. A constant that C gives an unsigned or a wider type keeps its value and takes that
-    // type's width; one beyond every type is ENTOUTRAN, then cut to the width of its suffix.
-    const int32_t intBits = target_sizes[TARGET_INT];
-    const int32_t longBits = target_sizes[TARGET_LONG];
-    const int32_t longLongBits = target_sizes[TARGET_LONGLONG];
-    const int32_t suffixBits = lCount >= 2 ? longLongBits : lCount == 1 ? longBits : intBits;
-    const bool isUnsigned = uCount > 0;
-    struct Candidate {
-        int32_t bits;
-        bool isUnsigned;
-    };
-    std::vector<Candidate> candidates;
-    const int32_t widths[3] = {intBits, longBits, longLongBits};
-    for (int rank = lCount >= 2 ? 2 : lCount; rank < 3; ++rank) {
-        if (!isUnsigned)
-            candidates.push_back({widths[rank], false});
-        if (isUnsigned || !decimal)
-            candidates.push_back({widths[rank], true});
-    }
-    if (!isUnsigned && decimal)
-        candidates.push_back({longLongBits, true});  // too large for long long: unsigned, as C compilers do
-    int32_t width = 0;
-    bool found = false;
-    for (const Candidate &candidate : candidates)
-        if (!saturated && fits_bits(value, candidate.isUnsigned ? candidate.bits : candidate.bits - 1)) {
-            width = candidate.isUnsigned ? candidate.bits : -candidate.bits;
-            found = true;
-            break;
-        }
-    if (!found) {
-        expression_warning("ENTOUTRAN", text.c_str());
-        width = isUnsigned ? suffixBits : -suffixBits;
-        if (isUnsigned) {
-            pint_truncate(value, suffixBits);
-        } else if (!decimal) {
-            pint_truncate(value, suffixBits);
-            pint_sign_extend(value, suffixBits);
-        }
-    }
+    const int32_t width = constant_width(value, saturated, decimal, uCount > 0, lCount, text);
     ExprValue *result = new_integer(value, width);
     result->suffixCount = lCount >= 2 ? 2 : lCount;
     ps.tokenValue = result;

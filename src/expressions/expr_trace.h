@@ -32,6 +32,8 @@ void replay_parser_trace(const ParserTables<Int> &t, const int *tokens, std::siz
     std::size_t next = 0;
     const auto read = [&]() { return next < count ? tokens[next++] : 0; };
     const auto name_of = [&](int token) {
+        if (token == 0)
+            return "end-of-file";  // the classic name of the end of the text
         const char *name = token >= 0 && token <= t.maxToken ? t.name[token] : nullptr;
         return name != nullptr ? name : "illegal-symbol";
     };

@@ -8,6 +8,8 @@
 #include "preprocessor/lex_context.h"
 #include "preprocessor/preprocessor.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -39,6 +41,13 @@ void expression_warning(const char *code, const char *text)
 void expression_information(const char *code, const char *text)
 {
     analyser_report(MSG_INFORMATION, code, text, expr_parse.fileName, expr_parse.line);
+}
+
+void expression_translated_warning(const char *code, const char *source)
+{
+    if (analyser_callback != nullptr)
+        analyser_callback(MSG_WARNING, code, QCoreApplication::translate("ana_c_cpp", source), expr_parse.fileName,
+                          expr_parse.line);
 }
 
 void expression_syntax_error()
@@ -203,9 +212,9 @@ ExprValue *parse_expression(const char *text, const char *fileName, int line, An
     const ExprParse outer = expr_parse;
     ExprValue *const outerResult = result_holder;
     std::vector<int> *const outerTrace = trace_tokens;
-    std::vector<TypeNode *> outerTypes;  // release list 1, newest first
-    while (TypeNode *type = pop_deferred(1))
-        outerTypes.push_back(type);
+    // The types made during the parse are those pushed on release list 1 above this mark.
+    auto *const mark = new TypeNode(KIND_VOID, nullptr);
+    defer_release(mark, 1);
 
     analyser_callback = callback;
     std::unordered_map<std::string, ProbeAnswer> probes;
@@ -214,7 +223,6 @@ ExprValue *parse_expression(const char *text, const char *fileName, int line, An
     expr_parse.fileName = fileName != nullptr ? fileName : "";
     expr_parse.line = line;
     expr_parse.probes = &probes;
-    expr_parse.active = true;
     result_holder = new_value(EXPR_EMPTY);
     std::vector<int> tokens;
     trace_tokens = parser_trace_wanted() ? &tokens : nullptr;
@@ -231,10 +239,12 @@ ExprValue *parse_expression(const char *text, const char *fileName, int line, An
     ExprValue *result = result_holder;
 
     // Types made during the parse go; the caller's are kept.
-    release_list(1, decl_parse.currentTable, 1);
+    TypeNode *made = nullptr;
+    while ((made = pop_deferred(1)) != nullptr && made != mark)
+        destroy_type(made, decl_parse.currentTable, 0, 0, 0);
+    if (made == mark)
+        delete mark;
     forget_expression_types();
-    for (auto it = outerTypes.rbegin(); it != outerTypes.rend(); ++it)
-        defer_release(*it, 1);
     trace_tokens = outerTrace;
     result_holder = outerResult;
     expr_parse = outer;

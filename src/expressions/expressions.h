@@ -96,8 +96,8 @@ struct ExprValue : CheckedRecord {
     std::string text;
 
     // The type expression_type found for this node during the current typing generation.
-    TypeNode *cachedType = nullptr;
-    uint32_t typeGeneration = 0;
+    mutable TypeNode *cachedType = nullptr;
+    mutable uint32_t typeGeneration = 0;
 
     ExprValue() = default;
     explicit ExprValue(ExprKind kind) : kind(kind) {}
@@ -121,9 +121,9 @@ void release_expression(ExprValue *value);
 
 // The type of `value`, or null. `structType` is given only to resolve a member name inside a
 // struct or union type. Warnings go through the analyser's callback at (fileName, line).
-// Types made here (for constants and operators) go on release list 1 and stay valid until the
-// end of the next parse_expression (which releases the list) or until the caller releases list 1.
-TypeNode *expression_type(ExprValue *value, TypeNode *structType, const char *fileName, int line,
+// Types made here (for constants and operators) go on release list 1; they stay valid until the
+// caller releases that list (a parse_expression releases only the types it makes itself).
+TypeNode *expression_type(const ExprValue *value, TypeNode *structType, const char *fileName, int line,
                           const char *scope);
 
 // Clears `out` and writes the C text of `value`.

@@ -193,7 +193,7 @@ bool is_text_type(TypeNode *type)
     return element != nullptr && element->kind == KIND_INTEGER && element->detail && element->asInteger()->isChar;
 }
 
-bool has_text_type(ExprValue *value)
+bool has_text_type(const ExprValue *value)
 {
     if (value->kind == EXPR_STRING)
         return true;

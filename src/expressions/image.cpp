@@ -5,6 +5,8 @@
 #include "preprocessor/lex_context.h"
 #include "support/memory.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <vector>
 
@@ -231,12 +233,9 @@ void expression_image(const ExprValue *value, std::string &out, const char *file
             node(v->first);
             break;
         default:
-            if (v->kind > 26) {
-                const AnalyserCallback installed = analyser_callback;
-                analyser_callback = callback;
-                analyser_report(MSG_INTERNAL, "ERRINTERN", "expression image search", fileName, line);
-                analyser_callback = installed;
-            }
+            if (v->kind > 26 && callback != nullptr)
+                callback(MSG_INTERNAL, "ERRINTERN", QCoreApplication::translate("ana_c_cpp", "expression image search"),
+                         fileName, line);
             break;
         }
     }

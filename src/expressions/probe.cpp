@@ -3,8 +3,6 @@
 // parameter, then taking the declaration back.
 #include "expressions/expr_internal.h"
 
-#include "declarations/decl_lexer.h"
-#include "declarations/decl_tokens.h"
 #include "declarations/declarations.h"
 #include "declarations/symbol_table.h"
 #include "preprocessor/lex_context.h"
@@ -20,6 +18,7 @@ namespace expr {
 namespace {
 
 int probe_errors = 0;
+long probes_run = 0;
 
 void count_errors(int kind, const char *, const QString &, const char *, int)
 {
@@ -31,11 +30,12 @@ void count_errors(int kind, const char *, const QString &, const char *, int)
 ProbeAnswer run_probe(const char *text, const char *fileName, int line)
 {
     ProbeAnswer answer;
-    SymbolTable *table = decl_parse.currentTable;
-    if (table == nullptr)
-        return answer;
+    // Before any declaration analysis, the words of C still name types: a table of its own.
+    static SymbolTable *const emptyTable = new SymbolTable;  // lives for the run
+    SymbolTable *table = decl_parse.currentTable != nullptr ? decl_parse.currentTable : emptyTable;
     const char *scope = decl_parse.currentScope;
     const std::string declaration = std::string("__tavel_var(") + text + ");";
+    ++probes_run;
     const TagMark tags = mark_tags(table);
     const int outerErrors = probe_errors;
     probe_errors = 0;
@@ -92,6 +92,8 @@ bool could_start_type(std::string_view word)
             return true;
     return false;
 }
+
+long type_name_probes_run() { return probes_run; }
 
 ProbeAnswer probe_type_name(const char *text, const char *fileName, int line)
 {

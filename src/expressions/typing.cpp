@@ -143,11 +143,11 @@ bool same_type(TypeNode *a, TypeNode *b, int depth = 0)
     }
 }
 
-TypeNode *type_of(ExprValue *value, TypeNode *structType, const Typing &typing);
+TypeNode *type_of(const ExprValue *value, TypeNode *structType, const Typing &typing);
 
-TypeNode *typed(ExprValue *value, const Typing &typing) { return type_of(value, nullptr, typing); }
+TypeNode *typed(const ExprValue *value, const Typing &typing) { return type_of(value, nullptr, typing); }
 
-TypeNode *identifier_type(ExprValue *value, TypeNode *structType, const Typing &typing)
+TypeNode *identifier_type(const ExprValue *value, TypeNode *structType, const Typing &typing)
 {
     if (structType != nullptr)
         return member_type(structType, value->name, typing);
@@ -161,7 +161,7 @@ TypeNode *identifier_type(ExprValue *value, TypeNode *structType, const Typing &
     return nullptr;
 }
 
-TypeNode *unary_type(ExprValue *value, const Typing &typing)
+TypeNode *unary_type(const ExprValue *value, const Typing &typing)
 {
     if (value->op == OP_SIZEOF)
         return signed_int();
@@ -202,7 +202,7 @@ TypeNode *wider_integer(TypeNode *left, TypeNode *right)
 
 bool is_wide_string(const ExprValue *value) { return value->kind == EXPR_STRING && value->wide; }
 
-TypeNode *binary_type(ExprValue *value, const Typing &typing)
+TypeNode *binary_type(const ExprValue *value, const Typing &typing)
 {
     TypeNode *left = strip_type(typed(value->first, typing));
     TypeNode *right = strip_type(typed(value->second, typing));
@@ -228,7 +228,7 @@ TypeNode *binary_type(ExprValue *value, const Typing &typing)
     }
 }
 
-TypeNode *member_access_type(ExprValue *value, const Typing &typing)
+TypeNode *member_access_type(const ExprValue *value, const Typing &typing)
 {
     TypeNode *base = strip_type(typed(value->first, typing));
     if (base == nullptr)
@@ -246,14 +246,14 @@ TypeNode *member_access_type(ExprValue *value, const Typing &typing)
     return nullptr;
 }
 
-TypeNode *call_type(ExprValue *value, const Typing &typing)
+TypeNode *call_type(const ExprValue *value, const Typing &typing)
 {
     // The called function is typed without warnings.
     const AnalyserCallback installed = analyser_callback;
     analyser_callback = nullptr;
     TypeNode *function = strip_type(typed(value->first, typing));
     analyser_callback = installed;
-    for (ExprValue *cell = value->second; cell != nullptr; cell = cell->next)
+    for (const ExprValue *cell = value->second; cell != nullptr; cell = cell->next)
         typed(cell, typing);
     if (kind_is(function, KIND_POINTER))
         function = strip_type(function->asPointer()->target);
@@ -263,7 +263,7 @@ TypeNode *call_type(ExprValue *value, const Typing &typing)
     return nullptr;
 }
 
-TypeNode *compute_type(ExprValue *value, TypeNode *structType, const Typing &typing)
+TypeNode *compute_type(const ExprValue *value, TypeNode *structType, const Typing &typing)
 {
     switch (value->kind) {
     case EXPR_INTEGER:
@@ -335,7 +335,7 @@ TypeNode *compute_type(ExprValue *value, TypeNode *structType, const Typing &typ
     }
 }
 
-TypeNode *type_of(ExprValue *value, TypeNode *structType, const Typing &typing)
+TypeNode *type_of(const ExprValue *value, TypeNode *structType, const Typing &typing)
 {
     if (value == nullptr)
         return nullptr;
@@ -344,8 +344,8 @@ TypeNode *type_of(ExprValue *value, TypeNode *structType, const Typing &typing)
         return value->cachedType;
     // A long chain along the first operands (a * b * c ...) is typed from its bottom, so that the
     // recursion stays shallow.
-    std::vector<ExprValue *> spine;
-    for (ExprValue *node = value->first; node != nullptr && node->typeGeneration != type_generation;
+    std::vector<const ExprValue *> spine;
+    for (const ExprValue *node = value->first; node != nullptr && node->typeGeneration != type_generation;
          node = node->first)
         spine.push_back(node);
     if (spine.size() > 64)
@@ -382,7 +382,7 @@ void forget_expression_types() { ++type_generation; }
 
 using namespace expr;
 
-TypeNode *expression_type(ExprValue *value, TypeNode *structType, const char *fileName, int line, const char *scope)
+TypeNode *expression_type(const ExprValue *value, TypeNode *structType, const char *fileName, int line, const char *scope)
 {
     const Typing typing{fileName != nullptr ? fileName : "", line, scope != nullptr ? scope : ""};
     return type_of(value, structType, typing);

@@ -57,8 +57,8 @@ void write_line(const std::string &name, std::FILE *stream, const std::string &t
 {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fputc('\n', stream);
-    // The stream buffers: flush so that a write the disk refused shows in the error indicator.
-    std::fflush(stream);
+    // A write the disk refused shows in the error indicator once the stream's buffer is flushed,
+    // at the latest when the file is closed (close_output_file checks it too).
     if (output_fails || std::ferror(stream))
         report_fatal_error("IMPECRFIC", text_from_bytes(name.c_str()));
 }

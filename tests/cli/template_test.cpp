@@ -69,11 +69,11 @@ TEST_P(Templates, AreWrittenByteForByte)
 INSTANTIATE_TEST_SUITE_P(
     Table, Templates,
     testing::Values(
-        // The generation driver's worked example; the header echoes the tool's own command name,
-        // as the command line builds it, where the example shows another.
-        TemplateCase{"WorkedExampleWithTheToolsOwnCommandEcho", "worked", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "worked.ptu"},
-        // The services' worked examples: parameters, a void function, a struct pointer and a text.
-        TemplateCase{"ServicesOfTheWorkedExamples", "services", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "services.ptu"},
+        // A global and a function that uses it: the whole template. The header echoes the command
+        // line as the tool builds it, with its own command name.
+        TemplateCase{"GlobalAndFunctionEchoingTheToolsOwnCommandName", "total", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "total.ptu"},
+        // Services of int parameters, a void function, a struct pointer and a text.
+        TemplateCase{"ServicesOfScalarsVoidStructPointerAndText", "services", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "services.ptu"},
         TemplateCase{"ServicesInFrench", "services", {"calc.c", "calc.ptu"}, {{"TAVELLAN", "FR"}}, "calc.ptu", "services_fr.ptu"},
         TemplateCase{"ServicesInFrenchWithAccents", "services", {"calc.c", "calc.ptu"}, {{"TAVELLAN", "fa"}}, "calc.ptu", "services_fa.ptu"},
         TemplateCase{"OnlyTheNamedService", "services", {"calc.c", "calc.ptu", "-SERVICE=add"}, {}, "calc.ptu", "service_add.ptu"},
@@ -82,13 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"InlineFunctionsOfTheTestedHeader", "inline", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "inline.ptu"},
         TemplateCase{"StaticFunctionsWithInsert", "inline", {"calc.c", "calc.ptu", "-INSERT"}, {}, "calc.ptu", "inline_insert.ptu"},
         TemplateCase{"TestedFileWithHeaders", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {}, "dev.ptu", "features.ptu"},
-        TemplateCase{"TestedFileGivenWithoutExtension", "worked", {"calc", "calc"}, {}, "calc.ptu", "worked_completed.ptu"}),
+        TemplateCase{"TestedFileWithHeadersInFrench", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {{"TAVELLAN", "FR"}},
+                     "dev.ptu", "features_fr.ptu"},
+        TemplateCase{"DeclarationKinds", "compile", {"shapes.c", "shapes.ptu", "-INCL=include"}, {}, "shapes.ptu",
+                     "declaration_kinds.ptu"},
+        // Const objects get no extern line and no environment line; a block of them alone is not written.
+        TemplateCase{"ConstGlobalsAreNotAssigned", "const_only", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "const_only.ptu"},
+        TemplateCase{"TestedFileGivenWithoutExtension", "total", {"calc", "calc"}, {}, "calc.ptu", "total_completed.ptu"}),
     [](const testing::TestParamInfo<TemplateCase> &info) { return std::string(info.param.name); });
 
 TEST(Template, AnExistingTemplateIsKeptUnderTheBackupName)
 {
     WorkDirectory work;
-    work.copy_tree("template/worked");
+    work.copy_tree("template/total");
     write_file(work.path() + "/calc.ptu", "edited template\n");
     const ToolRun run = run_tool({"calc.c", "calc.ptu"}, {}, work.path());
     EXPECT_EQ(run.errors, BANNER +
@@ -97,7 +103,7 @@ TEST(Template, AnExistingTemplateIsKeptUnderTheBackupName)
                               CLEAN_END);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(work.file("calc.ptu_bck"), "edited template\n");
-    EXPECT_EQ(with_date_mark(work.file("calc.ptu")), fixture("template_expected/worked.ptu"));
+    EXPECT_EQ(with_date_mark(work.file("calc.ptu")), fixture("template_expected/total.ptu"));
 }
 
 // Long element lines are continued before " => " on lines that start with "&".
@@ -150,7 +156,7 @@ TEST_P(Refusals, EndTheRunBeforeAnythingIsRenamedOrWritten)
 {
     const RefusalCase &c = GetParam();
     WorkDirectory work;
-    work.copy_tree("template/worked");
+    work.copy_tree("template/total");
     write_file(work.path() + "/lib.c", "int lib;\n");
     write_file(work.path() + "/use.h", "int use;\n");
     write_file(work.path() + "/std.def", "#define STD 1\n");
@@ -183,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ListingIsTheTestedFile", {"calc.c", "calc.ptu", "-SYMBTAB=calc.c"}, "./calc.c"},
         RefusalCase{"ListingIsTheGeneratedFile", {"calc.c", "calc.ptu", "-SYMBTAB=calc.ptu"}, "./calc.ptu"},
         RefusalCase{"ListingIsAUsedFile", {"calc.c", "calc.ptu", "-USE=use.h", "-SYMBTAB=use.h"}, "./use.h"},
-        RefusalCase{"TestedFileCannotBeRead", {"calx.c", "calc.ptu"}, "./calx.c"}),
+        RefusalCase{"TestedFileCannotBeRead", {"calx.c", "calc.ptu"}, "./calx.c"},
+        RefusalCase{"TestedFileIsADirectory", {"folder.d", "calc.ptu"}, "./folder.d"}),
     [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 // A half-edited tested file: thirty nested calls left open before an include. The include scanner
@@ -212,6 +219,25 @@ TEST(Template, NestedUnterminatedCallsStaySmall)
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 64L * 1024) << "peak resident memory in KB";
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+// The tested file is analysed for several sections: each message is shown and counted once.
+TEST(Template, EachAnalysisMessageIsGivenOnce)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/e.c", "int x y;\nint ok;\nint z w;\nint f(void) { return ok; }\n");
+    const ToolRun run = run_tool({"e.c", "e.ptu", "-DEFINE=A B"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER +
+                              "Quorvo-W-SYNTAXERR,  [./e.c:1] Syntax error: int x y;\n"
+                              "Quorvo-W-SYNTAXERR,  [./e.c:3] Syntax error: int z w;\n"
+                              "Quorvo-W-MALFOROPT,  Malformed option -DA B\n"
+                              "Quorvo-I-ENDNOEWAR,  End of execution with 3 warning(s)\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(work.file("e.ptu").find("SERVICE f\n"), std::string::npos);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include "decl_parse_support.h"
 
+#include "preprocessor/deep_stack.h"
 #include "preprocessor/pp_state.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,14 +82,16 @@ TEST_P(DeclarationTexts, Text)
 }
 
 const TextCase plain_texts[] = {
-    {"PointerToFunction", "int (*pf)(int a);", "pf", 0, "int (*pf)(int a);"},
+    {"PointerToFunctionFramesThePrefixNotTheBase", "int (*pf)(int a);", "pf", 0, "int (*pf)(int a);"},
     {"ArrayOfPointers", "char *names[4];", "names", 0, "char *names[4];"},
     {"PointerToArrayOfPointers", "int *(*p)[3];", "p", 0, "int *(*p)[3];"},
-    {"PointerToArray", "int (*pa)[10];", "pa", 0, "int (*pa)[10];"},
+    {"PointerToArrayFramesThePrefixNotTheBase", "int (*pa)[10];", "pa", 0, "int (*pa)[10];"},
     {"ArrayOfFunctionPointers", "int (*ops[3])(int, char *);", "ops", 0, "int (*ops[3])(int, char *);"},
     {"TwoDimensions", "double m[2][3];", "m", 0, "double m[2][3];"},
     {"PointerToPointer", "char **argv;", "argv", 0, "char **argv;"},
     {"ConstPointer", "int * const cp;", "cp", 0, "int * const cp;"},
+    {"PointerToConstPointer", "int * const * pcp;", "pcp", 0, "int * const *pcp;"},
+    {"ConstPointerToPointer", "int ** const cpp;", "cpp", 0, "int ** const cpp;"},
     {"QualifierWrittenAfter", "int const ci = 3;", "ci", 0, "int const ci = 3;"},
     {"QualifierWrittenFirst", "const int k = 1;", "k", 0, "const int k = 1;"},
     {"Volatile", "volatile unsigned char reg;", "reg", 0, "volatile unsigned char reg;"},
@@ -108,6 +112,19 @@ const TextCase plain_texts[] = {
     {"InitialiserTrailingCommaAddsNoElement", "int w[] = {1, 2, 3,};", "w", 0, "int w[3] = {1, 2, 3,};"},
     {"InitialiserNestedListsCountTheOuterElements", "int n[][2] = {{1, 2}, {3, 4}};", "n", 0,
      "int n[2][2] = {{1, 2}, {3, 4}};"},
+    {"InitialiserStringCountsItsTerminator", "char s[] = \"abc\";", "s", 0, "char s[4] = \"abc\";"},
+    {"InitialiserBracedStringCountsItsTerminator", "char s[] = {\"abc\"};", "s", 0, "char s[4] = {\"abc\"};"},
+    {"InitialiserStringEscapesCountOnce", "unsigned char s[] = \"a\\tb\" \"c\";", "s", 0,
+     "unsigned char s[5] = \"a\\tb\" \"c\";"},
+    {"InitialiserStringOfAPointerArrayIsOneElement", "char *p[] = {\"abc\"};", "p", 0, "char *p[1] = {\"abc\"};"},
+    {"InitialiserStringsOfAPointerArray", "const char *p[] = {\"a\", \"bc\", 0};", "p", 0,
+     "const char *p[3] = {\"a\", \"bc\", 0};"},
+    {"InitialiserSingleExpression", "int one[] = 5;", "one", 0, "int one[1] = 5;"},
+    {"InitialiserEmptyBracesGiveNoBound", "int none[] = {};", "none", 0, "int none[] = {};"},
+    {"InitialiserDesignatedGivesNoBoundAndNoMessage", "int d[] = {[2] = 5, [0] = 1};", "d", 0,
+     "int d[] = {[2] = 5, [0] = 1};"},
+    {"InitialiserMemberDesignatorsGiveNoBound", "struct P { int x; }; struct P ps[] = {{.x = 1}};", "ps", 0,
+     "struct P  ps[] = {{.x = 1}};"},
     {"UnsizedArrayWithoutInitialiser", "extern int ext[];", "ext", 0, "int ext[];"},
     {"BoundWithEnumerator", "enum { N = 3 }; int a[N+1] = {1,2};", "a", 0, "int a[3+1] = {1,2};"},
     {"InlineFunctionWordIsNotPrinted", "static inline int sf(void);", "sf", 3, "int sf(void);"},
@@ -154,7 +171,7 @@ const TextCase function_texts[] = {
     {"ReturnVariable", "int add(int a, int b);", "add", 1, "int ret_add;"},
     {"ReturnVariableOfVoidFunctionIsNothing", "void reset(void);", "reset", 1, ""},
     {"ReturnVariableOfTypedefVoidIsNothing", "typedef void V; V r2(void);", "r2", 1, ""},
-    {"ReturnVariableWithoutConst", "const char *h(void);", "h", 1, "char *ret_h;"},
+    {"ReturnVariableWithoutConstFormOneIsContextOne", "const char *h(void);", "h", 1, "char *ret_h;"},
     {"ReturnVariableOfFunctionPointerKeepsTheSuffix", "int (*getfp(void))(int);", "getfp", 1,
      "int (*ret_getfp)(int);"},
     {"ReturnVariableOfSignalKeepsTheSuffix", "void (*signal(int sig, void (*func)(int)))(int);", "signal", 1,
@@ -170,6 +187,10 @@ const TextCase function_texts[] = {
      "ret_use = use(d);"},
     {"CallPassesCompleteStructPointersByAddress", "struct S { int a; }; void fill(struct S *s);", "fill", 2,
      "fill(&s);"},
+    {"CallOfTheServiceExample", "struct S { int id; int len; }; char *name_of(struct S *s, char *buf);", "name_of", 2,
+     "ret_name_of = name_of(&s, buf);"},
+    {"ReturnVariableOfTheServiceExample", "struct S { int id; int len; }; char *name_of(struct S *s, char *buf);",
+     "name_of", 1, "char *ret_name_of;"},
     {"CallNamesUnnamedParameters", "int two(int, char *);", "two", 2, "ret_two = two(p1, p2);"},
     // Prototypes.
     {"Prototype", "int add(int a, int b);", "add", 3, "int add(int a, int b);"},
@@ -185,12 +206,12 @@ const TextCase function_texts[] = {
     {"PrototypeKeepsConst", "const char *h(const char *s);", "h", 3, "const char *h(const char *s);"},
     {"PrototypeWithExternPrefix", "int get(void);", "get", 3, "extern int get(void);", false, false, "extern "},
     // Stubs.
-    {"StubModes", "void f(char *s, int *n, const int *c, int v);", "f", 4,
+    {"StubModesKeepTheirBlanks", "void f(char *s, int *n, const int *c, int v);", "f", 4,
      "void f(char  _inout s[200], int  _inout n, const int * _in c, int  _in v);"},
     {"StubUnsizedArrayGetsTen", "void st(int t[]);", "st", 4, "void st(int  _in t[10]);"},
     {"StubUnsizedArrayOfArrays", "void m(int t[][3]);", "m", 4, "void m(int  _in t[10][3]);"},
-    {"StubVoidParameterList", "int get(void);", "get", 4, "int get(void);"},
-    {"StubEllipsis", "int log_msg(const char *fmt, ...);", "log_msg", 4, "int log_msg(const char * _in fmt, ...);"},
+    {"StubWritesAnUnnamedVoidListAsVoid", "int get(void);", "get", 4, "int get(void);"},
+    {"StubWritesTheEllipsis", "int log_msg(const char *fmt, ...);", "log_msg", 4, "int log_msg(const char * _in fmt, ...);"},
     {"StubNamesUnnamedParameters", "int add(int, int);", "add", 4, "int add(int  _in p1, int  _in p2);"},
     {"StubPointerToVoid", "void pv(void *v);", "pv", 4, "void pv(void * _in v);"},
     {"StubPointerToFunctionHasNoMode", "void on(void (*cb)(int));", "on", 4, "void on(void (*cb)(int));"},
@@ -200,7 +221,7 @@ const TextCase function_texts[] = {
      "int use(struct dev  * _in d);"},
     {"StubOpaqueTypedefPointerIsThePointer", "typedef struct dev dev_t; int use(dev_t *d);", "use", 4,
      "int use(dev_t * _in d);"},
-    {"StubKeepsConstOfTheReturnType", "const char *h(void);", "h", 4, "const char *h(void);"},
+    {"StubKeepsConstFormFourIsContextFour", "const char *h(void);", "h", 4, "const char *h(void);"},
     {"StubReturningAFunctionPointer", "int (*getfp(int k))(int);", "getfp", 4, "int (*getfp(int  _in k))(int);"},
     {"StubDoesNotRedefineAStructOfAParameter", "struct S { int a; }; void fill(struct S *p);", "fill", 4,
      "void fill(struct S   _inout p);", true},
@@ -216,11 +237,13 @@ INSTANTIATE_TEST_SUITE_P(Functions, DeclarationTexts, ::testing::ValuesIn(functi
 const TextCase parameter_texts[] = {
     {"StringBecomesTwoHundredCharacters", "char *name_of(struct S *s, char *buf);", "name_of.buf", 7,
      "char  buf[200];"},
+    {"VariadicFormatBecomesTwoHundredCharacters", "int log_msg(const char *fmt, ...);", "log_msg.fmt", 7,
+     "char  fmt[200];"},
     {"ConstStringBecomesTwoHundredCharacters", "void put(const char *text);", "put.text", 7, "char  text[200];"},
     {"TypedefStringBecomesTwoHundredCharacters", "typedef char text_t; void put(text_t *t);", "put.t", 7,
      "char  t[200];"},
     {"IntPointerIsItsTarget", "void inc(int *n);", "inc.n", 7, "int n;"},
-    {"ConstTargetLosesConst", "void show(const int *c);", "show.c", 7, "int c;"},
+    {"ConstTargetLosesConstFormSevenIsContextSeven", "void show(const int *c);", "show.c", 7, "int c;"},
     {"StructPointerIsItsTarget", "struct S { int a; }; void fill(struct S *s);", "fill.s", 7, "struct S  s;"},
     {"PointerToPointerIsAPointer", "void pp(int **q);", "pp.q", 7, "int *q;"},
     {"PointerToVoidStays", "void pv(void *v);", "pv.v", 7, "void *v;"},
@@ -247,11 +270,21 @@ TEST_F(Images, StubNamesOfUnnamedParametersAreStoredInTheParameters)
     EXPECT_EQ(text("add", 2), "ret_add = add(p1, b, p2);");
 }
 
+TEST_F(Images, StubNamesOfUnnamedParametersSkipNamesAlreadyTaken)
+{
+    parse("int mix(int, int p1, int, int p3);");
+    EXPECT_EQ(text("mix", 4), "int mix(int  _in p2, int  _in p1, int  _in p4, int  _in p3);");
+    EXPECT_EQ(text("mix", 2), "ret_mix = mix(p2, p1, p4, p3);");
+}
+
 TEST_F(Images, VoidAmongSeveralParametersWarnsParamInco)
 {
     parse("int bad(void, int k);");
     reported_messages().clear();
     EXPECT_EQ(text("bad", 4), "int bad(void, int  _in k);");
+    EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
+    reported_messages().clear();
+    declaration_text(find("bad"), nullptr, 4, false, false, "");
     EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
     reported_messages().clear();
     parse("int good(void);");
@@ -270,6 +303,47 @@ TEST_F(Images, StorageWordStaticWinsOverExtern)
     EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "register int both;");
     s->storage = SC_AUTO;
     EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "auto int both;");
+}
+
+TEST_F(Images, ElementCountKeepsTheInstalledCallback)
+{
+    parse("int bad(void, int k[]); int d[] = {[1] = 2};");
+    reported_messages().clear();
+    EXPECT_EQ(initialiser_element_count("{[1] = 2}", nullptr), -1);
+    EXPECT_EQ(initialiser_element_count("{1, 2, }", nullptr), 2);
+    EXPECT_EQ(initialiser_element_count("", nullptr), -1);
+    EXPECT_EQ(initialiser_element_count(nullptr, nullptr), -1);
+    EXPECT_EQ(text("bad", 4), "int bad(void, int  _in k[10]);");
+    EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
+}
+
+// The name collection images declarations while the parse that found them is still running: the
+// element count's expression parse must leave that parse as it was.
+std::vector<std::string> &texts_during_parse()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+void image_during_parse(const char *)
+{
+    TableEntry *u = lookup_ordinary(intern_text("u"), decl_parse.currentTable, "");
+    TableEntry *h = lookup_ordinary(intern_text("h"), decl_parse.currentTable, "");
+    texts_during_parse().push_back(u ? declaration_text(u->symbol, nullptr, 3, false, false, "    #") : "no u");
+    texts_during_parse().push_back(h ? declaration_text(h->symbol, "h", 4, true, false, "    #") : "no h");
+}
+
+TEST_F(Images, TextsMadeInsideAParseLeaveItWhole)
+{
+    defined_function_hook = image_during_parse;
+    parse("typedef int T; int u[] = {(T)1, sizeof(T), 3}; int h(char *s, T t[]);"
+          "int f(void) { return 0; } T after; int g(void) { return 1; }");
+    defined_function_hook = nullptr;
+    const std::string u = "    #int u[3] = {(T)1, sizeof(T), 3};", h = "    #int h(char  _inout s[200], T  _in t[10]);";
+    EXPECT_EQ(texts_during_parse(), (std::vector<std::string>{u, h, u, h}));
+    EXPECT_EQ(message_lines(), std::vector<std::string>());
+    EXPECT_EQ(type_of("after"), "T");
+    EXPECT_EQ(text("g", 3), "int g(void);");
 }
 
 TEST_F(Images, KernighanRitchieModeWritesEmptyParameterLists)
@@ -458,16 +532,18 @@ const CompileCase compile_cases[] = {
      "int use(struct dev *d, void *v); int open_dev(handle *out, handle h, dev_t *t);", {"use", "open_dev"}},
     {"Arrays", "",
      "void st(int t[], int m[][3], char *list[4]); int u[] = {1,2,3}; char *names[4]; int (*pa)[10];"
-     "int *(*pp)[3]; int (*ops[3])(int); double grid[2][3];",
-     {"st", "u", "names", "pa", "pp", "ops", "grid"}},
+     "int *(*pp)[3]; int (*ops[3])(int); double grid[2][3]; char greeting[] = \"hi\"; char *words[] = {\"a\", \"b\"};"
+     "int designated[] = {[3] = 1};",
+     {"st", "u", "names", "pa", "pp", "ops", "grid", "greeting", "words", "designated"}},
     {"UnnamedAndVariadic", "", "int two(int, char *, ...); int log_msg(const char *fmt, ...); int get(void);",
      {"two", "log_msg", "get"}},
     {"TypedefsAndEnums", "typedef enum { OFF, ON } state_t; typedef struct { int x, y; } point; enum colour { RED, GREEN = 4, BLUE };",
      "state_t toggle(state_t s, point *p, enum colour c); point origin; enum colour paint;",
      {"toggle", "origin", "paint"}},
     {"Qualifiers", "", "volatile unsigned int reg; const int limit = 10; int * const cp = 0; long double ld;"
+                       "int * const * pcp = 0; int ** const cpp = 0; char * volatile * const * pvq;"
                        "unsigned long long big(unsigned char *bytes, const volatile int *status);",
-     {"reg", "limit", "cp", "ld", "big"}},
+     {"reg", "limit", "cp", "ld", "pcp", "cpp", "pvq", "big"}},
     {"Aggregates", "",
      "struct B { int a : 3; unsigned b : 5; }; struct L { int v; struct L *next; };"
      "struct A { struct Z *z; }; struct Z { struct A *a; int n; };"
@@ -479,3 +555,216 @@ const CompileCase compile_cases[] = {
      "int t[B * 2]; int a[N + 1] = {1, 2}; void fill(int v[B]);", {"t", "a", "fill"}},
 };
 INSTANTIATE_TEST_SUITE_P(Gcc, CompiledTexts, ::testing::ValuesIn(compile_cases), compile_case_name);
+
+// ---------------------------------------------------------------------------------------------
+// Bad input: deep and cyclic types, long chains, very large aggregates.
+
+// Type trees built by hand, released by the test.
+class BuiltTypes : public Images {
+protected:
+    TypeNode *integer() { return new TypeNode(KIND_INTEGER, new IntegerInfo(intern_text("int"), -32, 0)); }
+    static TypeNode *pointer(TypeNode *target) { return new TypeNode(KIND_POINTER, new PointerInfo(target)); }
+    static TypeNode *array(TypeNode *element) { return new TypeNode(KIND_ARRAY, new ArrayInfo(element, intern_text("1"))); }
+    static TypeNode *function(TypeNode *result, TypeNode *parameterType)
+    {
+        auto *parameter = new Parameter(new Symbol(nullptr, parameterType, nullptr));
+        return new TypeNode(KIND_FUNCTION, new FunctionInfo(result, 1, parameter, parameter));
+    }
+    static void destroy_deep(TypeNode *type)
+    {
+        run_with_deep_stack([](void *t) { destroy_type(static_cast<TypeNode *>(t), nullptr, 0, 0, 1); }, type);
+    }
+    static std::string repeat(const std::string &piece, int times)
+    {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    }
+};
+
+constexpr int DEEP = 10000;
+
+TEST_F(BuiltTypes, PointersTenThousandDeep)
+{
+    TypeNode *type = integer();
+    for (int i = 0; i < DEEP; ++i)
+        type = pointer(type);
+    Symbol symbol(intern_text("p"), type, nullptr);
+    EXPECT_EQ(declaration_text(&symbol, nullptr, 0, false, false, ""), "int " + repeat("*", DEEP) + "p;");
+    // A tested parameter is declared by its target.
+    EXPECT_EQ(declaration_text(&symbol, nullptr, 7, false, false, ""), "int " + repeat("*", DEEP - 1) + "p;");
+    destroy_type(type, nullptr, 0, 0, 1);
+}
+
+TEST_F(BuiltTypes, ArraysAndPointersTenThousandDeep)
+{
+    TypeNode *type = integer();
+    for (int i = 0; i < DEEP; ++i)
+        type = i % 2 ? pointer(type) : array(type);
+    Symbol symbol(intern_text("a"), type, nullptr);
+    EXPECT_EQ(declaration_text(&symbol, nullptr, 0, false, false, ""),
+              "int " + repeat("(*", DEEP / 2) + "a" + repeat(")[1]", DEEP / 2) + ";");
+    destroy_type(type, nullptr, 0, 0, 1);
+}
+
+TEST_F(BuiltTypes, ParametersTenThousandDeep)
+{
+    TypeNode *type = function(new TypeNode(KIND_VOID, nullptr), integer());
+    for (int i = 1; i < DEEP; ++i)
+        type = function(new TypeNode(KIND_VOID, nullptr), pointer(type));
+    type = pointer(type);
+    Symbol symbol(intern_text("f"), type, nullptr);
+    const std::string text = declaration_text(&symbol, nullptr, 0, false, false, "");
+    EXPECT_EQ(text, "void (*f)(" + repeat("void (*)(", DEEP - 1) + "int" + repeat(")", DEEP - 1) + ");");
+    destroy_deep(type);
+}
+
+// Each line of a nested definition carries its depth in tabs, so the text grows with the square
+// of the depth: two thousand levels already make two million tabs.
+constexpr int NESTED = 2000;
+
+TEST_F(BuiltTypes, AnonymousStructsTwoThousandDeep)
+{
+    std::vector<TypeNode *> records;
+    TypeNode *inner = integer();
+    TypeNode *innermost = inner;
+    for (int i = 0; i < NESTED; ++i) {
+        auto *member = new Member(new Symbol(intern_text("m"), inner, nullptr));
+        inner = new TypeNode(KIND_STRUCT, new RecordInfo(nullptr, 1, member, member));
+        records.push_back(inner);
+    }
+    Symbol symbol(intern_text("s"), inner, nullptr);
+    const std::string text = declaration_text(&symbol, nullptr, 0, false, false, "#");
+    EXPECT_EQ(text.substr(0, 19), "#struct {\n#\tstruct ");
+    EXPECT_NE(text.find("#" + repeat("\t", NESTED) + "int m;\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 5), "#} s;");
+    for (TypeNode *record : records) {
+        delete record->asRecord()->firstMember->symbol;
+        delete record->asRecord()->firstMember;
+        delete record->asRecord();
+        delete record;
+    }
+    destroy_type(innermost, nullptr, 0, 0, 1);
+}
+
+TEST_F(BuiltTypes, AggregatesContainingThemselvesAreNamedOnly)
+{
+    // Corrupt tables: an anonymous struct holding itself, two holding each other.
+    auto *selfMember = new Member(new Symbol(intern_text("again"), nullptr, nullptr));
+    TypeNode self(KIND_STRUCT, new RecordInfo(nullptr, 1, selfMember, selfMember));
+    selfMember->symbol->type = &self;
+    auto *aMember = new Member(new Symbol(intern_text("b"), nullptr, nullptr));
+    auto *bMember = new Member(new Symbol(intern_text("a"), nullptr, nullptr));
+    TypeNode a(KIND_UNION, new RecordInfo(nullptr, 1, aMember, aMember));
+    TypeNode b(KIND_STRUCT, new RecordInfo(nullptr, 1, bMember, bMember));
+    aMember->symbol->type = &b;
+    bMember->symbol->type = &a;
+
+    Symbol s(intern_text("s"), &self, nullptr);
+    EXPECT_EQ(declaration_text(&s, nullptr, 0, true, false, ""), "struct {\n\tstruct  again;\n} s;");
+    Symbol u(intern_text("u"), &a, nullptr);
+    EXPECT_EQ(declaration_text(&u, nullptr, 0, true, false, ""),
+              "union {\n\tstruct {\n\t\tunion  a;\n\t} b;\n} u;");
+    for (TypeNode *node : {&self, &a, &b}) {
+        delete node->asRecord()->firstMember->symbol;
+        delete node->asRecord()->firstMember;
+        delete node->asRecord();
+    }
+}
+
+TEST_F(BuiltTypes, TypedefCyclesEndTheirWalk)
+{
+    auto *info = new TypedefInfo(intern_text("T"), nullptr);
+    TypeNode cycle(KIND_TYPEDEF, info);
+    info->type = &cycle;
+    TypeNode *type = pointer(&cycle);
+    Symbol p(intern_text("p"), type, nullptr);
+    EXPECT_EQ(strip_type(&cycle), nullptr);
+    EXPECT_FALSE(is_signed_char_type(&cycle));
+    EXPECT_FALSE(is_opaque_pointer(type));
+    EXPECT_FALSE(is_declared_by_target(type));
+    EXPECT_EQ(declaration_text(&p, nullptr, 7, false, false, ""), "T *p;");
+    Symbol t(intern_text("T"), &cycle, nullptr);
+    EXPECT_EQ(declaration_text(&t, nullptr, 0, false, false, ""), "typedef T T;");
+    type->asPointer()->target = nullptr;
+    destroy_type(type, nullptr, 0, 0, 1);
+    delete info;
+}
+
+TEST_F(BuiltTypes, DeclaratorsLeadingBackToThemselvesEnd)
+{
+    PointerInfo pointerInfo(nullptr);
+    TypeNode loop(KIND_POINTER, &pointerInfo);
+    pointerInfo.target = &loop;
+    Symbol p(intern_text("p"), &loop, nullptr);
+    const std::string text = declaration_text(&p, nullptr, 0, false, false, "");
+    EXPECT_EQ(text.substr(text.size() - 3), "*p;");
+
+    ModifierInfo modifierInfo(intern_text("const"));
+    TypeNode qualifier(KIND_MODIFIER, &modifierInfo);
+    modifierInfo.modified = &qualifier;
+    IntegerInfo integerInfo(intern_text("int"), -32, 0);
+    TypeNode number(KIND_INTEGER, &integerInfo);
+    number.qualifiers = &qualifier;
+    Symbol n(intern_text("n"), &number, nullptr);
+    EXPECT_EQ(declaration_text(&n, nullptr, 0, false, false, ""), "int const n;");
+    Symbol m(intern_text("m"), &qualifier, nullptr);
+    EXPECT_EQ(declaration_text(&m, nullptr, 0, false, false, "").substr(0, 6), "const ");
+    EXPECT_EQ(strip_type(&qualifier), nullptr);
+}
+
+TEST_F(Images, ParsedArraysTenThousandDeep)
+{
+    std::string source = "int a";
+    for (int i = 0; i < DEEP; ++i)
+        source += "[2]";
+    source += ";";
+    parse(source.c_str());
+    std::string expected = "int a";
+    for (int i = 0; i < DEEP; ++i)
+        expected += "[2]";
+    EXPECT_EQ(text("a", 0), expected + ";");
+}
+
+TEST_F(Images, TypedefChainOfAThousand)
+{
+    std::string source = "typedef char C0;";
+    for (int i = 1; i < 1000; ++i)
+        source += " typedef C" + std::to_string(i - 1) + " C" + std::to_string(i) + ";";
+    source += " void put(C999 *s, C999 c); C999 *strings[2];";
+    parse(source.c_str());
+    EXPECT_EQ(text("put.s", 7), "char  s[200];");
+    EXPECT_EQ(text("put", 4), "void put(char  _inout s[200], C999  _in c);");
+    EXPECT_EQ(text("C999", 0), "typedef C998 C999;");
+    EXPECT_EQ(text("strings", 0), "C999 *strings[2];");
+}
+
+TEST_F(Images, StructOfAHundredThousandMembers)
+{
+    const int count = 100000;
+    std::string source = "struct Big {";
+    for (int i = 0; i < count; ++i)
+        source += " int m" + std::to_string(i) + ";";
+    source += " }; void use(struct Big *b);";
+    parse(source.c_str());
+    const std::string text = declaration_text(find("struct Big"), nullptr, 0, true, false, "    #");
+    EXPECT_EQ(text.substr(0, 28), "    #struct Big {\n    #\tint ");
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), count + 1);
+    EXPECT_NE(text.find("\n    #\tint m99999;\n    #};"), std::string::npos);
+    EXPECT_EQ(this->text("use", 4), "void use(struct Big   _inout b);");
+}
+
+TEST_F(Images, FunctionOfTenThousandParameters)
+{
+    std::string source = "int wide(";
+    for (int i = 0; i < DEEP; ++i)
+        source += (i ? ", int a" : "int a") + std::to_string(i);
+    source += ");";
+    parse(source.c_str());
+    const std::string stub = text("wide", 4);
+    EXPECT_EQ(stub.substr(0, 24), "int wide(int  _in a0, in");
+    EXPECT_EQ(stub.substr(stub.size() - 16), "int  _in a9999);");
+    const std::string call = text("wide", 2);
+    EXPECT_EQ(call.substr(call.size() - 14), "a9998, a9999);");
+}
