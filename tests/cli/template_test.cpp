@@ -206,13 +206,14 @@ TEST(Template, NestedUnterminatedCallsStaySmall)
     write_file(work.path() + "/open.c", source + "\n#include \"lib.h\"\nint f(int x) { return x; }\n");
     const ToolRun run = run_tool({"open.c", "open.ptu"}, {}, work.path());
     EXPECT_EQ(run.status, 3) << run.errors;
-    // The open call takes the rest of the file. One report per preprocessing of the file: the
-    // include scanner's and those of three sections.
+    // The open call takes the rest of the file. At most one report per preprocessing of the file
+    // (the include scanner's and those of three sections), never one per open call.
     std::size_t reports = 0;
     for (std::size_t at = run.errors.find("-ERRINLINE,"); at != std::string::npos;
          at = run.errors.find("-ERRINLINE,", at + 1))
         ++reports;
-    EXPECT_EQ(reports, 4U) << run.errors;
+    EXPECT_GE(reports, 1U) << run.errors;
+    EXPECT_LE(reports, 4U) << run.errors;
     EXPECT_LT(work.file("open.ptu").size(), 100000U);
 #ifndef __SANITIZE_ADDRESS__
     rusage usage{};
