@@ -97,6 +97,13 @@ void replace_trigraphs(char *text, int length)
             ++lineEnd;
         bool continued = false;
         while (read < lineEnd) {
+            if (write == read) {
+                // Nothing moved yet: the text up to the next question mark stays where it is.
+                auto *mark = static_cast<char *>(std::memchr(read, '?', static_cast<std::size_t>(lineEnd - read)));
+                read = write = mark != nullptr ? mark : lineEnd;
+                if (read == lineEnd)
+                    break;
+            }
             char replacement = 0;
             if (read[0] == '?' && lineEnd - read >= 3 && read[1] == '?')
                 replacement = trigraph_replacement(read[2]);
