@@ -529,7 +529,7 @@ int read_source_line(std::string &line, std::FILE *file)
 {
     line.clear();
     int c = 0;
-    while (line.size() < RAW_LINE_LIMIT && (c = std::getc(file)) != EOF) {
+    while (line.size() < RAW_LINE_LIMIT && (c = getc_unlocked(file)) != EOF) {
         line.push_back(static_cast<char>(c));
         if (c == '\n')
             break;

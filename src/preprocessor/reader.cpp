@@ -82,42 +82,71 @@ bool only_blanks(const char *from, const char *to)
     return true;
 }
 
-}  // namespace
-
 // Each replacement shortens the line; instead of moving the rest of the line on each one, the line
 // is compacted in one pass and its freed places are filled with blanks before the line end.
+void replace_line_trigraphs(char *line, char *lineEnd)
+{
+    char *read = line;
+    char *write = line;
+    bool continued = false;
+    while (read < lineEnd) {
+        char replacement = 0;
+        if (read[0] == '?' && lineEnd - read >= 3 && read[1] == '?')
+            replacement = trigraph_replacement(read[2]);
+        if (replacement == 0) {
+            *write++ = *read++;
+            continue;
+        }
+        if (replacement == '\\' && only_blanks(read + 3, lineEnd)) {
+            // ??/ ending the line: the line is continued by a backslash in its last place.
+            continued = true;
+            break;
+        }
+        *write++ = replacement;
+        read += 3;
+    }
+    if (write != read || continued) {
+        std::memset(write, ' ', static_cast<std::size_t>(lineEnd - write));
+        if (continued)
+            lineEnd[-1] = '\\';
+    }
+}
+
+// Whether a digraph's two characters stand side by side somewhere in [text, end).
+bool holds_digraph(const char *text, const char *end)
+{
+    const char *const last = end - 1;  // a pair starts before the last character
+    for (const char first : {'<', '%', ':'}) {
+        for (const char *p = text; p < last; ++p) {
+            p = static_cast<const char *>(std::memchr(p, first, static_cast<std::size_t>(last - p)));
+            if (p == nullptr)
+                break;
+            if (digraph_replacement(p[0], p[1]) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Only the lines that hold "??" can change: they are found by searching, not by walking the text.
 void replace_trigraphs(char *text, int length)
 {
     char *const end = text + length;
-    char *read = text;
-    while (read < end) {
-        char *write = read;
-        char *lineEnd = read;
+    char *search = text;  // the start of a line
+    while (search < end) {
+        char *mark = static_cast<char *>(memmem(search, static_cast<std::size_t>(end - search), "??", 2));
+        if (mark == nullptr)
+            return;
+        char *line = mark;
+        while (line > search && !physical_line_end(line[-1]))
+            --line;
+        char *lineEnd = mark;
         while (lineEnd < end && !physical_line_end(*lineEnd))
             ++lineEnd;
-        bool continued = false;
-        while (read < lineEnd) {
-            char replacement = 0;
-            if (read[0] == '?' && lineEnd - read >= 3 && read[1] == '?')
-                replacement = trigraph_replacement(read[2]);
-            if (replacement == 0) {
-                *write++ = *read++;
-                continue;
-            }
-            if (replacement == '\\' && only_blanks(read + 3, lineEnd)) {
-                // ??/ ending the line: the line is continued by a backslash in its last place.
-                continued = true;
-                break;
-            }
-            *write++ = replacement;
-            read += 3;
-        }
-        if (write != read || continued) {
-            std::memset(write, ' ', static_cast<std::size_t>(lineEnd - write));
-            if (continued)
-                lineEnd[-1] = '\\';
-        }
-        read = lineEnd < end ? lineEnd + 1 : end;
+        replace_line_trigraphs(line, lineEnd);
+        search = lineEnd < end ? lineEnd + 1 : end;
     }
 }
 
@@ -245,6 +274,10 @@ void replace_digraphs(char *text, int length, DigraphContext &context)
 
 void replace_digraphs(char *text, int length)
 {
+    // A text without a digraph's two characters side by side has nothing to convert, and no
+    // context goes on from it.
+    if (!holds_digraph(text, text + length))
+        return;
     DigraphContext context;
     replace_digraphs(text, length, context);
 }
