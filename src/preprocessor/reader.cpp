@@ -128,6 +128,20 @@ bool holds_digraph(const char *text, const char *end)
     return false;
 }
 
+
+// The first "??" in [from, end), or null.
+char *find_question_marks(char *from, char *end)
+{
+    for (char *p = from; p + 1 < end; ++p) {
+        p = static_cast<char *>(std::memchr(p, '?', static_cast<std::size_t>(end - 1 - p)));
+        if (p == nullptr)
+            return nullptr;
+        if (p[1] == '?')
+            return p;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // Only the lines that hold "??" can change: they are found by searching, not by walking the text.
@@ -136,7 +150,7 @@ void replace_trigraphs(char *text, int length)
     char *const end = text + length;
     char *search = text;  // the start of a line
     while (search < end) {
-        char *mark = static_cast<char *>(memmem(search, static_cast<std::size_t>(end - search), "??", 2));
+        char *mark = find_question_marks(search, end);
         if (mark == nullptr)
             return;
         char *line = mark;
@@ -183,6 +197,34 @@ const char *skip_splices(const char *p, const char *end)
     return p;
 }
 
+// The first character of [p, end) that can start a digraph or change the state that the
+// conversion is in; the characters before it are only copied.
+char *next_that_matters(DigraphContext::State state, char *p, char *end)
+{
+    switch (state) {
+    case DigraphContext::code:
+        while (p < end && *p != '<' && *p != '%' && *p != ':' && *p != '"' && *p != '\'' && *p != '\\' && *p != '/')
+            ++p;
+        break;
+    case DigraphContext::block_comment:
+        while (p < end && *p != '<' && *p != '%' && *p != ':' && *p != '*')
+            ++p;
+        break;
+    case DigraphContext::line_comment:
+        while (p < end && *p != '\\')
+            ++p;
+        break;
+    case DigraphContext::string:
+    case DigraphContext::character: {
+        const char quote = state == DigraphContext::string ? '"' : '\'';
+        while (p < end && *p != quote && *p != '\\')
+            ++p;
+        break;
+    }
+    }
+    return p;
+}
+
 }  // namespace
 
 // Digraphs are tokens: the conversion follows comments and literals so that a "<%" inside a string
@@ -205,6 +247,12 @@ void replace_digraphs(char *text, int length, DigraphContext &context)
             if (read < consumed) {
                 *write++ = *read++;
                 continue;
+            }
+            if (write == read) {
+                // Nothing has moved yet: the characters that do not matter are passed over.
+                read = write = next_that_matters(state, read, lineEnd);
+                if (read == lineEnd)
+                    break;
             }
             const char c = *read;
             // No digraph starts with a character that opens or closes a comment or a literal.
