@@ -309,6 +309,37 @@ bool fits_bits(const pint &value, int bits)
     return pint_compare(copy, pint_zero) >= 0 && pint_fits(copy, bits);
 }
 
+// The width of an integer constant, by C's rules: the first of its candidate types (int, long,
+// long long from its L suffixes; unsigned ones for a U suffix or a non-decimal constant, and
+// unsigned long long last for a decimal one, as C compilers do) that holds its value. A constant
+// that no type holds is ENTOUTRAN and takes the width of its suffix, its value cut to it (sign
+// extended unless unsigned; a decimal value is kept unless it is beyond the arithmetic).
+int32_t constant_width(pint &value, bool saturated, bool decimal, bool isUnsigned, int lCount, const std::string &text)
+{
+    const int32_t widths[3] = {target_sizes[TARGET_INT], target_sizes[TARGET_LONG], target_sizes[TARGET_LONGLONG]};
+    const int firstRank = lCount >= 2 ? 2 : lCount;
+    for (int rank = firstRank; rank < 3 && !saturated; ++rank) {
+        const int32_t bits = widths[rank];
+        if (!isUnsigned && fits_bits(value, bits - 1))
+            return -bits;
+        if ((isUnsigned || !decimal) && fits_bits(value, bits))
+            return bits;
+    }
+    if (!isUnsigned && decimal && !saturated && fits_bits(value, widths[2]))
+        return widths[2];
+    expression_warning("ENTOUTRAN", text.c_str());
+    const int32_t bits = widths[firstRank];
+    if (isUnsigned) {
+        pint_truncate(value, bits);
+        return bits;
+    }
+    if (!decimal || saturated) {
+        pint_truncate(value, bits);
+        pint_sign_extend(value, bits);
+    }
+    return -bits;
+}
+
 int real_token(const char *start, const char *end)
 {
     ExprParse &ps = expr_parse;
@@ -468,45 +499,7 @@ int number_token(const char *start)
         }
     }
 
-    // Range. A constant that C gives an unsigned or a wider type keeps its value and takes that
-    // type's width; one beyond every type is ENTOUTRAN, then cut to the width of its suffix.
-    const int32_t intBits = target_sizes[TARGET_INT];
-    const int32_t longBits = target_sizes[TARGET_LONG];
-    const int32_t longLongBits = target_sizes[TARGET_LONGLONG];
-    const int32_t suffixBits = lCount >= 2 ? longLongBits : lCount == 1 ? longBits : intBits;
-    const bool isUnsigned = uCount > 0;
-    struct Candidate {
-        int32_t bits;
-        bool isUnsigned;
-    };
-    std::vector<Candidate> candidates;
-    const int32_t widths[3] = {intBits, longBits, longLongBits};
-    for (int rank = lCount >= 2 ? 2 : lCount; rank < 3; ++rank) {
-        if (!isUnsigned)
-            candidates.push_back({widths[rank], false});
-        if (isUnsigned || !decimal)
-            candidates.push_back({widths[rank], true});
-    }
-    if (!isUnsigned && decimal)
-        candidates.push_back({longLongBits, true});  // too large for long long: unsigned, as C compilers do
-    int32_t width = 0;
-    bool found = false;
-    for (const Candidate &candidate : candidates)
-        if (!saturated && fits_bits(value, candidate.isUnsigned ? candidate.bits : candidate.bits - 1)) {
-            width = candidate.isUnsigned ? candidate.bits : -candidate.bits;
-            found = true;
-            break;
-        }
-    if (!found) {
-        expression_warning("ENTOUTRAN", text.c_str());
-        width = isUnsigned ? suffixBits : -suffixBits;
-        if (isUnsigned) {
-            pint_truncate(value, suffixBits);
-        } else if (!decimal || saturated) {
-            pint_truncate(value, suffixBits);
-            pint_sign_extend(value, suffixBits);
-        }
-    }
+    const int32_t width = constant_width(value, saturated, decimal, uCount > 0, lCount, text);
     ExprValue *result = new_integer(value, width);
     result->suffixCount = lCount >= 2 ? 2 : lCount;
     ps.tokenValue = result;
