@@ -27,6 +27,9 @@ namespace {
 // Recursion levels run on the usual stack before the image moves to a deep one.
 constexpr int SHALLOW_NESTING = 200;
 
+// Texts up to this length are copied into the line that holds them rather than kept as pieces.
+constexpr std::size_t SHORT_TEXT = 256;
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Brent's cycle detection for a walk along single links (typedefs, modifiers, qualifier chains,
@@ -128,6 +131,7 @@ public:
         other.size_ = 0;
     }
     bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
     char back() const { return pieces_.back().back(); }  // not empty
     void write_to(std::string &out) const
     {
@@ -501,17 +505,26 @@ void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
         const Symbol *symbol = member->symbol;
         const char *name = symbol && symbol->name ? symbol->name : "";
         const TypeNode *memberType = symbol ? symbol->type : nullptr;
-        base.append(line_start(depth));
+        std::string line = line_start(depth);
         if (record->tag && memberType && memberType->kind == KIND_POINTER && memberType->asPointer() &&
             memberType->asPointer()->target == type) {
             // A link to the aggregate itself.
-            base.append(std::string(type->kind == KIND_STRUCT ? "struct " : "union ") + record->tag + " *" + name);
+            line += std::string(type->kind == KIND_STRUCT ? "struct " : "union ") + record->tag + " *" + name;
         } else {
-            base.append(join_declaration(nested_image(memberType, false, depth + 1, CONTEXT_PLAIN), name));
+            Rope declaration = join_declaration(nested_image(memberType, false, depth + 1, CONTEXT_PLAIN), name);
+            if (declaration.size() > SHORT_TEXT) {
+                // A nested definition is taken in whole, not copied.
+                base.append(std::move(line));
+                base.append(std::move(declaration));
+                line.clear();
+            } else {
+                declaration.write_to(line);
+            }
         }
         if (member->bitWidthText)
-            base.append(" : " + trimmed_width(member->bitWidthText));
-        base.append(";\n");
+            line += " : " + trimmed_width(member->bitWidthText);
+        line += ";\n";
+        base.append(std::move(line));
     }
     base.append(line_start(depth - 1) + "}");
     defining_.erase(type);
@@ -674,7 +687,7 @@ std::string stub_parameters(Imager &imager, const Symbol *symbol, FunctionInfo *
         }
         if (is_unnamed_void(p)) {
             if (function->paramCount > 1)
-                analyser_report(3, "PARAMINCO", name ? name : "", symbol->unit, 0);
+                analyser_report(3, "PARAMINCO", name ? name : symbol->name ? symbol->name : "", symbol->unit, 0);
             list += "void";
             continue;
         }

@@ -40,8 +40,11 @@ void type_image(const TypeNode *type, std::string &base, std::string &prefix, st
 // `storageWords` the storage word of the symbol in its place, then the declaration, then
 // " = " + initialiser + ";" or ";". `name` is the name of the return variable and of the call
 // (forms 1 and 2). Nothing at all is written when the form gives no declaration (form 1 of a
-// void function, an ellipsis). Lines after the first start with `indentText`, by default the
-// prefix. Form 4 names unnamed parameters "p1", "p2"... in the symbol's parameters.
+// void function, an ellipsis, a function in form 0). Lines after the first start with
+// `indentText`, by default the prefix. Forms 2 and 4 name the unnamed parameters "p1", "p2"...
+// (skipping a name another parameter has) and keep the names in the parameters; form 4 warns
+// PARAMINCO for a void among several parameters. A parameter of function type is written as a
+// pointer to that function.
 void declaration_text(Symbol *symbol, std::string &out, const char *name, int form,
                       bool inlineAggregates, bool storageWords, const char *prefix,
                       const char *indentText = nullptr);

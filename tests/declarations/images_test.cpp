@@ -284,6 +284,9 @@ TEST_F(Images, VoidAmongSeveralParametersWarnsParamInco)
     EXPECT_EQ(text("bad", 4), "int bad(void, int  _in k);");
     EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
     reported_messages().clear();
+    declaration_text(find("bad"), nullptr, 4, false, false, "");
+    EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
+    reported_messages().clear();
     parse("int good(void);");
     reported_messages().clear();
     text("good", 4);
@@ -709,6 +712,19 @@ TEST_F(BuiltTypes, DeclaratorsLeadingBackToThemselvesEnd)
     Symbol m(intern_text("m"), &qualifier, nullptr);
     EXPECT_EQ(declaration_text(&m, nullptr, 0, false, false, "").substr(0, 6), "const ");
     EXPECT_EQ(strip_type(&qualifier), nullptr);
+}
+
+TEST_F(Images, ParsedArraysTenThousandDeep)
+{
+    std::string source = "int a";
+    for (int i = 0; i < DEEP; ++i)
+        source += "[2]";
+    source += ";";
+    parse(source.c_str());
+    std::string expected = "int a";
+    for (int i = 0; i < DEEP; ++i)
+        expected += "[2]";
+    EXPECT_EQ(text("a", 0), expected + ";");
 }
 
 TEST_F(Images, TypedefChainOfAThousand)
