@@ -9,6 +9,7 @@
 #include "support/text_table.h"
 
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -226,6 +227,8 @@ void apply_body_reports(const Symbol *function)
 {
     std::vector<std::pair<const char *, int>> reports;
     reports.swap(collection().bodyReports);
+    if (reports.empty())
+        return;
     std::unordered_set<const char *> parameters;
     const TypeNode *type = function != nullptr ? follow_typedefs(function->type) : nullptr;
     if (type != nullptr && type->kind == KIND_FUNCTION && type->asFunction() != nullptr)
@@ -260,7 +263,7 @@ bool is_ignored_name(const char *name)
     Collection &c = collection();
     if (!c.ignoredBuilt)
         build_ignored_names();
-    return c.ignored.count(name) != 0 || std::string(name).compare(0, sizeof BUILTIN_PREFIX - 1, BUILTIN_PREFIX) == 0;
+    return c.ignored.count(name) != 0 || std::strncmp(name, BUILTIN_PREFIX, sizeof BUILTIN_PREFIX - 1) == 0;
 }
 
 bool in_system_directory(const char *file)

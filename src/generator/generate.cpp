@@ -12,6 +12,7 @@
 #include "generator/services.h"
 #include "generator/settings.h"
 #include "generator/sources.h"
+#include "preprocessor/deep_stack.h"
 #include "preprocessor/preprocessor.h"
 
 #include <sys/stat.h>
@@ -101,10 +102,19 @@ void write_environments(const NameList &files)
 
 void generate_template(const std::string &commandLine)
 {
-    if (open_template(commandLine)) {
-        write_template_sections();
-        finish_template(commandLine);
-    }
+    if (!open_template(commandLine))
+        return;
+    // The sections walk type trees recursively, as deep as the sources nest their types: they run
+    // on the analysers' deep stack.
+    struct Run {
+        const std::string *commandLine;
+    } run{&commandLine};
+    run_with_deep_stack(
+        [](void *context) {
+            write_template_sections();
+            finish_template(*static_cast<Run *>(context)->commandLine);
+        },
+        &run);
 }
 
 bool open_template(const std::string &commandLine)

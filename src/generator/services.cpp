@@ -171,11 +171,35 @@ const Member *first_named_member(const RecordInfo *record)
     return nullptr;
 }
 
-std::string initial_text(TypeNode *type, int mode) { return initial_value_image(type, mode).initText; }
+std::string initial_text(const TypeNode *type, int mode) { return initial_value_image(type, mode).initText; }
+
+// The aggregates whose members are being written: a struct that holds itself through other
+// structs (only malformed sources do) is not expanded again inside itself.
+class Expansion {
+public:
+    explicit Expansion(const TypeNode *aggregate) : aggregate_(aggregate), entered_(open().insert(aggregate).second) {}
+    ~Expansion()
+    {
+        if (entered_)
+            open().erase(aggregate_);
+    }
+    Expansion(const Expansion &) = delete;
+    Expansion &operator=(const Expansion &) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    static std::unordered_set<const TypeNode *> &open()
+    {
+        static auto *const aggregates = new std::unordered_set<const TypeNode *>;  // lives for the process
+        return *aggregates;
+    }
+    const TypeNode *aggregate_;
+    bool entered_;
+};
 
 }  // namespace
 
-bool is_string_pointer(TypeNode *type)
+bool is_string_pointer(const TypeNode *type)
 {
     const TypeNode *stripped = strip_type(type);
     if (stripped != nullptr && stripped->kind == KIND_FUNCTION && stripped->asFunction() != nullptr)
@@ -184,9 +208,9 @@ bool is_string_pointer(TypeNode *type)
            is_signed_char_type(stripped->asPointer()->target);
 }
 
-InitialValue initial_value_image(TypeNode *type, int mode)
+InitialValue initial_value_image(const TypeNode *type, int mode)
 {
-    TypeNode *stripped = const_cast<TypeNode *>(strip_type(type));
+    const TypeNode *stripped = strip_type(type);
     if (stripped == nullptr || stripped->detail == nullptr) {
         if (stripped != nullptr && stripped->kind == KIND_ELLIPSIS)
             return {"", ""};
@@ -200,12 +224,15 @@ InitialValue initial_value_image(TypeNode *type, int mode)
     case KIND_POINTER:
         return {is_signed_char_type(stripped->asPointer()->target) ? "\"\"" : "NIL", "VAR"};
     case KIND_ARRAY: {
-        TypeNode *element = stripped->asArray()->element;
+        const TypeNode *element = stripped->asArray()->element;
         if (is_signed_char_type(element))
             return {"\"\"", "VAR"};
         return {std::string("{ ") + keyword(KW_OTHERS) + " => " + initial_text(element, mode) + " }", keyword(KW_ARRAY)};
     }
     case KIND_STRUCT: {
+        const Expansion expansion(stripped);
+        if (!expansion.entered())
+            return {"{  }", "STRUCTURE"};
         std::string text = "{ ";
         bool first = true;
         for (const Member *member = stripped->asRecord()->firstMember; member != nullptr; member = member->next) {
@@ -219,7 +246,8 @@ InitialValue initial_value_image(TypeNode *type, int mode)
         return {text + " }", "STRUCTURE"};
     }
     case KIND_UNION: {
-        const Member *member = first_named_member(stripped->asRecord());
+        const Expansion expansion(stripped);
+        const Member *member = expansion.entered() ? first_named_member(stripped->asRecord()) : nullptr;
         if (member == nullptr)
             return {"{  }", "VAR"};
         return {"{ " + std::string(member->symbol->name) + " => " + initial_text(member->symbol->type, mode) + " }",
@@ -238,7 +266,7 @@ InitialValue initial_value_image(TypeNode *type, int mode)
     }
 }
 
-void write_variable_line(const char *name, TypeNode *type, const std::string &indent, int mode,
+void write_variable_line(const char *name, const TypeNode *type, const std::string &indent, int mode,
                          const std::string &pathPrefix)
 {
     const InitialValue value = initial_value_image(type, mode);
@@ -267,6 +295,9 @@ void write_element_lines(Symbol *symbol, const std::string &indent, const std::s
     switch (type->kind) {
     case KIND_STRUCT:
     case KIND_UNION: {
+        const Expansion expansion(type);
+        if (!expansion.entered())
+            return;
         const std::string prefix = *name != '\0' ? pathPrefix + name + "." : pathPrefix;
         const RecordInfo *record = type->asRecord();
         for (const Member *member = record ? record->firstMember : nullptr; member != nullptr; member = member->next) {

@@ -24,7 +24,7 @@ void write_services();
 void write_element_lines(Symbol *symbol, const std::string &indent, const std::string &serviceName, int mode,
                          const std::string &pathPrefix);
 // Writes one element line: indent, kind word, path and name, initial value and expected value.
-void write_variable_line(const char *name, TypeNode *type, const std::string &indent, int mode,
+void write_variable_line(const char *name, const TypeNode *type, const std::string &indent, int mode,
                          const std::string &pathPrefix);
 
 struct InitialValue {
@@ -32,8 +32,8 @@ struct InitialValue {
     std::string kindWord;  // "VAR", "STRUCTURE" or the array keyword
 };
 // The default initial value of a variable of `type` and the kind word of its line.
-InitialValue initial_value_image(TypeNode *type, int mode);
+InitialValue initial_value_image(const TypeNode *type, int mode);
 
 // Whether `type`, through typedefs and modifiers, is a pointer to a text type (a signed
 // character type), or (for a function) returns one.
-bool is_string_pointer(TypeNode *type);
+bool is_string_pointer(const TypeNode *type);

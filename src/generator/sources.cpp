@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,20 @@ bool same_existing_file(const std::string &a, const std::string &b)
 
 std::string include_text(const std::string &file) { return "#include \"" + file + "\""; }
 
+// A template run analyses every source several times (the include copy, the declarations, the
+// environment and the services each read the tested file and its headers): a message that an
+// earlier analysis gave at the same place is neither shown nor counted again.
+void analysis_report(int kind, const char *code, const QString &argument, const char *file, int line)
+{
+    static auto *const seen = new std::unordered_set<std::string>;  // lives for the process
+    std::string key = std::to_string(kind);
+    for (const std::string &part : {std::string(code ? code : ""), message_bytes(argument), std::string(file ? file : "")})
+        key += '\0' + part;
+    key += '\0' + std::to_string(line);
+    if (seen->insert(key).second)
+        report_message(kind, code, argument, file, line);
+}
+
 }  // namespace
 
 AnalysisTables environment_tables() { return {&tables().environment_table, &tables().environment_state}; }
@@ -178,13 +193,13 @@ bool denotes_same_file(const std::string &a, const std::string &b)
 char *preprocess_with(const char *text, PreprocessorState *state, int firstLine)
 {
     char *result = nullptr;
-    pp_preprocess_text(text, 0, "", firstLine, &result, state->macros, report_message);
+    pp_preprocess_text(text, 0, "", firstLine, &result, state->macros, analysis_report);
     return result;
 }
 
 void parse_text(const char *text, SymbolTable *table, const char *unit, const char *scope)
 {
-    parse_declarations(text, table, scope, unit, 0, report_message, 1);
+    parse_declarations(text, table, scope, unit, 0, analysis_report, 1);
 }
 
 void prepare_tables(AnalysisTables analysis, int mode)
@@ -198,7 +213,7 @@ void prepare_tables(AnalysisTables analysis, int mode)
         return;
     char *text = nullptr;
     pp_preprocess_text(include_text(settings.std_define_file).c_str(), 1, "", 0, &text, analysis.state->macros,
-                       report_message);
+                       analysis_report);
     if (text && *text)
         parse_text(text, analysis.table, "", "");
     xrelease(text);
@@ -262,7 +277,7 @@ void preprocess_only()
 
     char *text = nullptr;
     pp_preprocess_text(include_text(tested).c_str(), 0, "", 1, &text, environment_tables().state->macros,
-                       report_message);
+                       analysis_report);
     if (text && *text)
         write_line(generated, stream, text);
     xrelease(text);

@@ -90,6 +90,21 @@ std::string deep_declarators()
            std::string(100000, ')') + "; }\nint ok(void) { return 0; }\n";
 }
 
+// Only a malformed source has structs that hold each other by value.
+std::string structs_holding_each_other()
+{
+    return "struct A;\nstruct B { struct A a; };\nstruct A { struct B b; int x; };\nstruct A ga;\n"
+           "int f(struct A *p) { return ga.x + p->x; }\n";
+}
+
+std::string long_typedef_chain()
+{
+    std::string text = "typedef int t0;\n";
+    for (int i = 1; i < 10000; ++i)
+        text += "typedef t" + std::to_string(i - 1) + " t" + std::to_string(i) + ";\n";
+    return text + "t9999 tv;\nint use(t9999 *p) { return tv + *p; }\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, HostileInputs,
     testing::Values(HostileCase{"BinaryFile", binary_bytes, ""},
@@ -97,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"TenThousandFunctions", many_functions, "SERVICE f9999"},
                     HostileCase{"TenThousandParameters", many_parameters, "VAR p9999,\t\tinit = 0,\t\tev = init"},
                     HostileCase{"DeeplyNestedTypes", nested_types, "    #extern t1999 tv;"},
-                    HostileCase{"DeepDeclaratorsAndExpressions", deep_declarators, ""}),
+                    HostileCase{"DeepDeclaratorsAndExpressions", deep_declarators, ""},
+                    HostileCase{"StructsHoldingEachOther", structs_holding_each_other, "  VAR ga.x,\t\tinit = 0,\t\tev = init"},
+                    HostileCase{"LongTypedefChain", long_typedef_chain, "    #extern t9999 tv;"}),
     [](const testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,12 +33,37 @@ void write_file(const std::string &path, const std::string &contents)
     std::ofstream(path, std::ios::binary) << contents;
 }
 
+// Whether `date` has the form that ctime gives, such as "Fri Dec 18 22:26:01 2026".
+bool is_ctime_date(const std::string &date)
+{
+    const std::string form = "AAA AAA #9 99:99:99 9999";  // A letter, 9 digit, # digit or blank
+    if (date.size() != form.size())
+        return false;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(date[i]);
+        const bool fits = form[i] == 'A'   ? std::isalpha(c) != 0
+                          : form[i] == '9' ? std::isdigit(c) != 0
+                          : form[i] == '#' ? std::isdigit(c) != 0 || c == ' '
+                                           : c == static_cast<unsigned char>(form[i]);
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
 // The template with the date of its header replaced by a mark, when the date has the form that
-// ctime gives ("Fri Dec 18 22:26:01 2026"); any other date text stays and fails the comparison.
+// ctime gives; any other date text stays and fails the comparison.
 std::string with_date_mark(const std::string &text)
 {
-    static const std::regex date("--%d DATE : [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
-    return std::regex_replace(text, date, DATE_MARK, std::regex_constants::format_first_only);
+    const std::string prefix = "\n--%d DATE : ";
+    const std::size_t start = text.find(prefix);
+    if (start == std::string::npos)
+        return text;
+    const std::size_t date = start + prefix.size();
+    const std::size_t end = text.find('\n', date);
+    if (end == std::string::npos || !is_ctime_date(text.substr(date, end - date)))
+        return text;
+    return text.substr(0, start + 1) + DATE_MARK + text.substr(end);
 }
 
 struct TemplateCase {
@@ -68,11 +93,11 @@ TEST_P(Templates, AreWrittenByteForByte)
 INSTANTIATE_TEST_SUITE_P(
     Table, Templates,
     testing::Values(
-        // The generation driver's worked example; the header echoes the tool's own command name,
-        // as the command line builds it, where the example shows another.
-        TemplateCase{"WorkedExampleWithTheToolsOwnCommandEcho", "worked", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "worked.ptu"},
-        // The services' worked examples: parameters, a void function, a struct pointer and a text.
-        TemplateCase{"ServicesOfTheWorkedExamples", "services", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "services.ptu"},
+        // A global and a function that uses it: the whole template. The header echoes the command
+        // line as the tool builds it, with its own command name.
+        TemplateCase{"GlobalAndFunctionEchoingTheToolsOwnCommandName", "worked", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "worked.ptu"},
+        // Services of int parameters, a void function, a struct pointer and a text.
+        TemplateCase{"ServicesOfScalarsVoidStructPointerAndText", "services", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "services.ptu"},
         TemplateCase{"ServicesInFrench", "services", {"calc.c", "calc.ptu"}, {{"TAVELLAN", "FR"}}, "calc.ptu", "services_fr.ptu"},
         TemplateCase{"ServicesInFrenchWithAccents", "services", {"calc.c", "calc.ptu"}, {{"TAVELLAN", "fa"}}, "calc.ptu", "services_fa.ptu"},
         TemplateCase{"OnlyTheNamedService", "services", {"calc.c", "calc.ptu", "-SERVICE=add"}, {}, "calc.ptu", "service_add.ptu"},
@@ -81,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"InlineFunctionsOfTheTestedHeader", "inline", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "inline.ptu"},
         TemplateCase{"StaticFunctionsWithInsert", "inline", {"calc.c", "calc.ptu", "-INSERT"}, {}, "calc.ptu", "inline_insert.ptu"},
         TemplateCase{"TestedFileWithHeaders", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {}, "dev.ptu", "features.ptu"},
+        TemplateCase{"TestedFileWithHeadersInFrench", "features", {"dev.c", "dev.ptu", "-INCL=inc"}, {{"TAVELLAN", "FR"}},
+                     "dev.ptu", "features_fr.ptu"},
         TemplateCase{"DeclarationKinds", "compile", {"shapes.c", "shapes.ptu", "-INCL=include"}, {}, "shapes.ptu",
                      "declaration_kinds.ptu"},
         // Const objects get no extern line and no environment line; a block of them alone is not written.
@@ -189,5 +216,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TestedFileCannotBeRead", {"calx.c", "calc.ptu"}, "./calx.c"},
         RefusalCase{"TestedFileIsADirectory", {"folder.d", "calc.ptu"}, "./folder.d"}),
     [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The tested file is analysed for several sections: each message is shown and counted once.
+TEST(Template, EachAnalysisMessageIsGivenOnce)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/e.c", "int x y;\nint ok;\nint z w;\nint f(void) { return ok; }\n");
+    const ToolRun run = run_tool({"e.c", "e.ptu", "-DEFINE=A B"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER +
+                              "Quorvo-W-SYNTAXERR,  [./e.c:1] Syntax error: int x y;\n"
+                              "Quorvo-W-SYNTAXERR,  [./e.c:3] Syntax error: int z w;\n"
+                              "Quorvo-W-MALFOROPT,  Malformed option -DA B\n"
+                              "Quorvo-I-ENDNOEWAR,  End of execution with 3 warning(s)\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(work.file("e.ptu").find("SERVICE f\n"), std::string::npos);
+}
 
 }  // namespace
