@@ -28,8 +28,8 @@ void write_symbol_listing(std::FILE *output, const std::string &listingName, con
                           const char *versionText, const char *commandText, const char *dateText,
                           ListingLineWriter writeLine);
 
-// The identifier elements of a parsed list of service names, in order (none for null, for the
-// empty form, and for anything that is not a list).
+// The identifier elements of a parsed list of service names, in order (none for null and for the
+// empty form; a lone identifier names one service).
 std::vector<const char *> service_names(const ExprValue *services);
 
 // Turns `text` into comment-box lines 72 characters wide, in place: "/*", the text broken before

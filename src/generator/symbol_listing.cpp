@@ -5,6 +5,8 @@
 #include "declarations/listing.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
+#include "diagnostics/reporter.h"
+#include "expressions/expressions.h"
 #include "generator/environments.h"
 #include "generator/header.h"
 #include "generator/output.h"
@@ -12,25 +14,26 @@
 #include "generator/sources.h"
 #include "preprocessor/preprocessor.h"
 
-#include <vector>
+#include <string>
 
 namespace {
 
-// The functions of the tested file, in the table's walk order: its non-static file-level symbols
-// whose type, through typedef names, is a function. Declarations without a body count.
-std::vector<const char *> tested_services(const SymbolTable *table, const std::string &testedFile)
+// The list of the functions of the tested file, "{f,g}" ("" for none), in the table's walk order:
+// its non-static symbols whose type, through typedef names, is a function. Declarations without
+// a body count.
+std::string tested_services(const SymbolTable *table, const std::string &testedFile)
 {
     const std::string baseName = file_base_name(testedFile);
-    std::vector<const char *> names;
+    std::string list;
     for_each_entry(table, NS_ORDINARY, [&](TableEntry *entry) {
         const Symbol *symbol = entry->symbol;
         if (!symbol->name || (symbol->storage & SC_STATIC) || !symbol_in_file(symbol, baseName))
             return;
         const TypeNode *type = follow_typedefs(symbol->type);
         if (type && type->kind == KIND_FUNCTION && type->detail)
-            names.push_back(symbol->name);
+            list += (list.empty() ? "{" : ",") + std::string(symbol->name);
     });
-    return names;
+    return list.empty() ? list : list + "}";
 }
 
 }  // namespace
@@ -42,16 +45,18 @@ void make_symbol_listing(const std::string &commandLine)
     const AnalysisTables scratch = scratch_tables();
     prepare_tables(scratch, 0);
     parse_source_file(tested, scratch);
-    const std::vector<const char *> services = tested_services(scratch.table, tested);
+    const std::string list = tested_services(scratch.table, tested);
     pp_reset(scratch.state->macros, 0);
     clear_table(scratch.table);
+    ExprValue *services = parse_expression(list.c_str(), "", 0, report_message);
 
     const std::string date = date_text();
     const std::string &name = settings.symbtab_file;
     std::FILE *stream = nullptr;
-    if (!open_output_file(name, OUTPUT_WRITE, &stream))
-        return;
-    write_symbol_listing(stream, name, environment_tables().table, services, TOOL_TITLE, TOOL_VERSION,
-                         commandLine.c_str(), date.c_str(), write_line);
-    close_output_file(name, stream);
+    if (open_output_file(name, OUTPUT_WRITE, &stream)) {
+        write_symbol_listing(stream, name, environment_tables().table, services, TOOL_TITLE, TOOL_VERSION,
+                             commandLine.c_str(), date.c_str(), write_line);
+        close_output_file(name, stream);
+    }
+    release_expression(services);
 }
