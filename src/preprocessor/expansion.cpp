@@ -279,9 +279,25 @@ bool ArgumentReader::step(PpBuffer *level)
 {
     char *p = level->position;
     char *end = level_end(level);
-    const char c = *p;
     std::string &raw = current().raw;
 
+    // A run of characters that mean nothing here is taken at once.
+    char *run = p;
+    if (quote_) {
+        while (run < end && *run != MARK_LEAD && *run != '\\' && *run != quote_)
+            ++run;
+    } else {
+        while (run < end && *run != MARK_LEAD && *run != '\\' && *run != '/' && *run != '"' && *run != '\'' &&
+               *run != opener_ && *run != closer_ && *run != ',')
+            ++run;
+    }
+    if (run > p) {
+        raw.append(p, run);
+        level->position = run;
+        return true;
+    }
+
+    const char c = *p;
     if (c == MARK_LEAD) {
         if (is_source_level(level)) {
             // A newline of the source: kept as a newline pair, so that it reaches the output.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -216,6 +217,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TestedFileCannotBeRead", {"calx.c", "calc.ptu"}, "./calx.c"},
         RefusalCase{"TestedFileIsADirectory", {"folder.d", "calc.ptu"}, "./folder.d"}),
     [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+// A half-edited tested file: thirty nested calls left open before an include. The include scanner
+// preprocesses the code line, and every section preprocesses the file again: each time only the
+// outermost call is expanded, so the run stays small.
+TEST(Template, NestedUnterminatedCallsStaySmall)
+{
+    WorkDirectory work;
+    std::string source = "#define F(a) a a\n";
+    for (int i = 0; i < 30; ++i)
+        source += "F(";
+    write_file(work.path() + "/lib.h", "int lib;\n");
+    write_file(work.path() + "/open.c", source + "\n#include \"lib.h\"\nint f(int x) { return x; }\n");
+    const ToolRun run = run_tool({"open.c", "open.ptu"}, {}, work.path());
+    EXPECT_EQ(run.status, 3) << run.errors;
+    // The open call takes the rest of the file. At most one report per preprocessing of the file
+    // (the include scanner's and those of three sections), never one per open call.
+    std::size_t reports = 0;
+    for (std::size_t at = run.errors.find("-ERRINLINE,"); at != std::string::npos;
+         at = run.errors.find("-ERRINLINE,", at + 1))
+        ++reports;
+    EXPECT_GE(reports, 1U) << run.errors;
+    EXPECT_LE(reports, 4U) << run.errors;
+    EXPECT_LT(work.file("open.ptu").size(), 100000U);
+#ifndef __SANITIZE_ADDRESS__
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 64L * 1024) << "peak resident memory in KB";
+#endif
+}
 
 }  // namespace
 

@@ -323,6 +323,13 @@ TEST(Expansion, UnterminatedCallsAreExpandedOnceForTheOutermost)
         {"#define B[x] <x>\n#define F(a) a a\nB[F(1] B[F(2]", "\n\n<1 1 >  <2 2 > ",
          {"W ERRINLINE unterminated macro call", "W ERRINLINE unterminated macro call"}},
     });
+    // In K&R mode the macro stays enabled while its expansion is rescanned: the names written
+    // instead of the inner calls are not calls either.
+    expect_cases(
+        {
+            {"#define F(a) a a\nF(F(F(", "\nF F", {"W ERRINLINE unterminated macro call"}},
+        },
+        1);
 }
 
 TEST(Expansion, ADeepUnterminatedChainCostsItsLength)

@@ -31,6 +31,8 @@ TEST(Trigraphs, ReplacedInPlaceKeepingLineLengths)
         {"\"?\?(\" /* ?\?) */\r\nz", "\"[\" /* ] */    \r\nz"},
         {"?\?", "?\?"},
         {"a?\?=", "a#  "},
+        // Text before the first replacement, between replacements and on later lines.
+        {"int a? b ?\?( c ? d ?\?) e\nf ? g ?\?< h\n", "int a? b [ c ? d ] e    \nf ? g { h  \n"},
     };
     for (const ConversionCase &c : cases)
         EXPECT_EQ(converted(c.input, replace_trigraphs), c.expected) << c.input;
@@ -45,6 +47,7 @@ TEST(Digraphs, ReplacedInPlaceKeepingLineLengths)
         {"<::>", "[]  "},
         {"<%:", "{: "},
         {"a<", "a<"},
+        {"x < y : z <: w % v %> u\na % b <% c\n", "x < y : z [ w % v } u  \na % b { c \n"},
     };
     for (const ConversionCase &c : cases)
         EXPECT_EQ(converted(c.input, replace_digraphs), c.expected) << c.input;
