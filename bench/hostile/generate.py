@@ -35,12 +35,16 @@ def kinds():
     yield 'nested_declarators', fill('int ' + '(' * 100 + '*x' + ')' * 100 + ';\n')
     yield 'syntax_errors', fill('int int ) ( ; } {\n')
     yield 'open_bodies', 'void f(void) {\n' + fill('{ if (a) { b(c(d(')
+    # A guarded header of 10 KB included again and again: each include reads and skips it anew.
+    yield 'many_includes', fill('#include "guarded.h"\n')
     yield 'deep_initialisers', 'int a[] = ' + '{' * 100000 + '1' + '}' * 100000 + ';\n'
 
 
 def main():
     directory = sys.argv[1]
     os.makedirs(directory, exist_ok=True)
+    with open(os.path.join(directory, 'guarded.h'), 'w') as out:
+        out.write('#ifndef GUARDED_H\n#define GUARDED_H\n' + ''.join('int g%d;\n' % i for i in range(1000)) + '#endif\n')
     for name, text in kinds():
         with open(os.path.join(directory, name + '.c'), 'w') as out:
             out.write(text)

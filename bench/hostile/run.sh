@@ -2,7 +2,7 @@
 # Runs the tool on a megabyte of each kind of hostile source (generate.py), in both work paths
 # (-PREPRO_ONLY and the template run), and prints the time and peak resident memory of each run
 # with its status, beside those of `gcc -E` on the same text. The goal is under two seconds and
-# 256 MB per run, unless the C truly expands that much.
+# 256 MB per run, unless the C truly expands that much. A run is stopped after 60 s (status 124).
 #   bench/hostile/run.sh [kind...]
 set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,8 +25,8 @@ cd "$work"
 for file in ${*:-*.c}; do
   kind=${file%.c}
   [ -f "$kind.c" ] || continue
-  pp=$(measure "$build/src/driver/ziriravodo" "$kind.c" "$kind.i" -PREPRO_ONLY)
-  tp=$(measure "$build/src/driver/ziriravodo" "$kind.c" "$kind.ptu")
+  pp=$(measure timeout 60 "$build/src/driver/ziriravodo" "$kind.c" "$kind.i" -PREPRO_ONLY)
+  tp=$(measure timeout 60 "$build/src/driver/ziriravodo" "$kind.c" "$kind.ptu")
   gcc=$(measure timeout 20 gcc -E -P "$kind.c" -o "$kind.gcc.i")
   printf '%-24s %22s %22s %16s\n' "$kind" "$pp" "$tp" "$gcc"
   rm -f "$kind.i" "$kind.ptu" "$kind.gcc.i" "$kind.ptu_bck"
