@@ -65,24 +65,40 @@ double seconds_since(std::chrono::steady_clock::time_point start)
 
 HashNode *table[MACRO_BUCKETS];
 
-}  // namespace
-
-int main(int argc, char **argv)
+// Writes the tree of the given scale into `dir`: the headers and main.c, which includes them all.
+void write_tree(const fs::path &dir, double scale)
 {
-    const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     const int headers = static_cast<int>(100 * scale) + 1;
     const int macrosPerHeader = 400;
     const int mainLines = static_cast<int>(150000 * scale);
+    for (int h = 0; h < headers; ++h)
+        write_header(dir / ("h" + std::to_string(h) + ".h"), h, macrosPerHeader);
+    write_main(dir / "main.c", headers, mainLines, macrosPerHeader);
+}
+
+}  // namespace
+
+// bench_preprocessor --generate DIR [scale] only writes the tree (DIR/main.c and its headers), for
+// benchmarks that run the tool itself on it.
+int main(int argc, char **argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], "--generate") == 0) {
+        fs::create_directories(argv[2]);
+        write_tree(argv[2], argc > 3 ? std::atof(argv[3]) : 1.0);
+        return 0;
+    }
+    const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
 
     char pattern[] = "/tmp/zv_bench_XXXXXX";
     const fs::path dir = mkdtemp(pattern);
-    for (int h = 0; h < headers; ++h)
-        write_header(dir / ("h" + std::to_string(h) + ".h"), h, macrosPerHeader);
+    write_tree(dir, scale);
     const fs::path main = dir / "main.c";
-    write_main(main, headers, mainLines, macrosPerHeader);
+    std::size_t files = 0;
     std::uintmax_t inputBytes = 0;
-    for (const auto &entry : fs::directory_iterator(dir))
+    for (const auto &entry : fs::directory_iterator(dir)) {
         inputBytes += entry.file_size();
+        ++files;
+    }
 
     // This tool's preprocessor: the "#include" text that the generator preprocesses.
     quiet_unknown_pragmas = 1;
@@ -106,7 +122,7 @@ int main(int argc, char **argv)
     const int status = std::system(command.c_str());
     const double gcc = seconds_since(gccStart);
 
-    std::printf("input:  %.1f MB in %d files\n", inputBytes / 1e6, headers + 1);
+    std::printf("input:  %.1f MB in %zu files\n", inputBytes / 1e6, files);
     std::printf("output: %.1f MB (ours), %.1f MB (gcc -E -P)\n", ourBytes / 1e6,
                 fs::exists(gccOutput) ? fs::file_size(gccOutput) / 1e6 : 0.0);
     std::printf("ours:   %.3f s\n", ours);

@@ -6,6 +6,7 @@
 #include "generator/generate.h"
 #include "generator/settings.h"
 #include "generator/sources.h"
+#include "preprocessor/deep_stack.h"
 #include "preprocessor/pp_state.h"
 #include "support/memory.h"
 
@@ -33,10 +34,16 @@ int main(int argc, char **argv)
     std::string command_line;
     analyse_command_line(argc, argv, command_line);
 
-    if (settings.prepro_only)
-        preprocess_only();
-    else
-        generate_template(command_line);
+    // The whole work runs on one deep stack, so that each scan inside it does not need a stack
+    // (and a thread) of its own.
+    run_with_deep_stack(
+        [](void *line) {
+            if (settings.prepro_only)
+                preprocess_only();
+            else
+                generate_template(*static_cast<const std::string *>(line));
+        },
+        &command_line);
 
     end_execution();
 }

@@ -527,13 +527,15 @@ struct Group {
 
 int read_source_line(std::string &line, std::FILE *file)
 {
-    line.clear();
+    char raw[RAW_LINE_LIMIT];
+    std::size_t length = 0;
     int c = 0;
-    while (line.size() < RAW_LINE_LIMIT && (c = std::getc(file)) != EOF) {
-        line.push_back(static_cast<char>(c));
+    while (length < RAW_LINE_LIMIT && (c = getc_unlocked(file)) != EOF) {
+        raw[length++] = static_cast<char>(c);
         if (c == '\n')
             break;
     }
+    line.assign(raw, length);
     if (line.empty())
         return 0;
     for (std::size_t i = 0; i < line.size(); ++i) {

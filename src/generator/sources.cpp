@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <unordered_set>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -50,7 +51,7 @@ bool is_word_char(char c)
 
 // Skips the literal that starts at text[i] (a quote), backslash escapes included; returns the
 // index after its closing quote, or the end of the text.
-std::size_t skip_literal(const std::string &text, std::size_t i)
+std::size_t skip_literal(std::string_view text, std::size_t i)
 {
     const char quote = text[i++];
     while (i < text.size() && text[i] != quote) {
@@ -63,7 +64,7 @@ std::size_t skip_literal(const std::string &text, std::size_t i)
 
 // The extern declarations written inside the outermost blocks of the text, each from its first
 // word to its ";", so that they can be parsed before the functions that hold them.
-std::string block_level_externs(const std::string &text)
+std::string block_level_externs(std::string_view text)
 {
     std::string collection;
     int depth = 0;

@@ -110,8 +110,142 @@ void free_node(HashNode *node)
     xrelease(node);
 }
 
+// The newest node of each name of each bucket head, found by open addressing. A bucket of a large
+// program holds many names, and finding one by walking the bucket would compare most of them; the
+// buckets keep their chains, which the index only mirrors.
+class NameIndex {
+public:
+    HashNode *find(HashNode **bucket, const char *name, int length) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        const uint64_t hash = key_hash(bucket, name, length);
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const Slot &slot = slots_[i];
+            if (slot.node == nullptr)
+                return nullptr;
+            if (slot.hash == hash && slot.node != removed() && names(slot.node, bucket, name, length))
+                return slot.node;
+        }
+    }
+
+    // `node` has just become the newest of its name in its bucket.
+    void add(HashNode *node)
+    {
+        if ((used_ + removed_ + 1) * 4 >= slots_.size() * 3)
+            rehash(std::max<std::size_t>(1024, used_ * 4));
+        const uint64_t hash = key_hash(node->bucket, node->name, node->length);
+        Slot *free = nullptr;
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            Slot &slot = slots_[i];
+            if (slot.node == nullptr) {
+                if (free == nullptr) {
+                    free = &slot;
+                    ++used_;
+                } else {
+                    --removed_;
+                    ++used_;
+                }
+                *free = {hash, node};
+                return;
+            }
+            if (slot.node == removed()) {
+                if (free == nullptr)
+                    free = &slot;
+            } else if (slot.hash == hash && names(slot.node, node->bucket, node->name, node->length)) {
+                slot.node = node;  // the older node of the name stays in its chain only
+                return;
+            }
+        }
+    }
+
+    // `node` is about to leave its bucket; an older node of its name, if the chain holds one, takes
+    // its place.
+    void remove(HashNode *node)
+    {
+        if (slots_.empty())
+            return;
+        const uint64_t hash = key_hash(node->bucket, node->name, node->length);
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            Slot &slot = slots_[i];
+            if (slot.node == nullptr)
+                return;  // not the newest of its name
+            if (slot.node != node)
+                continue;
+            for (HashNode *older = node->next; older; older = older->next)
+                if (older->length == node->length && std::memcmp(older->name, node->name, node->length) == 0) {
+                    slot.node = older;
+                    return;
+                }
+            slot.node = removed();
+            --used_;
+            ++removed_;
+            return;
+        }
+    }
+
+private:
+    struct Slot {
+        uint64_t hash;
+        HashNode *node;  // null: never used
+    };
+
+    // The mark of a slot whose node left: a search goes on past it.
+    static HashNode *removed()
+    {
+        static HashNode mark{};
+        return &mark;
+    }
+
+    static bool names(const HashNode *node, HashNode **bucket, const char *name, int length)
+    {
+        return node->bucket == bucket && node->length == length && std::memcmp(node->name, name, length) == 0;
+    }
+
+    static uint64_t key_hash(HashNode **bucket, const char *name, int length)
+    {
+        uint64_t hash = 0xcbf29ce484222325u ^ reinterpret_cast<uintptr_t>(bucket);
+        for (int i = 0; i < length; ++i)
+            hash = (hash ^ static_cast<unsigned char>(name[i])) * 0x100000001b3u;
+        return hash ^ (hash >> 29);
+    }
+
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    void rehash(std::size_t capacity)
+    {
+        std::size_t size = 1;
+        while (size < capacity)
+            size *= 2;
+        std::vector<Slot> old(size, Slot{0, nullptr});
+        old.swap(slots_);
+        used_ = 0;
+        removed_ = 0;
+        for (const Slot &slot : old) {
+            if (slot.node == nullptr || slot.node == removed())
+                continue;
+            std::size_t i = slot.hash & mask();
+            while (slots_[i].node != nullptr)
+                i = (i + 1) & mask();
+            slots_[i] = slot;
+            ++used_;
+        }
+    }
+
+    std::vector<Slot> slots_;  // a power of two of them, at most three quarters taken
+    std::size_t used_ = 0;
+    std::size_t removed_ = 0;
+};
+
+NameIndex &name_index()
+{
+    static NameIndex *index = new NameIndex;  // lives for the process
+    return *index;
+}
+
 void unlink_node(HashNode *node)
 {
+    name_index().remove(node);
     if (node->previous)
         node->previous->next = node->next;
     else
@@ -160,6 +294,7 @@ HashNode *new_node(const char *name, int length, int32_t type, int bucket)
     if (node->next)
         node->next->previous = node;
     *node->bucket = node;
+    name_index().add(node);
     return node;
 }
 
@@ -639,10 +774,7 @@ HashNode *pp_lookup(const char *name, int length, int bucket)
         length = identifier_length(name);
     if (bucket < 0)
         bucket = pp_hash(name, length);
-    for (HashNode *node = macro_table[bucket]; node; node = node->next)
-        if (node->length == length && std::memcmp(node->name, name, length) == 0)
-            return node;
-    return nullptr;
+    return name_index().find(&macro_table[bucket], name, length);
 }
 
 HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket)

@@ -82,49 +82,85 @@ bool only_blanks(const char *from, const char *to)
     return true;
 }
 
-}  // namespace
-
 // Each replacement shortens the line; instead of moving the rest of the line on each one, the line
 // is compacted in one pass and its freed places are filled with blanks before the line end.
+void replace_line_trigraphs(char *line, char *lineEnd)
+{
+    char *read = line;
+    char *write = line;
+    bool continued = false;
+    while (read < lineEnd) {
+        char replacement = 0;
+        if (read[0] == '?' && lineEnd - read >= 3 && read[1] == '?')
+            replacement = trigraph_replacement(read[2]);
+        if (replacement == 0) {
+            *write++ = *read++;
+            continue;
+        }
+        if (replacement == '\\' && only_blanks(read + 3, lineEnd)) {
+            // ??/ ending the line: the line is continued by a backslash in its last place.
+            continued = true;
+            break;
+        }
+        *write++ = replacement;
+        read += 3;
+    }
+    if (write != read || continued) {
+        std::memset(write, ' ', static_cast<std::size_t>(lineEnd - write));
+        if (continued)
+            lineEnd[-1] = '\\';
+    }
+}
+
+// Whether a digraph's two characters stand side by side somewhere in [text, end).
+bool holds_digraph(const char *text, const char *end)
+{
+    const char *const last = end - 1;  // a pair starts before the last character
+    for (const char first : {'<', '%', ':'}) {
+        for (const char *p = text; p < last; ++p) {
+            p = static_cast<const char *>(std::memchr(p, first, static_cast<std::size_t>(last - p)));
+            if (p == nullptr)
+                break;
+            if (digraph_replacement(p[0], p[1]) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+
+// The first "??" in [from, end), or null.
+char *find_question_marks(char *from, char *end)
+{
+    for (char *p = from; p + 1 < end; ++p) {
+        p = static_cast<char *>(std::memchr(p, '?', static_cast<std::size_t>(end - 1 - p)));
+        if (p == nullptr)
+            return nullptr;
+        if (p[1] == '?')
+            return p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Only the lines that hold "??" can change: they are found by searching, not by walking the text.
 void replace_trigraphs(char *text, int length)
 {
     char *const end = text + length;
-    char *read = text;
-    while (read < end) {
-        char *write = read;
-        char *lineEnd = read;
+    char *search = text;  // the start of a line
+    while (search < end) {
+        char *mark = find_question_marks(search, end);
+        if (mark == nullptr)
+            return;
+        char *line = mark;
+        while (line > search && !physical_line_end(line[-1]))
+            --line;
+        char *lineEnd = mark;
         while (lineEnd < end && !physical_line_end(*lineEnd))
             ++lineEnd;
-        bool continued = false;
-        while (read < lineEnd) {
-            if (write == read) {
-                // Nothing moved yet: the text up to the next question mark stays where it is.
-                auto *mark = static_cast<char *>(std::memchr(read, '?', static_cast<std::size_t>(lineEnd - read)));
-                read = write = mark != nullptr ? mark : lineEnd;
-                if (read == lineEnd)
-                    break;
-            }
-            char replacement = 0;
-            if (read[0] == '?' && lineEnd - read >= 3 && read[1] == '?')
-                replacement = trigraph_replacement(read[2]);
-            if (replacement == 0) {
-                *write++ = *read++;
-                continue;
-            }
-            if (replacement == '\\' && only_blanks(read + 3, lineEnd)) {
-                // ??/ ending the line: the line is continued by a backslash in its last place.
-                continued = true;
-                break;
-            }
-            *write++ = replacement;
-            read += 3;
-        }
-        if (write != read || continued) {
-            std::memset(write, ' ', static_cast<std::size_t>(lineEnd - write));
-            if (continued)
-                lineEnd[-1] = '\\';
-        }
-        read = lineEnd < end ? lineEnd + 1 : end;
+        replace_line_trigraphs(line, lineEnd);
+        search = lineEnd < end ? lineEnd + 1 : end;
     }
 }
 
@@ -161,6 +197,34 @@ const char *skip_splices(const char *p, const char *end)
     return p;
 }
 
+// The first character of [p, end) that can start a digraph or change the state that the
+// conversion is in; the characters before it are only copied.
+char *next_that_matters(DigraphContext::State state, char *p, char *end)
+{
+    switch (state) {
+    case DigraphContext::code:
+        while (p < end && *p != '<' && *p != '%' && *p != ':' && *p != '"' && *p != '\'' && *p != '\\' && *p != '/')
+            ++p;
+        break;
+    case DigraphContext::block_comment:
+        while (p < end && *p != '<' && *p != '%' && *p != ':' && *p != '*')
+            ++p;
+        break;
+    case DigraphContext::line_comment:
+        while (p < end && *p != '\\')
+            ++p;
+        break;
+    case DigraphContext::string:
+    case DigraphContext::character: {
+        const char quote = state == DigraphContext::string ? '"' : '\'';
+        while (p < end && *p != quote && *p != '\\')
+            ++p;
+        break;
+    }
+    }
+    return p;
+}
+
 }  // namespace
 
 // Digraphs are tokens: the conversion follows comments and literals so that a "<%" inside a string
@@ -183,6 +247,12 @@ void replace_digraphs(char *text, int length, DigraphContext &context)
             if (read < consumed) {
                 *write++ = *read++;
                 continue;
+            }
+            if (write == read) {
+                // Nothing has moved yet: the characters that do not matter are passed over.
+                read = write = next_that_matters(state, read, lineEnd);
+                if (read == lineEnd)
+                    break;
             }
             const char c = *read;
             // No digraph starts with a character that opens or closes a comment or a literal.
@@ -252,6 +322,10 @@ void replace_digraphs(char *text, int length, DigraphContext &context)
 
 void replace_digraphs(char *text, int length)
 {
+    // A text without a digraph's two characters side by side has nothing to convert, and no
+    // context goes on from it.
+    if (!holds_digraph(text, text + length))
+        return;
     DigraphContext context;
     replace_digraphs(text, length, context);
 }

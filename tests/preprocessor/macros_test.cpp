@@ -406,6 +406,58 @@ TEST_F(MacroTable, LookupUsesTheRunOfIdentifierCharactersAndTheNewestNode)
     EXPECT_EQ(pp_lookup("ABC"), node);
 }
 
+// Nodes of one name in two tables and several nodes of one name in a table, removed in every
+// order, among enough other names that the lookup's own index grows and reuses its places.
+TEST_F(MacroTable, LookupFollowsInstallsAndRemovalsInEveryOrder)
+{
+    HashNode *other[MACRO_BUCKETS] = {};
+    char name[16];
+    std::vector<HashNode *> fillers;
+    for (int i = 0; i < 3000; ++i) {
+        std::snprintf(name, sizeof name, "F%d", i);
+        fillers.push_back(pp_install(name, -1, HN_CONST, i));
+    }
+    for (const bool newestFirst : {true, false}) {
+        HashNode *oldest = pp_install("DUP", 3, HN_CONST, 1);
+        HashNode *middle = pp_install("DUP", 3, HN_CONST, 2);
+        HashNode *newest = pp_install("DUP", 3, HN_CONST, 3);
+        macro_table = other;
+        EXPECT_EQ(pp_lookup("DUP"), nullptr);
+        HashNode *elsewhere = pp_install("DUP", 3, HN_CONST, 4);
+        EXPECT_EQ(pp_lookup("DUP"), elsewhere);
+        macro_table = table;
+        EXPECT_EQ(pp_lookup("DUP"), newest);
+        if (newestFirst) {
+            pp_remove(newest);
+            EXPECT_EQ(pp_lookup("DUP"), middle);
+            pp_remove(oldest);
+            EXPECT_EQ(pp_lookup("DUP"), middle);
+            pp_remove(middle);
+        } else {
+            pp_remove(oldest);
+            pp_remove(middle);
+            EXPECT_EQ(pp_lookup("DUP"), newest);
+            pp_remove(newest);
+        }
+        EXPECT_EQ(pp_lookup("DUP"), nullptr);
+        macro_table = other;
+        EXPECT_EQ(pp_lookup("DUP"), elsewhere);
+        pp_remove(elsewhere);
+        macro_table = table;
+        // Half of the other names go and come back.
+        for (int i = 0; i < 3000; i += 2) {
+            pp_remove(fillers[i]);
+            std::snprintf(name, sizeof name, "F%d", i);
+            EXPECT_EQ(pp_lookup(name), nullptr) << name;
+            fillers[i] = pp_install(name, -1, HN_CONST, i);
+        }
+    }
+    for (int i = 0; i < 3000; ++i) {
+        std::snprintf(name, sizeof name, "F%d", i);
+        ASSERT_EQ(pp_lookup(name), fillers[i]) << name;
+    }
+}
+
 TEST_F(MacroTable, TenThousandMacrosStayReachable)
 {
     char operand[32];
