@@ -1,0 +1,58 @@
+// Template runs on forms that real C libraries use: small tested files, each reduced from a
+// library's source, that must give a clean run and a sound template.
+#include "cli_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string BANNER = std::string(IDENTITY_LINE) + COPYRIGHT_LINE;
+const std::string CLEAN_END = "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n";
+
+struct RealCodeCase {
+    const char *name;
+    // The files of the work directory, the tested file "t.c" first.
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> present;  // lines the template must hold
+    std::vector<std::string> absent;   // texts the template must not hold
+};
+
+void PrintTo(const RealCodeCase &c, std::ostream *os) { *os << c.name; }
+
+class RealCode : public testing::TestWithParam<RealCodeCase> {};
+
+TEST_P(RealCode, GivesACleanRunAndASoundTemplate)
+{
+    const RealCodeCase &c = GetParam();
+    WorkDirectory work;
+    for (const auto &file : c.files)
+        std::ofstream(work.path() + "/" + file.first, std::ios::binary) << file.second;
+    const ToolRun run = run_tool({"t.c", "t.ptu"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + CLEAN_END);
+    EXPECT_EQ(run.status, 0);
+    const std::string text = "\n" + work.file("t.ptu");
+    for (const std::string &line : c.present)
+        EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
+    for (const std::string &piece : c.absent)
+        EXPECT_EQ(text.find(piece), std::string::npos) << piece << "\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RealCode,
+    testing::Values(
+        // A definition copied before an include, with a comment after its value: the copy read
+        // from the file and the definition met in the preprocessed text are the same one.
+        RealCodeCase{"DefinitionWithACommentBeforeAnInclude",
+                     {{"t.c", "#define QUIET /* why */\n#define LEVEL 2 // two\n#include \"a.h\"\n"
+                              "int f(int a) { return a + LEVEL; }\n"},
+                      {"a.h", "#define QUIET\n#define LEVEL 2\nint h;\n"}},
+                     {"##define QUIET /* why */", "##include \"a.h\""},
+                     {}}),
+    [](const testing::TestParamInfo<RealCodeCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
