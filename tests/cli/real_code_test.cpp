@@ -52,6 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                               "int f(int a) { return a + LEVEL; }\n"},
                       {"a.h", "#define QUIET\n#define LEVEL 2\nint h;\n"}},
                      {"##define QUIET /* why */", "##include \"a.h\""},
+                     {}},
+        // Words that start like "extern" inside the braces of a struct or an enumeration are
+        // members and constants, not block-level extern declarations to parse ahead.
+        RealCodeCase{"MembersAndConstantsThatStartLikeExtern",
+                     {{"t.c", "#include \"h.h\"\nenum mode { noDict, externalDict };\n"
+                              "struct handler h;\nint f(enum mode m) { extern int g; return m == externalDict ? g : 0; }\n"},
+                      {"h.h", "typedef void (*subset_function)(void *);\n"
+                              "struct handler {\n    subset_function externalSubset;\n    int external_lex_state;\n};\n"}},
+                     {"    #extern int g;"},
                      {}}),
     [](const testing::TestParamInfo<RealCodeCase> &info) { return std::string(info.param.name); });
 
