@@ -11,6 +11,7 @@
 #include "preprocessor/preprocessor.h"
 #include "support/memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -43,6 +44,9 @@ std::vector<PendingDirective> pending_directives;  // oldest first
 std::string pending_text;
 bool includes_banner_due = true;
 int comment_state = 0;
+// A block comment opened on a directive line is still open: the lines it covers belong to the
+// directive, not to the code copied before the next include.
+bool directive_comment_open = false;
 // The comment or literal that the digraph conversion left open at the end of the last line.
 DigraphContext digraph_context;
 
@@ -379,6 +383,46 @@ bool ends_with_continuation(const std::string &line)
     return n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\\';
 }
 
+// Where the block comment that a line leaves open starts (literals and "//" comments followed),
+// or npos when the line ends outside a comment.
+std::size_t open_comment_start(const std::string &line)
+{
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '"' || c == '\'') {
+            ++i;
+            while (i < line.size() && line[i] != c)
+                i += line[i] == '\\' ? 2 : 1;
+            ++i;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+            return std::string::npos;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+            const std::size_t close = line.find("*/", i + 2);
+            if (close == std::string::npos)
+                return i;
+            i = close + 2;
+        } else {
+            ++i;
+        }
+    }
+    return std::string::npos;
+}
+
+// The part of a line that a comment left open by a directive does not cover: empty while the
+// comment goes on, the text after its end when it closes.
+bool leave_directive_comment(std::string &line)
+{
+    const std::size_t close = line.find("*/");
+    if (close == std::string::npos) {
+        line.clear();
+        return false;
+    }
+    line.erase(0, close + 2);
+    directive_comment_open = false;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The copy of an include and what stands before it.
 
@@ -550,6 +594,7 @@ int read_source_line(std::string &line, std::FILE *file)
 void reset_comment_state()
 {
     comment_state = 0;
+    directive_comment_open = false;
     digraph_context = DigraphContext{};
 }
 
@@ -577,9 +622,23 @@ void scan_directives(std::FILE *file, bool outerActive, bool groupActive, bool c
     std::string line;
     while (!groups.empty() && read_scanner_line(line, file)) {
         const bool processed = groups.back().outerActive && groups.back().active;
+        // A comment that a directive opened goes with it; what follows its end is code, when
+        // there is any.
+        if (directive_comment_open && (!leave_directive_comment(line) ||
+                                       std::all_of(line.begin(), line.end(), below_33)))
+            continue;
         std::size_t start = 0;
         while (start < line.size() && (below_33(line[start]) || line[start] == '\\'))
             ++start;
+        if (start < line.size() && line[start] == '#') {
+            const std::size_t opened = open_comment_start(line);
+            if (opened != std::string::npos) {
+                line.erase(opened);
+                while (!line.empty() && below_33(line.back()))
+                    line.pop_back();
+                directive_comment_open = true;
+            }
+        }
         if (start == line.size() || line[start] != '#') {
             if (collect && processed) {
                 pending_text += "\n ";

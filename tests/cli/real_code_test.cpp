@@ -1,9 +1,11 @@
 // Template runs on forms that real C libraries use: small tested files, each reduced from a
 // library's source, that must give a clean run and a sound template.
 #include "cli_helpers.h"
+#include "native_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -40,6 +42,12 @@ TEST_P(RealCode, GivesACleanRunAndASoundTemplate)
         EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
     for (const std::string &piece : c.absent)
         EXPECT_EQ(text.find(piece), std::string::npos) << piece << "\n" << text;
+    // Its native lines make a C file that compiles.
+    if (std::system("gcc --version >/dev/null 2>&1") != 0)
+        return;
+    std::string messages;
+    const std::string code = native_lines_of(text.substr(1));
+    EXPECT_EQ(compile_native_code(work.path(), code, "", messages), 0) << messages << "\n--- native.c\n" << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {"h.h", "typedef void (*subset_function)(void *);\n"
                               "struct handler {\n    subset_function externalSubset;\n    int external_lex_state;\n};\n"}},
                      {"    #extern int g;"},
-                     {}}),
+                     {}},
+        // A comment that a directive line leaves open covers the lines up to its end: they are
+        // not code copied before the next include.
+        RealCodeCase{"CommentOpenedOnADirectiveLine",
+                     {{"t.c", "#define WRITEABLE 0x004 /* set before\n"
+                              "                       ** writing the page */\n"
+                              "#define READY 1 /* one\n   line */ int counter;\n"
+                              "#include \"a.h\" /* first\n   header */\n"
+                              "int f(void) { return counter + WRITEABLE + READY; }\n"},
+                      {"a.h", "int h;\n"}},
+                     {"##define WRITEABLE 0x004", "##define READY 1", "# int counter;", "##include \"a.h\""},
+                     {"writing", "line */", "header"}}),
     [](const testing::TestParamInfo<RealCodeCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
