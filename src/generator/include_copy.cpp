@@ -47,6 +47,13 @@ int comment_state = 0;
 // A block comment opened on a directive line is still open: the lines it covers belong to the
 // directive, not to the code copied before the next include.
 bool directive_comment_open = false;
+// The nesting of braces and parentheses that the pending code leaves open, and whether it ends
+// inside a block comment. An include met inside (a table's initialiser, a function body) is no
+// place to cut the code: it stays in the pending text with the directives around it.
+int code_depth = 0;
+bool code_comment_open = false;
+// Whether the pending text holds directives kept in place.
+bool directives_in_text = false;
 // The comment or literal that the digraph conversion left open at the end of the last line.
 DigraphContext digraph_context;
 
@@ -423,6 +430,44 @@ bool leave_directive_comment(std::string &line)
     return true;
 }
 
+// Follows the braces and parentheses of a code line (literals and comments skipped); returns its
+// last character outside comments and blanks, or 0.
+char track_code_depth(const std::string &line)
+{
+    char last = 0;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (code_comment_open) {
+            const std::size_t close = line.find("*/", i);
+            if (close == std::string::npos)
+                break;
+            code_comment_open = false;
+            i = close + 2;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+            break;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+            code_comment_open = true;
+            i += 2;
+        } else if (c == '"' || c == '\'') {
+            ++i;
+            while (i < line.size() && line[i] != c)
+                i += line[i] == '\\' ? 2 : 1;
+            ++i;
+            last = c;
+        } else {
+            if (c == '{' || c == '(')
+                ++code_depth;
+            else if ((c == '}' || c == ')') && code_depth > 0)
+                --code_depth;
+            if (!below_33(c))
+                last = c;
+            ++i;
+        }
+    }
+    return last;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The copy of an include and what stands before it.
 
@@ -507,6 +552,14 @@ void flush_pending_text()
     }
     write_template_line(shown);
     pending_text.clear();
+    directives_in_text = false;
+}
+
+void flush_pending()
+{
+    write_includes_banner();
+    flush_pending_directives();
+    flush_pending_text();
 }
 
 // `operand` is the text after the word "include".
@@ -519,11 +572,23 @@ void copy_include(const char *operand)
     const std::string name(nameStart, std::strcspn(nameStart, "\">"));
     if (names_excluded_file(name))
         return;
-    write_includes_banner();
-    flush_pending_directives();
-    flush_pending_text();
+    flush_pending();
     parse_in_environment(std::string("#include ") + spelling);
     write_template_line(std::string("##include ") + spelling);
+}
+
+// The directives copied with the code: includes of files the template does not declare itself,
+// definitions and undefinitions.
+bool keeps_place_in_code(const char *word)
+{
+    if (starts_with(word, "include")) {
+        const char *spelling = word + 7;
+        while (below_33(*spelling) || *spelling == '#' || *spelling == '\\')
+            ++spelling;
+        const char *nameStart = (*spelling == '"' || *spelling == '<') ? spelling + 1 : spelling;
+        return !names_excluded_file(std::string(nameStart, std::strcspn(nameStart, "\">")));
+    }
+    return starts_with(word, "define") || starts_with(word, "undef");
 }
 
 void undefine_scanner_macro(const char *operand, bool collect)
@@ -595,6 +660,8 @@ void reset_comment_state()
 {
     comment_state = 0;
     directive_comment_open = false;
+    code_depth = 0;
+    code_comment_open = false;
     digraph_context = DigraphContext{};
 }
 
@@ -643,12 +710,27 @@ void scan_directives(std::FILE *file, bool outerActive, bool groupActive, bool c
             if (collect && processed) {
                 pending_text += "\n ";
                 pending_text += line;
+                // Once the code around directives kept in place is complete, it is copied.
+                const char last = track_code_depth(line);
+                if (directives_in_text && code_depth == 0 && !code_comment_open && (last == ';' || last == '}'))
+                    flush_pending();
             }
             continue;
         }
         const char *word = line.c_str() + start + 1;
         while (control_or_blank(*word) || *word == '\\')
             ++word;
+        if (collect && processed && code_depth > 0 && keeps_place_in_code(word)) {
+            // Inside braces or parentheses the directive stays in place in the pending text.
+            pending_text += "\n ";
+            pending_text += line;
+            directives_in_text = true;
+            if (starts_with(word, "define"))
+                define_scanner_macro(word + 6, false);
+            else if (starts_with(word, "undef"))
+                undefine_scanner_macro(word + 5, false);
+            continue;
+        }
 
         if (starts_with(word, "include")) {
             if (processed)
@@ -738,6 +820,7 @@ void clear_scanner_lists()
     std::unordered_map<std::string, std::deque<ScannerMacro>>().swap(scanner_macros);
     std::vector<PendingDirective>().swap(pending_directives);
     std::string().swap(pending_text);
+    directives_in_text = false;
 }
 
 void reset_includes_banner() { includes_banner_due = true; }

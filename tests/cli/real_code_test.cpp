@@ -80,7 +80,30 @@ INSTANTIATE_TEST_SUITE_P(
                               "int f(void) { return counter + WRITEABLE + READY; }\n"},
                       {"a.h", "int h;\n"}},
                      {"##define WRITEABLE 0x004", "##define READY 1", "# int counter;", "##include \"a.h\""},
-                     {"writing", "line */", "header"}}),
+                     {"writing", "line */", "header"}},
+        // Includes inside a table's initialiser, with definitions around them, and a source file
+        // included in mid-file: the code around the inner includes is copied whole, with its
+        // directives in place.
+        RealCodeCase{"IncludesInsideAnInitialiserAndASourceIncludedInMidFile",
+                     {{"t.c", "#include \"a.h\"\n"
+                              "static int add(int a, int b) { return a + b; }\n"
+                              "#define PREFIX(name) small_##name\n"
+                              "#include \"impl.c\"\n"
+                              "#undef PREFIX\n"
+                              "static const int table[] = {\n"
+                              "#define ONE 1\n"
+                              "#include \"tab.h\"\n"
+                              "#undef ONE\n"
+                              "#include \"tab.h\"\n"
+                              "};\n"
+                              "int f(int i) { return add(table[i], small_get()); }\n"},
+                      {"a.h", "int h;\n"},
+                      {"impl.c", "static int PREFIX(get)(void) { return 1; }\n"},
+                      {"tab.h", "#ifdef ONE\n  1,\n#else\n  2,\n#endif\n"}},
+                     {"#static int add(int a, int b) { return a + b; }", "##define PREFIX(name) small_##name",
+                      "##include \"impl.c\"", "##undef PREFIX", "#static const int table[] = {", "##define ONE 1",
+                      "##include \"tab.h\"", "##undef ONE", "#};"},
+                     {}}),
     [](const testing::TestParamInfo<RealCodeCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
