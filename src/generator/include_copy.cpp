@@ -279,14 +279,14 @@ long macro_value(const std::string &name)
     return value;
 }
 
-// "defined" "(" word ")", with the cursor after "defined"; any other form gives 0 (a bare name
-// after "defined" is part of the form).
+// "defined" "(" word ")" or "defined" word, with the cursor after "defined"; any other form
+// gives 0.
 long defined_value(const char *&cursor)
 {
     skip_ignored(cursor);
     if (*cursor != '(') {
-        read_word(cursor);
-        return 0;
+        const std::string name = read_word(cursor);
+        return !name.empty() && name_is_defined(name) ? 1 : 0;
     }
     ++cursor;
     skip_ignored(cursor);

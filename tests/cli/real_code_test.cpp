@@ -103,7 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {"#static int add(int a, int b) { return a + b; }", "##define PREFIX(name) small_##name",
                       "##include \"impl.c\"", "##undef PREFIX", "#static const int table[] = {", "##define ONE 1",
                       "##include \"tab.h\"", "##undef ONE", "#};"},
-                     {}}),
+                     {}},
+        // "defined NAME" without parentheses chooses the group whose definition the code before
+        // an include uses.
+        RealCodeCase{"DefinedWithoutParenthesesChoosesTheGroup",
+                     {{"t.c", "#define USE_MUTEX 1\n"
+                              "#if defined _WIN32\n# define LOCK_TYPE 0\n#elif defined USE_MUTEX\n"
+                              "# define LOCK_TYPE (10 + \\\n    4)\n#endif\n"
+                              "enum { lock_desc = 270 * (LOCK_TYPE % 120) };\n"
+                              "#include \"a.h\"\n"
+                              "int f(void) { return lock_desc; }\n"},
+                      {"a.h", "int h;\n"}},
+                     {"##define LOCK_TYPE (10 + \\", "#    4)", "#enum { lock_desc = 270 * (LOCK_TYPE % 120) };"},
+                     {"LOCK_TYPE 0"}}),
     [](const testing::TestParamInfo<RealCodeCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

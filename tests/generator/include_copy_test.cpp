@@ -191,7 +191,10 @@ TEST_F(ScannerTest, ConditionValues)
         {"defined(UNKNOWN)", 0},
         {"!defined(UNKNOWN)", 1},
         {"defined(EMPTY)", 1},
-        {"defined VERSION", 0},  // only the parenthesised form counts
+        {"defined VERSION", 1},
+        {"defined UNKNOWN", 0},
+        {"!defined UNKNOWN && defined VERSION", 1},
+        {"defined", 0},
         {"defined(VERSION", 0},
         {"1 /* && 0 */ && 2", 1},
         {"1 // && 0", 1},
