@@ -115,7 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
                               "int f(void) { return lock_desc; }\n"},
                       {"a.h", "int h;\n"}},
                      {"##define LOCK_TYPE (10 + \\", "#    4)", "#enum { lock_desc = 270 * (LOCK_TYPE % 120) };"},
-                     {"LOCK_TYPE 0"}}),
+                     {"LOCK_TYPE 0"}},
+        // A record whose members point to it by a typedef name, directly or through another
+        // record: the name is declared before the members that use it.
+        RealCodeCase{"TypedefNamesOfARecordUsedInsideIt",
+                     {{"t.c", "typedef struct Node Node;\nstruct Node { int weight; Node *tail; };\n"
+                              "typedef struct Pool *PoolPtr;\nstruct Pool { PoolPtr next; };\n"
+                              "typedef struct StackNode StackNode;\n"
+                              "typedef struct { StackNode *node; int pending; } StackLink;\n"
+                              "struct StackNode { StackLink links[8]; };\n"
+                              "int f(Node *n, struct Pool *p, StackNode *s) { return n->weight + (p->next != 0) + s->links[0].pending; }\n"}},
+                     {"    #typedef struct Node  Node;", "    #typedef struct Pool  *PoolPtr;",
+                      "    #typedef struct StackNode  StackNode;"},
+                     {}}),
     [](const testing::TestParamInfo<RealCodeCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
