@@ -645,7 +645,25 @@ int read_source_line(std::string &line, std::FILE *file)
     }
     if (line.empty())
         return 0;
+    // Outside comments, "/*" inside a string or character literal opens nothing, and neither
+    // does one after "//". A literal ends with its line.
+    char quote = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
+        if (comment_state == 0) {
+            if (quote != 0) {
+                if (line[i] == '\\')
+                    ++i;
+                else if (line[i] == quote)
+                    quote = 0;
+                continue;
+            }
+            if (line[i] == '"' || line[i] == '\'') {
+                quote = line[i];
+                continue;
+            }
+            if (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/')
+                break;
+        }
         if (i > 0 && line[i] == '*' && line[i - 1] == '/')
             comment_state = 1;
         else if (line[i] == '*' && i + 1 < line.size() && line[i + 1] == '/')
