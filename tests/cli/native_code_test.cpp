@@ -80,7 +80,7 @@ TEST_P(NativeCode, CompilesWithTheSystemCompiler)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NativeCode,
-    testing::Values(NativeCase{"GlobalAndFunction", "total", {"calc.c", "calc.ptu"}, "calc.ptu", ""},
+    testing::Values(NativeCase{"Worked", "worked", {"calc.c", "calc.ptu"}, "calc.ptu", ""},
                     NativeCase{"Services", "services", {"calc.c", "calc.ptu"}, "calc.ptu", ""},
                     NativeCase{"Duplicates", "duplicates", {"calc.c", "calc.ptu"}, "calc.ptu", ""},
                     NativeCase{"InlineHeader", "inline", {"calc.c", "calc.ptu"}, "calc.ptu", ""},
