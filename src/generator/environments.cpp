@@ -117,6 +117,27 @@ bool is_pointer_to(const TypeNode *type, const TypeNode *aggregate)
            strip_type(stripped->asPointer()->target) == aggregate;
 }
 
+// The first typedef on the way from a member's type to the record it points to, or null: the
+// member is written with that name, which must be declared before the record.
+TypeNode *typedef_before_target(TypeNode *type)
+{
+    for (int guard = 0; type != nullptr && guard < TYPE_DEPTH_LIMIT; ++guard) {
+        switch (type->kind) {
+        case KIND_TYPEDEF:
+            return type;
+        case KIND_POINTER:
+            type = type->asPointer() != nullptr ? type->asPointer()->target : nullptr;
+            break;
+        case KIND_MODIFIER:
+            type = type->asModifier() != nullptr ? type->asModifier()->modified : nullptr;
+            break;
+        default:
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 void declare_record(TypeNode *type, const std::string &file, SymbolTable *table)
 {
     TypeWalk &walk = type_walk();
@@ -162,6 +183,8 @@ void declare_record(TypeNode *type, const std::string &file, SymbolTable *table)
         TypeNode *memberType = member->symbol != nullptr ? member->symbol->type : nullptr;
         if (!is_pointer_to(memberType, ownType))
             declare_types(memberType, file, table);
+        else if (TypeNode *name = typedef_before_target(memberType))
+            declare_types(name, file, table);  // a forward declaration of the record, then the name
     }
     declare_in_environment(declaration_text(own->symbol, nullptr, FORM_DECLARATION, true, false, "", ""), file);
     if (ownType != type) {
@@ -178,11 +201,19 @@ void declare_typedef(TypeNode *type, const std::string &file, SymbolTable *table
     if (info == nullptr || info->name == nullptr || lookup_ordinary(info->name, environment(), "") != nullptr)
         return;
     TypeWalk &walk = type_walk();
-    if (walk.inProgressSet.count(type) != 0)
-        return;  // a typedef reached from its own definition (malformed input)
-    walk.inProgressSet.insert(type);
-    declare_types(info->type, file, table);
-    walk.inProgressSet.erase(type);
+    if (walk.inProgressSet.count(type) != 0) {
+        // Reached from inside the record it names (through a pointer of another type's member):
+        // the record is declared ahead by its tag, then the name. Anything else is malformed.
+        const TypeNode *named = info->type;
+        const bool taggedRecord = named != nullptr && named->asRecord() != nullptr && named->asRecord()->tag != nullptr;
+        if (!taggedRecord || walk.inProgressSet.count(named) == 0)
+            return;
+        declare_types(info->type, file, table);
+    } else {
+        walk.inProgressSet.insert(type);
+        declare_types(info->type, file, table);
+        walk.inProgressSet.erase(type);
+    }
     if (lookup_ordinary(info->name, environment(), "") != nullptr)
         return;
     const TableEntry *entry = lookup_ordinary(info->name, table, "");

@@ -11,6 +11,7 @@
 #include "preprocessor/preprocessor.h"
 #include "support/memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -43,6 +44,16 @@ std::vector<PendingDirective> pending_directives;  // oldest first
 std::string pending_text;
 bool includes_banner_due = true;
 int comment_state = 0;
+// A block comment opened on a directive line is still open: the lines it covers belong to the
+// directive, not to the code copied before the next include.
+bool directive_comment_open = false;
+// The nesting of braces and parentheses that the pending code leaves open, and whether it ends
+// inside a block comment. An include met inside (a table's initialiser, a function body) is no
+// place to cut the code: it stays in the pending text with the directives around it.
+int code_depth = 0;
+bool code_comment_open = false;
+// Whether the pending text holds directives kept in place.
+bool directives_in_text = false;
 // The comment or literal that the digraph conversion left open at the end of the last line.
 DigraphContext digraph_context;
 
@@ -268,14 +279,14 @@ long macro_value(const std::string &name)
     return value;
 }
 
-// "defined" "(" word ")", with the cursor after "defined"; any other form gives 0 (a bare name
-// after "defined" is part of the form).
+// "defined" "(" word ")" or "defined" word, with the cursor after "defined"; any other form
+// gives 0.
 long defined_value(const char *&cursor)
 {
     skip_ignored(cursor);
     if (*cursor != '(') {
-        read_word(cursor);
-        return 0;
+        const std::string name = read_word(cursor);
+        return !name.empty() && name_is_defined(name) ? 1 : 0;
     }
     ++cursor;
     skip_ignored(cursor);
@@ -379,6 +390,84 @@ bool ends_with_continuation(const std::string &line)
     return n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\\';
 }
 
+// Where the block comment that a line leaves open starts (literals and "//" comments followed),
+// or npos when the line ends outside a comment.
+std::size_t open_comment_start(const std::string &line)
+{
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '"' || c == '\'') {
+            ++i;
+            while (i < line.size() && line[i] != c)
+                i += line[i] == '\\' ? 2 : 1;
+            ++i;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+            return std::string::npos;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+            const std::size_t close = line.find("*/", i + 2);
+            if (close == std::string::npos)
+                return i;
+            i = close + 2;
+        } else {
+            ++i;
+        }
+    }
+    return std::string::npos;
+}
+
+// The part of a line that a comment left open by a directive does not cover: empty while the
+// comment goes on, the text after its end when it closes.
+bool leave_directive_comment(std::string &line)
+{
+    const std::size_t close = line.find("*/");
+    if (close == std::string::npos) {
+        line.clear();
+        return false;
+    }
+    line.erase(0, close + 2);
+    directive_comment_open = false;
+    return true;
+}
+
+// Follows the braces and parentheses of a code line (literals and comments skipped); returns its
+// last character outside comments and blanks, or 0.
+char track_code_depth(const std::string &line)
+{
+    char last = 0;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (code_comment_open) {
+            const std::size_t close = line.find("*/", i);
+            if (close == std::string::npos)
+                break;
+            code_comment_open = false;
+            i = close + 2;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+            break;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+            code_comment_open = true;
+            i += 2;
+        } else if (c == '"' || c == '\'') {
+            ++i;
+            while (i < line.size() && line[i] != c)
+                i += line[i] == '\\' ? 2 : 1;
+            ++i;
+            last = c;
+        } else {
+            if (c == '{' || c == '(')
+                ++code_depth;
+            else if ((c == '}' || c == ')') && code_depth > 0)
+                --code_depth;
+            if (!below_33(c))
+                last = c;
+            ++i;
+        }
+    }
+    return last;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The copy of an include and what stands before it.
 
@@ -463,6 +552,14 @@ void flush_pending_text()
     }
     write_template_line(shown);
     pending_text.clear();
+    directives_in_text = false;
+}
+
+void flush_pending()
+{
+    write_includes_banner();
+    flush_pending_directives();
+    flush_pending_text();
 }
 
 // `operand` is the text after the word "include".
@@ -475,11 +572,23 @@ void copy_include(const char *operand)
     const std::string name(nameStart, std::strcspn(nameStart, "\">"));
     if (names_excluded_file(name))
         return;
-    write_includes_banner();
-    flush_pending_directives();
-    flush_pending_text();
+    flush_pending();
     parse_in_environment(std::string("#include ") + spelling);
     write_template_line(std::string("##include ") + spelling);
+}
+
+// The directives copied with the code: includes of files the template does not declare itself,
+// definitions and undefinitions.
+bool keeps_place_in_code(const char *word)
+{
+    if (starts_with(word, "include")) {
+        const char *spelling = word + 7;
+        while (below_33(*spelling) || *spelling == '#' || *spelling == '\\')
+            ++spelling;
+        const char *nameStart = (*spelling == '"' || *spelling == '<') ? spelling + 1 : spelling;
+        return !names_excluded_file(std::string(nameStart, std::strcspn(nameStart, "\">")));
+    }
+    return starts_with(word, "define") || starts_with(word, "undef");
 }
 
 void undefine_scanner_macro(const char *operand, bool collect)
@@ -538,7 +647,25 @@ int read_source_line(std::string &line, std::FILE *file)
     line.assign(raw, length);
     if (line.empty())
         return 0;
+    // Outside comments, "/*" inside a string or character literal opens nothing, and neither
+    // does one after "//". A literal ends with its line.
+    char quote = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
+        if (comment_state == 0) {
+            if (quote != 0) {
+                if (line[i] == '\\')
+                    ++i;
+                else if (line[i] == quote)
+                    quote = 0;
+                continue;
+            }
+            if (line[i] == '"' || line[i] == '\'') {
+                quote = line[i];
+                continue;
+            }
+            if (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/')
+                break;
+        }
         if (i > 0 && line[i] == '*' && line[i - 1] == '/')
             comment_state = 1;
         else if (line[i] == '*' && i + 1 < line.size() && line[i + 1] == '/')
@@ -552,6 +679,9 @@ int read_source_line(std::string &line, std::FILE *file)
 void reset_comment_state()
 {
     comment_state = 0;
+    directive_comment_open = false;
+    code_depth = 0;
+    code_comment_open = false;
     digraph_context = DigraphContext{};
 }
 
@@ -579,19 +709,48 @@ void scan_directives(std::FILE *file, bool outerActive, bool groupActive, bool c
     std::string line;
     while (!groups.empty() && read_scanner_line(line, file)) {
         const bool processed = groups.back().outerActive && groups.back().active;
+        // A comment that a directive opened goes with it; what follows its end is code, when
+        // there is any.
+        if (directive_comment_open && (!leave_directive_comment(line) ||
+                                       std::all_of(line.begin(), line.end(), below_33)))
+            continue;
         std::size_t start = 0;
         while (start < line.size() && (below_33(line[start]) || line[start] == '\\'))
             ++start;
+        if (start < line.size() && line[start] == '#') {
+            const std::size_t opened = open_comment_start(line);
+            if (opened != std::string::npos) {
+                line.erase(opened);
+                while (!line.empty() && below_33(line.back()))
+                    line.pop_back();
+                directive_comment_open = true;
+            }
+        }
         if (start == line.size() || line[start] != '#') {
             if (collect && processed) {
                 pending_text += "\n ";
                 pending_text += line;
+                // Once the code around directives kept in place is complete, it is copied.
+                const char last = track_code_depth(line);
+                if (directives_in_text && code_depth == 0 && !code_comment_open && (last == ';' || last == '}'))
+                    flush_pending();
             }
             continue;
         }
         const char *word = line.c_str() + start + 1;
         while (control_or_blank(*word) || *word == '\\')
             ++word;
+        if (collect && processed && code_depth > 0 && keeps_place_in_code(word)) {
+            // Inside braces or parentheses the directive stays in place in the pending text.
+            pending_text += "\n ";
+            pending_text += line;
+            directives_in_text = true;
+            if (starts_with(word, "define"))
+                define_scanner_macro(word + 6, false);
+            else if (starts_with(word, "undef"))
+                undefine_scanner_macro(word + 5, false);
+            continue;
+        }
 
         if (starts_with(word, "include")) {
             if (processed)
@@ -681,6 +840,7 @@ void clear_scanner_lists()
     std::unordered_map<std::string, std::deque<ScannerMacro>>().swap(scanner_macros);
     std::vector<PendingDirective>().swap(pending_directives);
     std::string().swap(pending_text);
+    directives_in_text = false;
 }
 
 void reset_includes_banner() { includes_banner_due = true; }

@@ -83,7 +83,9 @@ std::string block_level_externs(std::string_view text)
             const std::size_t start = i;
             while (i < text.size() && is_word_char(text[i]))
                 ++i;
-            if (depth != 1 || text.compare(start, 5, "exter") != 0)
+            // Only the keyword itself: a longer word ("externalDict", a member or an enumeration
+            // constant) starts no declaration.
+            if (depth != 1 || i - start != 6 || text.compare(start, 6, "extern") != 0)
                 continue;
             std::size_t end = i;
             while (end < text.size() && text[end] != ';' && text[end] != '{' && text[end] != '}') {

@@ -913,6 +913,34 @@ void pp_define_option(const char *text)
     define_on_level(initialization, &definition[0], static_cast<int>(definition.size()));
 }
 
+namespace {
+
+// Where a directive operand written on one line ends: at a "//" comment outside literals and
+// block comments, or at the end of the text.
+const char *operand_end(const char *text)
+{
+    const char *p = text;
+    while (*p != '\0') {
+        if (*p == '"' || *p == '\'') {
+            const char quote = *p++;
+            while (*p != '\0' && *p != quote)
+                p += (*p == '\\' && p[1] != '\0') ? 2 : 1;
+            if (*p != '\0')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *close = std::strstr(p + 2, "*/");
+            p = close ? close + 2 : p + std::strlen(p);
+        } else if (p[0] == '/' && p[1] == '/') {
+            return p;
+        } else {
+            ++p;
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
 void pp_define_if_absent(const char *text)
 {
     const char *p = text;
@@ -924,8 +952,12 @@ void pp_define_if_absent(const char *text)
     const HashNode *node = pp_lookup(p, length, -1);
     if (node && node->type == HN_MACRO)
         return;
-    std::string definition(text);
-    handle_define(&definition[0], &definition[0] + definition.size(), current_level(), nullptr, nullptr);
+    // The text may come as written in a file: its comments and continuations go as they do when
+    // the directive is read, so that the same definition met there is the same.
+    int operandLength = 0;
+    char *definition = copy_operand(text, operand_end(text), &directive_table[0], &operandLength);
+    handle_define(definition, definition + operandLength, current_level(), nullptr, nullptr);
+    xrelease(definition);
 }
 
 void pp_undefine(const char *name)

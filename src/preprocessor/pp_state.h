@@ -180,6 +180,9 @@ void replace_digraphs(char *text, int length);
 // positioned right after the opening character (closer ')' or ']'), or with closer 0 for an
 // object-like macro or a predefined name. The name is not in the output when expand_macro runs.
 void scan_text(PpBuffer *output, int keepMarks);
+// A copy of a directive operand that holds comments or continuations, as the directive handler
+// of `row` is given it; released by the caller.
+char *copy_operand(const char *start, const char *end, const DirectiveEntry *row, int *length);
 // Writes "#line %1 \"%2\"\n" for `level` when the output's line count must catch up with it.
 void emit_line_marker(PpBuffer *level, PpBuffer *output, int conditional);
 

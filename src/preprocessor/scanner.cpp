@@ -137,84 +137,6 @@ const DirectiveEntry *find_directive(const char *name, int length)
     return nullptr;
 }
 
-// A copy of a directive operand that holds comments or continuations: literals unchanged, each
-// comment one blank in ANSI mode and nothing in K&R mode (kept as written for #define in K&R
-// mode), a continuation one blank when white space is next to it and nothing otherwise.
-char *copy_operand(const char *start, const char *end, const DirectiveEntry *row, int *length)
-{
-    char *copy = static_cast<char *>(xmalloc(static_cast<std::size_t>(end - start) + 1));
-    char *w = copy;
-    const char *p = start;
-    int lines = 0;
-    while (p < end) {
-        const int splice = splice_length(p);
-        if (splice != 0) {
-            const bool before = w > copy && space(w[-1]);
-            const bool after = p + splice < end && space(p[splice]);
-            if (before || after)
-                *w++ = ' ';
-            p += splice;
-            continue;
-        }
-        const char c = *p;
-        if (c == '"' || c == '\'') {
-            *w++ = *p++;
-            while (p < end) {
-                const int inner = splice_length(p);
-                if (inner != 0) {
-                    p += inner;
-                    continue;
-                }
-                if (*p == '\\' && p + 1 < end) {
-                    *w++ = *p++;
-                    *w++ = *p++;
-                    continue;
-                }
-                *w++ = *p;
-                if (*p++ == c)
-                    break;
-            }
-            continue;
-        }
-        if (c == '<' && row->angleBrackets) {
-            while (p < end) {
-                *w++ = *p;
-                if (*p++ == '>')
-                    break;
-            }
-            continue;
-        }
-        if (c == '/') {
-            const char *next = after_splices(p + 1, &lines);
-            if (next < end && *next == '*') {
-                const char *q = next + 1;
-                while (q < end) {
-                    if (*q == '*') {
-                        const char *slash = after_splices(q + 1, &lines);
-                        if (slash < end && *slash == '/') {
-                            q = slash + 1;
-                            break;
-                        }
-                    }
-                    ++q;
-                }
-                if (traditional && row->keepComments) {
-                    std::memcpy(w, p, static_cast<std::size_t>(q - p));
-                    w += q - p;
-                } else if (ansi) {
-                    *w++ = ' ';
-                }
-                p = q;
-                continue;
-            }
-        }
-        *w++ = *p++;
-    }
-    *w = '\0';
-    *length = static_cast<int>(w - copy);
-    return copy;
-}
-
 class Scanner {
 public:
     Scanner(PpBuffer *output, int keepMarks) : output_(output), keepMarks_(keepMarks), base_(input_depth) {}
@@ -1064,6 +986,84 @@ void Scanner::directive()
 }
 
 }  // namespace
+
+// A copy of a directive operand that holds comments or continuations: literals unchanged, each
+// comment one blank in ANSI mode and nothing in K&R mode (kept as written for #define in K&R
+// mode), a continuation one blank when white space is next to it and nothing otherwise.
+char *copy_operand(const char *start, const char *end, const DirectiveEntry *row, int *length)
+{
+    char *copy = static_cast<char *>(xmalloc(static_cast<std::size_t>(end - start) + 1));
+    char *w = copy;
+    const char *p = start;
+    int lines = 0;
+    while (p < end) {
+        const int splice = splice_length(p);
+        if (splice != 0) {
+            const bool before = w > copy && space(w[-1]);
+            const bool after = p + splice < end && space(p[splice]);
+            if (before || after)
+                *w++ = ' ';
+            p += splice;
+            continue;
+        }
+        const char c = *p;
+        if (c == '"' || c == '\'') {
+            *w++ = *p++;
+            while (p < end) {
+                const int inner = splice_length(p);
+                if (inner != 0) {
+                    p += inner;
+                    continue;
+                }
+                if (*p == '\\' && p + 1 < end) {
+                    *w++ = *p++;
+                    *w++ = *p++;
+                    continue;
+                }
+                *w++ = *p;
+                if (*p++ == c)
+                    break;
+            }
+            continue;
+        }
+        if (c == '<' && row->angleBrackets) {
+            while (p < end) {
+                *w++ = *p;
+                if (*p++ == '>')
+                    break;
+            }
+            continue;
+        }
+        if (c == '/') {
+            const char *next = after_splices(p + 1, &lines);
+            if (next < end && *next == '*') {
+                const char *q = next + 1;
+                while (q < end) {
+                    if (*q == '*') {
+                        const char *slash = after_splices(q + 1, &lines);
+                        if (slash < end && *slash == '/') {
+                            q = slash + 1;
+                            break;
+                        }
+                    }
+                    ++q;
+                }
+                if (traditional && row->keepComments) {
+                    std::memcpy(w, p, static_cast<std::size_t>(q - p));
+                    w += q - p;
+                } else if (ansi) {
+                    *w++ = ' ';
+                }
+                p = q;
+                continue;
+            }
+        }
+        *w++ = *p++;
+    }
+    *w = '\0';
+    *length = static_cast<int>(w - copy);
+    return copy;
+}
 
 void scan_text(PpBuffer *output, int keepMarks)
 {

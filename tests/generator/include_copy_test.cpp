@@ -95,6 +95,16 @@ TEST_F(ScannerTest, CommentStateBlanksDirectiveMarksAcrossLines)
     EXPECT_EQ(raw_lines("#y"), (std::vector<std::string>{"#y"}));
 }
 
+TEST_F(ScannerTest, CommentMarksInLiteralsAndLineCommentsOpenNothing)
+{
+    EXPECT_EQ(raw_lines("f(\" /* \", '\\'', \"\\\" /*\");\n#ifdef A\nx; // see /* here\n#endif\n"),
+              (std::vector<std::string>{"f(\" /* \", '\\'', \"\\\" /*\");\n", "#ifdef A\n",
+                                        "x; // see /* here\n", "#endif\n"}));
+    // After a comment that ends on the line, literals are followed again.
+    EXPECT_EQ(raw_lines("/* a */ s = \"/*\";\n#define B\n"),
+              (std::vector<std::string>{"/* a */ s = \"/*\";\n", "#define B\n"}));
+}
+
 TEST_F(ScannerTest, LongRawLinesAreReadInPieces)
 {
     const std::string line(20000, 'x');
@@ -191,7 +201,10 @@ TEST_F(ScannerTest, ConditionValues)
         {"defined(UNKNOWN)", 0},
         {"!defined(UNKNOWN)", 1},
         {"defined(EMPTY)", 1},
-        {"defined VERSION", 0},  // only the parenthesised form counts
+        {"defined VERSION", 1},
+        {"defined UNKNOWN", 0},
+        {"!defined UNKNOWN && defined VERSION", 1},
+        {"defined", 0},
         {"defined(VERSION", 0},
         {"1 /* && 0 */ && 2", 1},
         {"1 // && 0", 1},
