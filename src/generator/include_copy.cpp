@@ -10,6 +10,7 @@
 #include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"
 #include "support/memory.h"
+#include "support/text_table.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -484,13 +485,15 @@ char *preprocess_in_environment(const std::string &text)
 }
 
 // Preprocesses a text with the environment state and parses the result into the environment
-// table; the preprocessed text names its own unit.
+// table. The copied lines are part of the template, so its messages name the generated file, as
+// those of the parameter declarations do: the text itself as a unit name would put the whole
+// copied code, megabytes at times, into every position and stub comment.
 void parse_in_environment(const std::string &text)
 {
     char *preprocessed = preprocess_in_environment(text);
     if (!preprocessed)
         return;
-    parse_text(preprocessed, environment_tables().table, preprocessed, "");
+    parse_text(preprocessed, environment_tables().table, intern_text(template_name.c_str()), "");
     xrelease(preprocessed);
 }
 

@@ -130,4 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {}}),
     [](const testing::TestParamInfo<RealCodeCase> &info) { return std::string(info.param.name); });
 
+// Code copied before an include is part of the template: a message about it names the generated
+// file, never the copied text itself.
+TEST(CopiedCode, MessagesNameTheGeneratedFile)
+{
+    WorkDirectory work;
+    std::ofstream(work.path() + "/t.c", std::ios::binary)
+        << "int x;\nstruct { int a } y;\n#include \"a.h\"\nint f(void) { return x; }\n";
+    std::ofstream(work.path() + "/a.h", std::ios::binary) << "int h;\n";
+    const ToolRun run = run_tool({"t.c", "t.ptu"}, {}, work.path());
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.errors.find("Quorvo-W-SYNTAXERR,  [./t.ptu:"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("[\n"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("int x;\n"), std::string::npos) << run.errors;
+}
+
 }  // namespace
