@@ -45,13 +45,10 @@ void octal_escape(std::string &out, unsigned char c)
     out += text;
 }
 
-void character_image(std::string &out, const pint &value)
+// One character of a character constant or a string, in C's escape form where it needs one.
+void escaped_character(std::string &out, unsigned char c)
 {
-    // The low byte of the value is the character.
-    const unsigned char c = value.byte[1];
-    out += '\'';
     switch (c) {
-    case 0: out += "\\0"; break;
     case 8: out += "\\b"; break;
     case 9: out += "\\t"; break;
     case 10: out += "\\n"; break;
@@ -67,6 +64,17 @@ void character_image(std::string &out, const pint &value)
         else
             out += static_cast<char>(c);
     }
+}
+
+void character_image(std::string &out, const pint &value)
+{
+    // The low byte of the value is the character; a null character reads '\0'.
+    const unsigned char c = value.byte[1];
+    out += '\'';
+    if (c == 0)
+        out += "\\0";
+    else
+        escaped_character(out, c);
     out += '\'';
 }
 
@@ -75,25 +83,8 @@ void string_image(std::string &out, const ExprValue *value)
     if (value->wide)
         out += 'L';
     out += '"';
-    for (const char character : value->text) {
-        const unsigned char c = static_cast<unsigned char>(character);
-        switch (c) {
-        case 8: out += "\\b"; break;
-        case 9: out += "\\t"; break;
-        case 10: out += "\\n"; break;
-        case 11: out += "\\v"; break;
-        case 12: out += "\\f"; break;
-        case 13: out += "\\r"; break;
-        case 34: out += "\\\""; break;
-        case 39: out += "\\'"; break;
-        case 92: out += "\\\\"; break;
-        default:
-            if (c < 32 || c > 126)
-                octal_escape(out, c);
-            else
-                out += static_cast<char>(c);
-        }
-    }
+    for (const char character : value->text)
+        escaped_character(out, static_cast<unsigned char>(character));
     out += '"';
 }
 
