@@ -8,6 +8,12 @@ namespace {
 
 bool starts_with(const std::string &text, const std::string &prefix) { return text.rfind(prefix, 0) == 0; }
 
+// A stub definition with parameter modes (int f(int  _in a)) is the script language's, not C.
+bool has_parameter_modes(const std::string &code)
+{
+    return code.find(" _in ") != std::string::npos || code.find(" _inout ") != std::string::npos;
+}
+
 }  // namespace
 
 std::string native_lines_of(const std::string &templateText)
@@ -16,19 +22,25 @@ std::string native_lines_of(const std::string &templateText)
     std::string line;
     std::string code;
     bool declarations = true;
+    bool stubs = false;  // between BEGIN and the first service
     bool inService = false;
     int services = 0;
     while (std::getline(lines, line)) {
         if (declarations) {
             if (line == "BEGIN")
-                declarations = false;
+                declarations = false, stubs = true;
             else if (starts_with(line, "    #"))
                 code += line.substr(5) + "\n";
             else if (starts_with(line, "#"))
                 code += line.substr(1) + "\n";  // "##include" and the code lines copied before it
             continue;
         }
+        if (stubs && starts_with(line, "    #") && !has_parameter_modes(line)) {
+            code += line.substr(5) + "\n";
+            continue;
+        }
         if (starts_with(line, "SERVICE ")) {
+            stubs = false;
             code += "void service_" + std::to_string(++services) + "(void)\n{\n";
             inService = true;
         } else if (starts_with(line, "END SERVICE")) {

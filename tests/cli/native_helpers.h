@@ -3,8 +3,9 @@
 
 #include <string>
 
-// The include directives, code lines and declarations before the BEGIN line at file scope, and
-// each service's declarations and element code inside a function of its own.
+// The include directives, code lines and declarations before the BEGIN line at file scope, then
+// the definitions of the stub sections (those without parameter modes, which are the script
+// language's), and each service's declarations and element code inside a function of its own.
 std::string native_lines_of(const std::string &templateText);
 
 // Compiles `code` with the system's C compiler (-fsyntax-only) in `directory` with the given
