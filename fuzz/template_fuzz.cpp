@@ -22,6 +22,7 @@ namespace {
 void reset_template_run()
 {
     pp_abandon_run();
+    run_input([] { release_tested_file_table(); });
     for (const AnalysisTables &tables : {environment_tables(), used_file_tables(), scratch_tables()}) {
         run_input([&] { pp_reset(tables.state->macros, 1); });
         clear_table(tables.table);

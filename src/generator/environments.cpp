@@ -435,18 +435,14 @@ void write_global_declarations(const std::string &file, SymbolTable *table)
 
 void write_tested_file_declarations(const std::string &file)
 {
-    const AnalysisTables scratch = scratch_tables();
-    prepare_tables(scratch, 0);
-    fallback_table = scratch.table;
-    parse_source_file(file, scratch);
-    resolve_name_uses(scratch.table);
+    fallback_table = tested_tables().table;
+    SymbolTable *const table = tested_file_table();
+    resolve_name_uses(table);
     line("");
     line(keyword(CMT_GLOBALS));
     line("");
-    write_global_declarations(file, scratch.table);
+    write_global_declarations(file, table);
     fallback_table = nullptr;
-    pp_reset(scratch.state->macros, 0);
-    clear_table(scratch.table);
 }
 
 void write_file_environment(const std::string &file, SymbolTable *table, bool withStatics)

@@ -201,14 +201,7 @@ void write_template_sections()
     line(SEPARATOR_LINE);
     line(keyword(settings.insert_mode ? CMT_INSERTED_FILE_ENVIRONMENT : CMT_TESTED_FILE_ENVIRONMENT));
     line(SEPARATOR_LINE);
-    {
-        const AnalysisTables scratch = scratch_tables();
-        prepare_tables(scratch, 0);
-        parse_source_file(settings.tested_file, scratch);
-        write_file_environment(settings.tested_file, scratch.table, settings.insert_mode);
-        pp_reset(scratch.state->macros, 0);
-        clear_table(scratch.table);
-    }
+    write_file_environment(settings.tested_file, tested_file_table(), settings.insert_mode);
     banner(CMT_SERVICES);
     write_services();
 }
@@ -217,6 +210,7 @@ void finish_template(const std::string &commandLine)
 {
     if (!settings.symbtab_file.empty())
         make_symbol_listing(commandLine);
+    release_tested_file_table();
     pp_reset(used_file_tables().state->macros, 0);
     pp_reset(environment_tables().state->macros, 1);
     close_output_file(template_name, template_stream);

@@ -335,12 +335,10 @@ void write_services()
 {
     std::string tested = settings.tested_file;
     complete_file_name(tested, KIND_SOURCE);
-    const AnalysisTables scratch = scratch_tables();
-    prepare_tables(scratch, 0);
-    parse_source_file(tested, scratch);
+    SymbolTable *const table = tested_file_table();
     const std::string testedBase = file_base_name(tested);
 
-    for_each_entry(scratch.table, NS_ORDINARY, [&](TableEntry *entry) {
+    for_each_entry(table, NS_ORDINARY, [&](TableEntry *entry) {
         Symbol *symbol = entry->symbol;
         if (symbol == nullptr || symbol->name == nullptr)
             return;
@@ -362,7 +360,4 @@ void write_services()
         }
         write_service(symbol, isInline);
     });
-
-    pp_reset(scratch.state->macros, 0);
-    clear_table(scratch.table);
 }

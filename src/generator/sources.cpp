@@ -5,6 +5,7 @@
 #include "diagnostics/reporter.h"
 #include "generator/output.h"
 #include "generator/settings.h"
+#include "preprocessor/lex_context.h"
 #include "preprocessor/preprocessor.h"
 #include "support/memory.h"
 
@@ -26,6 +27,9 @@ struct GeneratorTables {
     PreprocessorState used_state;
     SymbolTable scratch_table;
     PreprocessorState scratch_state;
+    SymbolTable tested_table;
+    PreprocessorState tested_state;
+    bool tested_analysed = false;
 };
 
 GeneratorTables &tables()
@@ -140,6 +144,30 @@ AnalysisTables used_file_tables() { return {&tables().used_table, &tables().used
 
 AnalysisTables scratch_tables() { return {&tables().scratch_table, &tables().scratch_state}; }
 
+AnalysisTables tested_tables() { return {&tables().tested_table, &tables().tested_state}; }
+
+SymbolTable *tested_file_table()
+{
+    const AnalysisTables tested = tested_tables();
+    if (!tables().tested_analysed) {
+        tables().tested_analysed = true;
+        std::string file = settings.tested_file;
+        complete_file_name(file, KIND_SOURCE);
+        prepare_tables(tested, 0);
+        parse_source_file(file, tested);
+    }
+    return tested.table;
+}
+
+void release_tested_file_table()
+{
+    if (!tables().tested_analysed)
+        return;
+    tables().tested_analysed = false;
+    pp_reset(tables().tested_state.macros, 0);
+    clear_table(&tables().tested_table);
+}
+
 void complete_file_name(std::string &name, FileKind kind)
 {
     std::vector<char> directory(name.size() + 3);
@@ -209,6 +237,9 @@ void prepare_tables(AnalysisTables analysis, int mode)
     reset_table(analysis.table);
     const std::vector<const char *> directories = text_list(settings.include_directories);
     const std::vector<const char *> defines = text_list(settings.defined_macros);
+    // The options' definitions report through the run's callback (a malformed -DEFINE), also when
+    // this state is the first one the run prepares.
+    analyser_callback = analysis_report;
     pp_init(settings.restriction_ansi, settings.restriction_kr, output_language, defines.data(), directories.data(),
             nullptr, analysis.state->macros, mode);
     if (settings.std_define_file.empty())

@@ -34,6 +34,14 @@ AnalysisTables environment_tables();
 AnalysisTables used_file_tables();
 AnalysisTables scratch_tables();
 
+// The tested file's analysis, shared by every section that reads it (declarations, environment,
+// services and the listing): the first call prepares the tested pair and parses the tested file
+// into it, later calls give the same table. The analysis is kept until it is released, which the
+// end of the template does.
+AnalysisTables tested_tables();
+SymbolTable *tested_file_table();
+void release_tested_file_table();
+
 // Completes `name` with its directory ("./" for none) and, when it has no extension, the default
 // extension of `kind`.
 void complete_file_name(std::string &name, FileKind kind);

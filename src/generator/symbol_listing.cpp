@@ -42,12 +42,7 @@ void make_symbol_listing(const std::string &commandLine)
 {
     std::string tested = settings.tested_file;
     complete_file_name(tested, KIND_SOURCE);
-    const AnalysisTables scratch = scratch_tables();
-    prepare_tables(scratch, 0);
-    parse_source_file(tested, scratch);
-    const std::string list = tested_services(scratch.table, tested);
-    pp_reset(scratch.state->macros, 0);
-    clear_table(scratch.table);
+    const std::string list = tested_services(tested_file_table(), tested);
     ExprValue *services = parse_expression(list.c_str(), "", 0, report_message);
 
     const std::string date = date_text();

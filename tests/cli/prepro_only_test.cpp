@@ -89,6 +89,18 @@ TEST(PreproOnly, AMissingTestedFileIsOnlyWarnedAbout)
     EXPECT_EQ(run.status, 3);
 }
 
+// The command line's definitions are checked before anything is preprocessed: a malformed one is
+// a warning, the well-formed ones still apply.
+TEST(PreproOnly, AMalformedDefinitionIsWarnedAbout)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/calc.c", "int x = GOOD;\n");
+    const ToolRun run = run_tool({"calc.c", "calc.i", "-PREPRO_ONLY", "-DEFINE=A B,GOOD=2"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-W-MALFOROPT,  Malformed option -DA B\n" + ONE_WARNING_END);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(work.file("calc.i"), "\n#line 1 \"./calc.c\"\nint x = 2 ;\n#line 1 \"\"\n\n");
+}
+
 // Every spelling of the tested file as the generated file is refused before anything is touched.
 TEST(PreproOnly, TheTestedFileIsNeverTheOutput)
 {

@@ -251,19 +251,41 @@ TEST(Template, NestedUnterminatedCallsStaySmall)
 
 namespace {
 
-// The tested file is analysed for several sections: each message is shown and counted once.
+// The sections read the tested file through one analysis: each message is shown and counted once,
+// the command line's own before those of the file.
 TEST(Template, EachAnalysisMessageIsGivenOnce)
 {
     WorkDirectory work;
     write_file(work.path() + "/e.c", "int x y;\nint ok;\nint z w;\nint f(void) { return ok; }\n");
     const ToolRun run = run_tool({"e.c", "e.ptu", "-DEFINE=A B"}, {}, work.path());
     EXPECT_EQ(run.errors, BANNER +
+                              "Quorvo-W-MALFOROPT,  Malformed option -DA B\n"
                               "Quorvo-W-SYNTAXERR,  [./e.c:1] Syntax error: int x y;\n"
                               "Quorvo-W-SYNTAXERR,  [./e.c:3] Syntax error: int z w;\n"
-                              "Quorvo-W-MALFOROPT,  Malformed option -DA B\n"
                               "Quorvo-I-ENDNOEWAR,  End of execution with 3 warning(s)\n");
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(work.file("e.ptu").find("SERVICE f\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// An anonymous member is named once, when the tested file is analysed: the environment block and
+// the service's variables name it as the declarations section declares it.
+TEST(Template, AnAnonymousMemberHasOneNameInEverySection)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/a.c", "struct S { union { int i; char c; }; int n; };\n"
+                                     "struct S g;\n"
+                                     "int f(struct S s) { return s.n + g.n; }\n");
+    const ToolRun run = run_tool({"a.c", "a.ptu"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + CLEAN_END);
+    const std::string ptu = work.file("a.ptu");
+    EXPECT_NE(ptu.find("    #\t} _unamedStruct1;\n"), std::string::npos);
+    EXPECT_NE(ptu.find("  VAR g._unamedStruct1.i,\t\tinit = 0,\t\tev = init\n"), std::string::npos);
+    EXPECT_NE(ptu.find("        VAR s._unamedStruct1.i,\t\tinit = 0,\t\tev = init\n"), std::string::npos);
+    EXPECT_EQ(ptu.find("_unamedStruct2"), std::string::npos);
 }
 
 }  // namespace
