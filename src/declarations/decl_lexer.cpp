@@ -6,6 +6,7 @@
 #include "diagnostics/reporter.h"
 #include "preprocessor/lex_context.h"
 #include "preprocessor/preprocessor.h"
+#include "support/char_set.h"
 #include "support/memory.h"
 #include "support/text_table.h"
 
@@ -604,8 +605,18 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
     const bool collecting = collecting_names != 0 && skipped_identifier_hook != nullptr;
     // The closers of the open nested scans, innermost last; inside one only its closer counts.
     std::string closers;
+    // Inside a nested scan only literals, brackets, line ends and, when names are collected, words
+    // matter: the characters between them are passed over at once.
+    static constexpr CharSet nested_stops("\"'\n([{<)]}>");
+    static constexpr CharSet nested_collecting_stops("\"'\n([{<)]}>_0123456789"
+                                                     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const CharSet &stops = collecting ? nested_collecting_stops : nested_stops;
     const char *p = cursor;
     for (;;) {
+        if (!closers.empty()) {
+            while (*p != '\0' && !stops.contains(*p))
+                ++p;
+        }
         const char c = *p;
         if (c == '\0')
             return nullptr;

@@ -9,6 +9,7 @@
 #include "preprocessor/macros.h"
 #include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"
+#include "support/char_set.h"
 #include "support/memory.h"
 #include "support/text_table.h"
 
@@ -104,12 +105,15 @@ std::string operand_name(const char *operand)
 // The preprocessor splices the lines itself and must not see that "#".
 std::string without_joining_marks(const std::string &text)
 {
+    static const std::string mark = "\\\n#";
     std::string result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '#' && i >= 2 && text[i - 1] == '\n' && text[i - 2] == '\\'))
-            result += text[i];
+    std::size_t start = 0;
+    for (std::size_t found = text.find(mark); found != std::string::npos; found = text.find(mark, found + 2)) {
+        result.append(text, start, found + 2 - start);
+        start = found + 3;
     }
+    result.append(text, start, std::string::npos);
     return result;
 }
 
@@ -650,31 +654,46 @@ int read_source_line(std::string &line, std::FILE *file)
     line.assign(raw, length);
     if (line.empty())
         return 0;
-    // Outside comments, "/*" inside a string or character literal opens nothing, and neither
-    // does one after "//". A literal ends with its line.
+    // A "#" inside a block comment is blanked. Outside comments, "/*" inside a string or
+    // character literal opens nothing, and neither does one after "//". A literal ends with its
+    // line.
+    static constexpr CharSet string_stops("\"\\");
+    static constexpr CharSet character_stops("'\\");
+    static constexpr CharSet code_stops("\"'/*");
+    static constexpr CharSet comment_stops("*#");
+    const std::size_t size = line.size();
+    const auto next_of = [&](std::size_t i, const CharSet &stops) {
+        return static_cast<std::size_t>(stops.find_in(line.data() + i, line.data() + size) - line.data());
+    };
     char quote = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (comment_state == 0) {
-            if (quote != 0) {
-                if (line[i] == '\\')
-                    ++i;
-                else if (line[i] == quote)
-                    quote = 0;
-                continue;
-            }
-            if (line[i] == '"' || line[i] == '\'') {
-                quote = line[i];
-                continue;
-            }
-            if (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/')
-                break;
+    std::size_t i = 0;
+    while (i < size) {
+        if (comment_state == 0 && quote != 0) {
+            i = next_of(i, quote == '"' ? string_stops : character_stops);
+            if (i < size && line[i] == quote)
+                quote = 0;
+            else
+                ++i;  // the escaped character
+            ++i;
+            continue;
         }
-        if (i > 0 && line[i] == '*' && line[i - 1] == '/')
-            comment_state = 1;
-        else if (line[i] == '*' && i + 1 < line.size() && line[i + 1] == '/')
-            comment_state = 0;
-        else if (comment_state == 1 && line[i] == '#')
+        i = next_of(i, comment_state == 0 ? code_stops : comment_stops);
+        if (i == size)
+            break;
+        const char c = line[i];
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '/') {
+            if (i + 1 < size && line[i + 1] == '/')
+                break;
+        } else if (c == '#') {
             line[i] = ' ';
+        } else if (i > 0 && line[i - 1] == '/') {
+            comment_state = 1;  // c is '*'
+        } else if (i + 1 < size && line[i + 1] == '/') {
+            comment_state = 0;
+        }
+        ++i;
     }
     return 1;
 }

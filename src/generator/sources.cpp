@@ -7,6 +7,7 @@
 #include "generator/settings.h"
 #include "preprocessor/lex_context.h"
 #include "preprocessor/preprocessor.h"
+#include "support/char_set.h"
 #include "support/memory.h"
 
 #include <sys/stat.h>
@@ -70,10 +71,17 @@ std::size_t skip_literal(std::string_view text, std::size_t i)
 // word to its ";", so that they can be parsed before the functions that hold them.
 std::string block_level_externs(std::string_view text)
 {
+    // Away from the outermost blocks only literals and braces matter.
+    static constexpr CharSet structure("\"'{}");
     std::string collection;
     int depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
+        if (depth != 1) {
+            i = static_cast<std::size_t>(structure.find_in(text.data() + i, text.data() + text.size()) - text.data());
+            if (i == text.size())
+                break;
+        }
         const char c = text[i];
         if (c == '"' || c == '\'') {
             i = skip_literal(text, i);

@@ -3,6 +3,7 @@
 
 #include "preprocessor/conditionals.h"
 #include "diagnostics/reporter.h"
+#include "support/char_set.h"
 #include "support/memory.h"
 #include "support/text_table.h"
 
@@ -116,6 +117,14 @@ void replace_line_trigraphs(char *line, char *lineEnd)
 bool holds_digraph(const char *text, const char *end)
 {
     const char *const last = end - 1;  // a pair starts before the last character
+    if (end - text < 4096) {
+        // A line: one pass. A whole file: one search per first character, each much faster.
+        static constexpr CharSet firsts("<%:");
+        for (const char *p = firsts.find_in(text, last); p < last; p = firsts.find_in(p + 1, last))
+            if (digraph_replacement(p[0], p[1]) != 0)
+                return true;
+        return false;
+    }
     for (const char first : {'<', '%', ':'}) {
         for (const char *p = text; p < last; ++p) {
             p = static_cast<const char *>(std::memchr(p, first, static_cast<std::size_t>(last - p)));
@@ -197,31 +206,29 @@ const char *skip_splices(const char *p, const char *end)
     return p;
 }
 
-// The first character of [p, end) that can start a digraph or change the state that the
-// conversion is in; the characters before it are only copied.
-char *next_that_matters(DigraphContext::State state, char *p, char *end)
+// The characters that matter in each state of the conversion: those that change the state, and,
+// where digraphs are converted, those that can start one. Everything else is only copied.
+constexpr CharSet state_stops[][2] = {
+    // without digraph starts, with them
+    {CharSet("\"'\\/"), CharSet("<%:\"'\\/")},  // code
+    {CharSet("*"), CharSet("<%:*")},              // block comment
+    {CharSet("\\"), CharSet("\\")},             // line comment
+    {CharSet("\"\\"), CharSet("\"\\")},        // string
+    {CharSet("'\\"), CharSet("'\\")},          // character constant
+};
+
+// The first character of [p, end) that matters in `state`; the characters before it are only
+// copied.
+char *next_that_matters(DigraphContext::State state, bool digraphs, char *p, char *end)
 {
-    switch (state) {
-    case DigraphContext::code:
-        while (p < end && *p != '<' && *p != '%' && *p != ':' && *p != '"' && *p != '\'' && *p != '\\' && *p != '/')
-            ++p;
-        break;
-    case DigraphContext::block_comment:
-        while (p < end && *p != '<' && *p != '%' && *p != ':' && *p != '*')
-            ++p;
-        break;
-    case DigraphContext::line_comment:
-        while (p < end && *p != '\\')
-            ++p;
-        break;
-    case DigraphContext::string:
-    case DigraphContext::character: {
-        const char quote = state == DigraphContext::string ? '"' : '\'';
-        while (p < end && *p != quote && *p != '\\')
-            ++p;
-        break;
-    }
-    }
+    return state_stops[state][digraphs ? 1 : 0].find_in(p, end);
+}
+
+// The end of the physical line that starts at p: its '\n' or '\r', or the end.
+char *line_end(char *p, char *end)
+{
+    while (p < end && !physical_line_end(*p))
+        ++p;
     return p;
 }
 
@@ -238,11 +245,11 @@ void replace_digraphs(char *text, int length, DigraphContext &context)
     // a comment delimiter, an escaped character, a backslash-newline): they are copied as they are.
     const char *consumed = text;
     DigraphContext::State &state = context.state;
+    // Without a digraph in the text only the state is followed, for the text that comes next.
+    const bool digraphs = holds_digraph(text, end);
     while (read < end) {
         char *write = read;
-        char *lineEnd = read;
-        while (lineEnd < end && !physical_line_end(*lineEnd))
-            ++lineEnd;
+        char *lineEnd = line_end(read, end);
         while (read < lineEnd) {
             if (read < consumed) {
                 *write++ = *read++;
@@ -250,13 +257,13 @@ void replace_digraphs(char *text, int length, DigraphContext &context)
             }
             if (write == read) {
                 // Nothing has moved yet: the characters that do not matter are passed over.
-                read = write = next_that_matters(state, read, lineEnd);
+                read = write = next_that_matters(state, digraphs, read, lineEnd);
                 if (read == lineEnd)
                     break;
             }
             const char c = *read;
             // No digraph starts with a character that opens or closes a comment or a literal.
-            if (state == DigraphContext::code || state == DigraphContext::block_comment) {
+            if (digraphs && (state == DigraphContext::code || state == DigraphContext::block_comment)) {
                 const char replacement = lineEnd - read >= 2 ? digraph_replacement(c, read[1]) : 0;
                 if (replacement != 0) {
                     *write++ = replacement;
