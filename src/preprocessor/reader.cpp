@@ -227,9 +227,11 @@ char *next_that_matters(DigraphContext::State state, bool digraphs, char *p, cha
 // The end of the physical line that starts at p: its '\n' or '\r', or the end.
 char *line_end(char *p, char *end)
 {
-    while (p < end && !physical_line_end(*p))
-        ++p;
-    return p;
+    auto *newline = static_cast<char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (newline == nullptr)
+        newline = end;
+    auto *carriageReturn = static_cast<char *>(std::memchr(p, '\r', static_cast<std::size_t>(newline - p)));
+    return carriageReturn != nullptr ? carriageReturn : newline;
 }
 
 }  // namespace
