@@ -465,9 +465,17 @@ char track_code_depth(const std::string &line)
                 ++code_depth;
             else if ((c == '}' || c == ')') && code_depth > 0)
                 --code_depth;
-            if (!below_33(c))
-                last = c;
-            ++i;
+            // c and the plain characters after it: the last of them that is no blank counts.
+            static constexpr CharSet structure("/\"'{}()");
+            const std::size_t runEnd =
+                static_cast<std::size_t>(structure.find_in(line.data() + i + 1, line.data() + line.size()) - line.data());
+            for (std::size_t j = runEnd; j > i; --j) {
+                if (!below_33(line[j - 1])) {
+                    last = line[j - 1];
+                    break;
+                }
+            }
+            i = runEnd;
         }
     }
     return last;
@@ -613,6 +621,7 @@ void scan_file(const std::string &name, bool collect)
     std::FILE *file = std::fopen(name.c_str(), "r");
     if (!file)
         return;
+    std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
     reset_comment_state();
     scan_directives(file, true, true, collect);
     std::fclose(file);

@@ -117,14 +117,6 @@ void replace_line_trigraphs(char *line, char *lineEnd)
 bool holds_digraph(const char *text, const char *end)
 {
     const char *const last = end - 1;  // a pair starts before the last character
-    if (end - text < 4096) {
-        // A line: one pass. A whole file: one search per first character, each much faster.
-        static constexpr CharSet firsts("<%:");
-        for (const char *p = firsts.find_in(text, last); p < last; p = firsts.find_in(p + 1, last))
-            if (digraph_replacement(p[0], p[1]) != 0)
-                return true;
-        return false;
-    }
     for (const char first : {'<', '%', ':'}) {
         for (const char *p = text; p < last; ++p) {
             p = static_cast<const char *>(std::memchr(p, first, static_cast<std::size_t>(last - p)));

@@ -93,6 +93,11 @@ TEST_F(ScannerTest, CommentStateBlanksDirectiveMarksAcrossLines)
     EXPECT_EQ(raw_lines("#y\n"), (std::vector<std::string>{" y\n"}));
     reset_comment_state();
     EXPECT_EQ(raw_lines("#y"), (std::vector<std::string>{"#y"}));
+    // A NUL byte is a character like any other: it neither opens nor closes anything.
+    reset_comment_state();
+    const std::string nul("/\0* \"\0\" /*\0\n#z */\0#w\n", 21);
+    EXPECT_EQ(raw_lines(nul), (std::vector<std::string>{std::string("/\0* \"\0\" /*\0\n", 12),
+                                                        std::string(" z */\0#w\n", 9)}));
 }
 
 TEST_F(ScannerTest, CommentMarksInLiteralsAndLineCommentsOpenNothing)
