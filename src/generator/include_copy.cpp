@@ -621,9 +621,9 @@ void scan_file(const std::string &name, bool collect)
     std::FILE *file = std::fopen(name.c_str(), "r");
     if (!file)
         return;
-    std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
     reset_comment_state();
-    scan_directives(file, true, true, collect);
+    RawReader reader(file);
+    scan_directives(reader, true, true, collect);
     std::fclose(file);
 }
 
@@ -650,17 +650,32 @@ struct Group {
 
 // ---------------------------------------------------------------------------------------------
 
-int read_source_line(std::string &line, std::FILE *file)
+bool RawReader::refill()
 {
-    char raw[RAW_LINE_LIMIT];
-    std::size_t length = 0;
-    int c = 0;
-    while (length < RAW_LINE_LIMIT && (c = getc_unlocked(file)) != EOF) {
-        raw[length++] = static_cast<char>(c);
-        if (c == '\n')
+    block_.resize(1 << 16);
+    start_ = 0;
+    end_ = std::fread(block_.data(), 1, block_.size(), file_);
+    return end_ > 0;
+}
+
+void RawReader::next_line(std::string &line)
+{
+    line.clear();
+    while (line.size() < RAW_LINE_LIMIT && (start_ < end_ || refill())) {
+        const char *const from = block_.data() + start_;
+        const std::size_t room = std::min(RAW_LINE_LIMIT - line.size(), end_ - start_);
+        const auto *newline = static_cast<const char *>(std::memchr(from, '\n', room));
+        const std::size_t taken = newline != nullptr ? static_cast<std::size_t>(newline - from) + 1 : room;
+        line.append(from, taken);
+        start_ += taken;
+        if (newline != nullptr)
             break;
     }
-    line.assign(raw, length);
+}
+
+int read_source_line(std::string &line, RawReader &reader)
+{
+    reader.next_line(line);
     if (line.empty())
         return 0;
     // A "#" inside a block comment is blanked. Outside comments, "/*" inside a string or
@@ -716,13 +731,13 @@ void reset_comment_state()
     digraph_context = DigraphContext{};
 }
 
-int read_scanner_line(std::string &line, std::FILE *file)
+int read_scanner_line(std::string &line, RawReader &reader)
 {
-    if (!read_source_line(line, file))
+    if (!read_source_line(line, reader))
         return 0;
     std::string next;
     while (ends_with_continuation(line) && line.size() + 1 + RAW_LINE_LIMIT <= JOINED_LINE_LIMIT
-           && read_source_line(next, file)) {
+           && read_source_line(next, reader)) {
         line += '#';
         line += next;
     }
@@ -733,12 +748,12 @@ int read_scanner_line(std::string &line, std::FILE *file)
     return 1;
 }
 
-void scan_directives(std::FILE *file, bool outerActive, bool groupActive, bool collect)
+void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool collect)
 {
     // One entry per open conditional group; the scan ends with the group it was started in.
     std::vector<Group> groups{{outerActive, groupActive, groupActive}};
     std::string line;
-    while (!groups.empty() && read_scanner_line(line, file)) {
+    while (!groups.empty() && read_scanner_line(line, reader)) {
         const bool processed = groups.back().outerActive && groups.back().active;
         // A comment that a directive opened goes with it; what follows its end is code, when
         // there is any.

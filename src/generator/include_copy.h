@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Longest raw line one read gives (its newline included); the rest of a longer line is read as
 // the next line.
@@ -14,21 +15,38 @@ constexpr std::size_t RAW_LINE_LIMIT = 8191;
 // carry it past this length.
 constexpr std::size_t JOINED_LINE_LIMIT = 73727;
 
+// A file read in blocks, from which the scanner takes its raw lines.
+class RawReader {
+public:
+    explicit RawReader(std::FILE *file) : file_(file) {}
+    // The next raw line into `line`: up to RAW_LINE_LIMIT bytes, ending after the first newline;
+    // empty at end of file.
+    void next_line(std::string &line);
+
+private:
+    bool refill();
+
+    std::FILE *file_;
+    std::vector<char> block_;
+    std::size_t start_ = 0;  // the unread bytes of the block
+    std::size_t end_ = 0;
+};
+
 // Reads one raw line into `line` and blanks every "#" that stands inside a comment; the comment
 // state carries over from line to line. 0 at end of file, 1 otherwise.
-int read_source_line(std::string &line, std::FILE *file);
+int read_source_line(std::string &line, RawReader &reader);
 // The comment state of a file just opened (also the literal state of the digraph conversion,
 // which leaves digraphs inside string and character literals as written).
 void reset_comment_state();
 // Reads the next line the scanner works on: a raw line with its continuation lines joined (each
 // after a "#"), trigraphs and digraphs replaced, and its trailing bytes below 33 (taken as
 // signed) removed. 0 at end of file.
-int read_scanner_line(std::string &line, std::FILE *file);
+int read_scanner_line(std::string &line, RawReader &reader);
 
-// Scans `file` from its current position to the end of the group that encloses it (to the end of
+// Scans the reader's file from its current position to the end of the group that encloses it (to the end of
 // the file for a whole file). outerActive: the enclosing text is processed; groupActive: the
 // current group's condition holds; collect: definitions and code lines are kept for the copy.
-void scan_directives(std::FILE *file, bool outerActive, bool groupActive, bool collect);
+void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool collect);
 
 // The value of the condition expression at `cursor`, which is advanced past what was read.
 long evaluate_condition(const char *&cursor);

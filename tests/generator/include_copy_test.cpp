@@ -43,8 +43,9 @@ std::FILE *stream_of(const std::string &text)
 std::vector<std::string> raw_lines(const std::string &text)
 {
     std::FILE *file = stream_of(text);
+    RawReader reader(file);
     std::vector<std::string> lines;
-    for (std::string line; read_source_line(line, file);)
+    for (std::string line; read_source_line(line, reader);)
         lines.push_back(line);
     std::fclose(file);
     return lines;
@@ -53,8 +54,9 @@ std::vector<std::string> raw_lines(const std::string &text)
 std::vector<std::string> scanner_lines(const std::string &text)
 {
     std::FILE *file = stream_of(text);
+    RawReader reader(file);
     std::vector<std::string> lines;
-    for (std::string line; read_scanner_line(line, file);)
+    for (std::string line; read_scanner_line(line, reader);)
         lines.push_back(line);
     std::fclose(file);
     return lines;
@@ -118,6 +120,21 @@ TEST_F(ScannerTest, LongRawLinesAreReadInPieces)
     EXPECT_EQ(lines[0], line.substr(0, RAW_LINE_LIMIT));
     EXPECT_EQ(lines[1], line.substr(RAW_LINE_LIMIT, RAW_LINE_LIMIT));
     EXPECT_EQ(lines[2], line.substr(2 * RAW_LINE_LIMIT) + "\n");
+}
+
+// The file is read in blocks: lines that cross from one block into the next come out whole, and
+// a last line without a newline is read too.
+TEST_F(ScannerTest, LinesAcrossReadBlocksComeOutWhole)
+{
+    std::vector<std::string> expected;
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i) {
+        expected.push_back(std::string(1 + i * 37 % 5000, static_cast<char>('a' + i % 26)) + "\n");
+        text += expected.back();
+    }
+    expected.push_back("last");
+    text += "last";
+    EXPECT_EQ(raw_lines(text), expected);
 }
 
 TEST_F(ScannerTest, ScannerLinesJoinContinuationsAndLoseTrailingBytes)
@@ -239,7 +256,8 @@ TEST_F(ScannerTest, DeepNestingNeedsNoDeepCallStack)
         text += "#endif\n";
     text += "#define AFTER 1\n";
     std::FILE *file = stream_of(text);
-    scan_directives(file, true, true, false);
+    RawReader reader(file);
+    scan_directives(reader, true, true, false);
     std::fclose(file);
     EXPECT_EQ(evaluate("defined(DEEP) && defined(AFTER)"), 1);
 }
@@ -313,7 +331,8 @@ TEST_F(ScannerTest, ConditionsOfSkippedGroupsAreNotEvaluated)
                                 "#if 0\n#if LOOP\n#elif LOOP\n#endif\n#endif\n"
                                 "#if 1\n#elif LOOP\n#endif\n"
                                 "#define AFTER 1\n");
-    scan_directives(file, true, true, false);
+    RawReader reader(file);
+    scan_directives(reader, true, true, false);
     std::fclose(file);
     EXPECT_EQ(evaluate("defined(AFTER)"), 1);
 }
@@ -328,7 +347,8 @@ TEST_F(ScannerTest, UndefRemovesEveryDefinitionOfTheName)
                                 "#endif\n"
                                 "#define X 2\n"
                                 "#undef X /* gone */\n");
-    scan_directives(file, true, true, false);
+    RawReader reader(file);
+    scan_directives(reader, true, true, false);
     std::fclose(file);
     EXPECT_EQ(evaluate("defined(X)"), 0);
     EXPECT_EQ(evaluate("defined(Y)"), 1);
@@ -344,7 +364,8 @@ TEST_F(ScannerTest, DefinitionsFollowTheConditionalChains)
                                 "#ifndef A1\n#define C1 1\n#elif A1\n#define C2 1\n#endif\n"
                                 "#if 0\n#if 1\n#define D1 1\n#else\n#define D2 1\n#endif\n#endif\n"
                                 "#define E\\\n   1\n");
-    scan_directives(file, true, true, false);
+    RawReader reader(file);
+    scan_directives(reader, true, true, false);
     std::fclose(file);
     for (const char *name : {"A1", "B1", "C2", "E"})
         EXPECT_EQ(evaluate(("defined(" + std::string(name) + ")").c_str()), 1) << name;
