@@ -43,9 +43,10 @@ void reset_comment_state();
 // signed) removed. 0 at end of file.
 int read_scanner_line(std::string &line, RawReader &reader);
 
-// Scans the reader's file from its current position to the end of the group that encloses it (to the end of
-// the file for a whole file). outerActive: the enclosing text is processed; groupActive: the
-// current group's condition holds; collect: definitions and code lines are kept for the copy.
+// Scans the reader's file from its current position to the end of the group that encloses it
+// (to the end of the file for a whole file). outerActive: the enclosing text is processed;
+// groupActive: the current group's condition holds; collect: definitions and code lines are kept
+// for the copy.
 void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool collect);
 
 // The value of the condition expression at `cursor`, which is advanced past what was read.
