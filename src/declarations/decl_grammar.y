@@ -20,9 +20,10 @@ using namespace decl_actions;
 #define YY_NO_LEAKS 1
 // The message of the parser's destructor calls is not used.
 #define YYDESTRUCT_DECL() yydestruct(const char *, int psymb, YYSTYPE *val)
-%}
 
-%union {
+// The semantic values and the stack type have names of their own: the program holds three
+// parsers, and each would otherwise define a global YYSTYPE or YYSTACKDATA of another layout.
+union DeclGrammarValue {
     int number;
     const char *word;
     TableEntry *entry;
@@ -35,7 +36,10 @@ using namespace decl_actions;
     Chain<Member> members;
     Chain<Parameter> parameters;
     Chain<Enumerator> enumerators;
-}
+};
+#define YYSTYPE DeclGrammarValue
+#define YYSTACKDATA DeclGrammarStack
+%}
 
 %token CONSTANT 257 STRING_LITERAL 258 SIZEOF 259 PTR_OP 260 INC_OP 261 DEC_OP 262 LEFT_OP 263
 %token RIGHT_OP 264 LE_OP 265 GE_OP 266 EQ_OP 267 NE_OP 268 AND_OP 269 OR_OP 270 MUL_ASSIGN 271

@@ -18,6 +18,15 @@ using namespace expr;
 #define YY_NO_LEAKS 1
 #define YYDESTRUCT_DECL() yydestruct(const char *, int psymb, YYSTYPE *val)
 
+// The semantic values and the stack type have names of their own: the program holds three
+// parsers, and each would otherwise define a global YYSTYPE or YYSTACKDATA of another layout.
+union ExprGrammarValue {
+    ExprValue *value;
+    ArgumentChain arguments;
+};
+#define YYSTYPE ExprGrammarValue
+#define YYSTACKDATA ExprGrammarStack
+
 // The rule and token names are kept for the parser traces (expr_trace.h), which this grammar
 // prints itself in its own format; the generated parser must then not read YYDEBUG itself.
 #define YYDEBUG 1
@@ -77,11 +86,6 @@ ExprValue *bracketed_slice(ExprValue *from, ExprValue *to)
 
 }  // namespace
 %}
-
-%union {
-    ExprValue *value;
-    ArgumentChain arguments;
-}
 
 %pure-parser
 

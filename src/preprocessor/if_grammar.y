@@ -14,6 +14,8 @@
 #define YYMAXDEPTH 150
 #define YYINITSTACKSIZE 150
 #define YY_NO_LEAKS 1
+// The stack type has a name of its own beside the other parsers' (see if_lexer.h for the values).
+#define YYSTACKDATA IfGrammarStack
 
 namespace {
 
