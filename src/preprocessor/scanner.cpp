@@ -9,6 +9,7 @@
 #include "preprocessor/directives.h"
 #include "preprocessor/expansion.h"
 #include "preprocessor/macros.h"
+#include "support/char_set.h"
 #include "support/memory.h"
 
 #include <cstring>
@@ -343,7 +344,10 @@ bool Scanner::resumesAnalysis(const char *hash, const char *end) const
 // The rest of a // comment that reached the end of a level: skipped up to the next newline.
 void Scanner::skipLineComment()
 {
+    static constexpr CharSet stops("\n\\");
     for (;;) {
+        while (*p_ != '\0' && !stops.contains(*p_))
+            ++p_;
         const char c = *p_;
         if (c == '\n') {
             if (atMacroLevel() && p_[1] != '\n' && p_[1] != '\0') {
@@ -603,7 +607,11 @@ void Scanner::blockComment()
     const int startLine = level_line_for_message(level_);
     if (ansi)
         put_char(output_, ' ');
+    // Only the end of the comment, line ends and splices matter.
+    static constexpr CharSet stops("*\n\\");
     for (;;) {
+        while (*p_ != '\0' && !stops.contains(*p_))
+            ++p_;
         const char c = *p_;
         if (c == '\0') {
             pp_report(MSG_WARNING, startLine, "UNTERCOMM", QString());
