@@ -5,6 +5,7 @@
 #include "diagnostics/reporter.h"
 #include "preprocessor/expansion.h"
 #include "preprocessor/macros.h"
+#include "support/char_set.h"
 #include "support/memory.h"
 #include "support/text_table.h"
 
@@ -138,8 +139,9 @@ char *past_splices(char *p, const char *end, int *lines)
 // A /* */ comment whose * is at p; returns the position after it (or the end).
 char *skip_block_comment(char *p, char *end, PpBuffer *level)
 {
+    static constexpr CharSet stops("\n*");
     ++p;
-    while (p < end) {
+    while ((p = stops.find_in(p, end)) < end) {
         if (*p == '\n') {
             ++level->line;
             ++p;
@@ -161,7 +163,8 @@ char *skip_block_comment(char *p, char *end, PpBuffer *level)
 // A // comment: up to (not including) the newline that ends it; splices continue it.
 char *skip_line_comment(char *p, char *end, PpBuffer *level)
 {
-    while (p < end && *p != '\n') {
+    static constexpr CharSet stops("\n\\");
+    while ((p = stops.find_in(p, end)) < end && *p != '\n') {
         if (int n = splice_length(p, end)) {
             ++level->line;
             p += n;
@@ -177,9 +180,12 @@ char *skip_line_comment(char *p, char *end, PpBuffer *level)
 // literal ends silently there); the end of the text inside a literal reports UNTERSTRI.
 char *skip_literal(char *p, char *end, PpBuffer *level)
 {
+    static constexpr CharSet string_stops("\"\\\n");
+    static constexpr CharSet character_stops("'\\\n");
     char quote = *p++;
+    const CharSet &stops = quote == '"' ? string_stops : character_stops;
     int32_t startLine = level->line;
-    while (p < end) {
+    while ((p = stops.find_in(p, end)) < end) {
         char c = *p;
         if (c == quote)
             return p + 1;
@@ -346,7 +352,9 @@ void skip_group(PpBuffer *level, int any)
                 return;
             }
         } else {
-            ++p;
+            // Within a line only its end, splices, comments and literals matter.
+            static constexpr CharSet stops("\n\\/\"'");
+            p = stops.find_in(p + 1, end);
             lineStart = false;
         }
     }
