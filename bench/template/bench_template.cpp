@@ -1,8 +1,9 @@
 // Template-run benchmark: generates a tested file of N and of 4N functions, with a header of many
 // declarations, whose bodies use many globals and call many functions that nothing declares;
-// runs the built tool on each (a fresh process per run, the best of five) and, on the same files,
-// gcc -fsyntax-only. Prints both times of each, the ratio of the two template runs (a linear run
-// gives about 4) and the peak resident memory of the 4N run.
+// runs the built tool on each (a fresh process per run, the best of five rounds that each run
+// every command once) and, on the same files, gcc -fsyntax-only. Prints both times of each, the
+// ratio of the two template runs (a linear run gives about 4) and the peak resident memory of the
+// 4N run.
 //
 //   bench_template <tool> <data directory> [N]     (default N 5000)
 // Wall and CPU times are both shown: on a shared machine the CPU time is the steadier figure.
@@ -97,16 +98,12 @@ Run run(const std::vector<std::string> &arguments, const std::string &directory)
     return {seconds, cpu, usage.ru_maxrss};
 }
 
-Run best_of_five(const std::vector<std::string> &arguments, const std::string &directory)
+// Keeps the best time of each command over the rounds, and its largest peak.
+void keep_best(Run &best, const Run &r)
 {
-    Run best{1e30, 1e30, 0};
-    for (int i = 0; i < 5; ++i) {
-        const Run r = run(arguments, directory);
-        best.seconds = std::min(best.seconds, r.seconds);
-        best.cpuSeconds = std::min(best.cpuSeconds, r.cpuSeconds);
-        best.peakKilobytes = std::max(best.peakKilobytes, r.peakKilobytes);
-    }
-    return best;
+    best.seconds = std::min(best.seconds, r.seconds);
+    best.cpuSeconds = std::min(best.cpuSeconds, r.cpuSeconds);
+    best.peakKilobytes = std::max(best.peakKilobytes, r.peakKilobytes);
 }
 
 }  // namespace
@@ -131,21 +128,29 @@ int main(int argc, char **argv)
     char pattern[] = "/tmp/zv-bench-template-XXXXXX";
     const std::string directory = mkdtemp(pattern);
 
-    Run ours[2];
-    Run gcc[2];
+    Run ours[2] = {{1e30, 1e30, 0}, {1e30, 1e30, 0}};
+    Run gcc[2] = {{1e30, 1e30, 0}, {1e30, 1e30, 0}};
     const int sizes[2] = {n, 4 * n};
+    std::string dirs[2];
     for (int s = 0; s < 2; ++s) {
-        const std::string dir = directory + "/n" + std::to_string(sizes[s]);
-        std::system(("mkdir -p " + dir).c_str());
-        write_header(dir + "/bench.h", sizes[s]);
-        write_tested(dir + "/bench.c", sizes[s]);
-        ours[s] = best_of_five({tool, "bench.c", "bench.ptu"}, dir);
-        gcc[s] = best_of_five({"gcc", "-fsyntax-only", "-Wno-implicit-function-declaration", "bench.c"}, dir);
+        dirs[s] = directory + "/n" + std::to_string(sizes[s]);
+        std::system(("mkdir -p " + dirs[s]).c_str());
+        write_header(dirs[s] + "/bench.h", sizes[s]);
+        write_tested(dirs[s] + "/bench.c", sizes[s]);
+    }
+    // Five rounds, each running every command once, so that a machine whose speed drifts over
+    // the minutes weighs on both sizes alike.
+    for (int round = 0; round < 5; ++round) {
+        for (int s = 0; s < 2; ++s) {
+            keep_best(ours[s], run({tool, "bench.c", "bench.ptu"}, dirs[s]));
+            keep_best(gcc[s], run({"gcc", "-fsyntax-only", "-Wno-implicit-function-declaration", "bench.c"}, dirs[s]));
+        }
+    }
+    for (int s = 0; s < 2; ++s)
         std::printf("%7d functions: template %7.3f s wall %7.3f s cpu (peak %ld KB)   gcc -fsyntax-only %7.3f s wall "
                     "%7.3f s cpu\n",
                     sizes[s], ours[s].seconds, ours[s].cpuSeconds, ours[s].peakKilobytes, gcc[s].seconds,
                     gcc[s].cpuSeconds);
-    }
     std::printf("ratio 4N/N (target at most 4.2): template %.2f wall, %.2f cpu; gcc %.2f wall, %.2f cpu\n",
                 ours[1].seconds / ours[0].seconds, ours[1].cpuSeconds / ours[0].cpuSeconds,
                 gcc[1].seconds / gcc[0].seconds, gcc[1].cpuSeconds / gcc[0].cpuSeconds);
