@@ -613,10 +613,8 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
     const CharSet &stops = collecting ? nested_collecting_stops : nested_stops;
     const char *p = cursor;
     for (;;) {
-        if (!closers.empty()) {
-            while (*p != '\0' && !stops.contains(*p))
-                ++p;
-        }
+        if (!closers.empty())
+            p = stops.find_in(p);
         const char c = *p;
         if (c == '\0')
             return nullptr;

@@ -467,8 +467,7 @@ char track_code_depth(const std::string &line)
                 --code_depth;
             // c and the plain characters after it: the last of them that is no blank counts.
             static constexpr CharSet structure("/\"'{}()");
-            const std::size_t runEnd =
-                static_cast<std::size_t>(structure.find_in(line.data() + i + 1, line.data() + line.size()) - line.data());
+            const std::size_t runEnd = structure.find_in(line, i + 1);
             for (std::size_t j = runEnd; j > i; --j) {
                 if (!below_33(line[j - 1])) {
                     last = line[j - 1];
@@ -686,14 +685,11 @@ int read_source_line(std::string &line, RawReader &reader)
     static constexpr CharSet code_stops("\"'/*");
     static constexpr CharSet comment_stops("*#");
     const std::size_t size = line.size();
-    const auto next_of = [&](std::size_t i, const CharSet &stops) {
-        return static_cast<std::size_t>(stops.find_in(line.data() + i, line.data() + size) - line.data());
-    };
     char quote = 0;
     std::size_t i = 0;
     while (i < size) {
         if (comment_state == 0 && quote != 0) {
-            i = next_of(i, quote == '"' ? string_stops : character_stops);
+            i = (quote == '"' ? string_stops : character_stops).find_in(line, i);
             if (i < size && line[i] == quote)
                 quote = 0;
             else
@@ -701,7 +697,7 @@ int read_source_line(std::string &line, RawReader &reader)
             ++i;
             continue;
         }
-        i = next_of(i, comment_state == 0 ? code_stops : comment_stops);
+        i = (comment_state == 0 ? code_stops : comment_stops).find_in(line, i);
         if (i == size)
             break;
         const char c = line[i];

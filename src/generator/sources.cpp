@@ -78,7 +78,7 @@ std::string block_level_externs(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         if (depth != 1) {
-            i = static_cast<std::size_t>(structure.find_in(text.data() + i, text.data() + text.size()) - text.data());
+            i = structure.find_in(text, i);
             if (i == text.size())
                 break;
         }

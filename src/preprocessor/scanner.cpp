@@ -346,8 +346,7 @@ void Scanner::skipLineComment()
 {
     static constexpr CharSet stops("\n\\");
     for (;;) {
-        while (*p_ != '\0' && !stops.contains(*p_))
-            ++p_;
+        p_ = stops.find_in(p_);
         const char c = *p_;
         if (c == '\n') {
             if (atMacroLevel() && p_[1] != '\n' && p_[1] != '\0') {
@@ -610,8 +609,7 @@ void Scanner::blockComment()
     // Only the end of the comment, line ends and splices matter.
     static constexpr CharSet stops("*\n\\");
     for (;;) {
-        while (*p_ != '\0' && !stops.contains(*p_))
-            ++p_;
+        p_ = stops.find_in(p_);
         const char c = *p_;
         if (c == '\0') {
             pp_report(MSG_WARNING, startLine, "UNTERCOMM", QString());

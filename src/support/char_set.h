@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 class CharSet {
 public:
@@ -21,6 +22,21 @@ public:
         while (p < end && !contains(*p))
             ++p;
         return p;
+    }
+
+    // The first position from p that holds a member or the terminating NUL.
+    template <typename Char>
+    Char *find_in(Char *p) const
+    {
+        while (*p != '\0' && !contains(*p))
+            ++p;
+        return p;
+    }
+
+    // The index of the first member of `text` at or after `from`, or the text's size.
+    std::size_t find_in(std::string_view text, std::size_t from) const
+    {
+        return static_cast<std::size_t>(find_in(text.data() + from, text.data() + text.size()) - text.data());
     }
 
 private:
