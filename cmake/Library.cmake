@@ -1,20 +1,12 @@
 # One static library per source folder, made of every .cpp and .y in it.
-#   zv_add_library(<name> [DEPENDS <libraries>...] [EXCLUDE <stems>...] [ONLY <stems>...])
-# EXCLUDE leaves the named sources (file names without extension) to another library of the same
-# folder; ONLY takes just the named ones. A library without sources yet is an interface library,
-# so that dependants link all the same.
+#   zv_add_library(<name> [DEPENDS <libraries>...])
+# A library without sources yet is an interface library, so that dependants link all the same.
 function(zv_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB candidates CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.y)
   set(sources "")
   foreach(file ${candidates})
     get_filename_component(stem ${file} NAME_WE)
-    if(ARG_ONLY AND NOT stem IN_LIST ARG_ONLY)
-      continue()
-    endif()
-    if(stem IN_LIST ARG_EXCLUDE)
-      continue()
-    endif()
     if(file MATCHES "\\.y$")
       add_byacc_grammar(sources ${file} ${stem}_)
     else()

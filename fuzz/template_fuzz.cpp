@@ -2,14 +2,14 @@
 // and the run writes fuzz.ptu beside it, with the default options.
 #include "fuzz_support.h"
 
-#include "declarations/name_uses.h"
+#include "generator/name_uses.h"
 #include "declarations/symbol_table.h"
 #include "generator/generate.h"
 #include "generator/header.h"
 #include "generator/include_copy.h"
 #include "generator/settings.h"
 #include "generator/sources.h"
-#include "preprocessor/deep_stack.h"
+#include "support/deep_stack.h"
 #include "preprocessor/pp_state.h"
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 //
 //   bench_images [size]      (default 100000)
 #include "declarations/declarations.h"
-#include "declarations/images.h"
+#include "texts/images.h"
 #include "declarations/symbol_table.h"
 #include "preprocessor/pp_state.h"
 #include "support/text_table.h"

@@ -6,7 +6,7 @@
 //
 //   bench_listing [size]      (default 50000)
 #include "declarations/declarations.h"
-#include "declarations/listing.h"
+#include "texts/listing.h"
 #include "declarations/symbol_table.h"
 #include "preprocessor/pp_state.h"
 #include "support/text_table.h"

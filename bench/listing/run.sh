@@ -5,9 +5,9 @@ set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZV_BENCH_BUILD:-$root/build-bench-listing}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target zv_declaration_texts -j4 >/dev/null
+cmake --build "$build" --target zv_texts -j4 >/dev/null
 g++ -std=c++17 -O2 -fPIC -I"$root/src" "$root/bench/listing/bench_listing.cpp" \
-    "$build/src/declarations/libzv_declaration_texts.a" "$build/src/expressions/libzv_expressions.a" \
+    "$build/src/texts/libzv_texts.a" "$build/src/expressions/libzv_expressions.a" \
     "$build/src/declarations/libzv_declarations.a" "$build/src/preprocessor/libzv_preprocessor.a" \
     "$build/src/bigint/libzv_bigint.a" "$build/src/support/libzv_support.a" \
     "$build/src/diagnostics/libzv_diagnostics.a" $(pkg-config --cflags --libs Qt5Core) -lpthread \

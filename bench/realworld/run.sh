@@ -36,7 +36,7 @@ node-zopfli 2.1.4 | zopfli/src/zopfli | blocksplitter.c cache.c deflate.c gzip_c
 
 mkdir -p "$work"
 libraries=
-for library in declarations/libzv_declaration_texts expressions/libzv_expressions declarations/libzv_declarations \
+for library in texts/libzv_texts expressions/libzv_expressions declarations/libzv_declarations \
                preprocessor/libzv_preprocessor bigint/libzv_bigint support/libzv_support diagnostics/libzv_diagnostics; do
     [ ! -f "$build/src/$library.a" ] || libraries="$libraries $build/src/$library.a"
 done

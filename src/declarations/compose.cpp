@@ -4,7 +4,7 @@
 #include "declarations/compose.h"
 
 #include "diagnostics/reporter.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/preprocessor.h"
 #include "support/text_table.h"
 

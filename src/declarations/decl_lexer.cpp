@@ -4,7 +4,7 @@
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "diagnostics/reporter.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/preprocessor.h"
 #include "support/char_set.h"
 #include "support/memory.h"

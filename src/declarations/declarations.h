@@ -4,7 +4,7 @@
 
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,7 +5,7 @@
 #include "declarations/flat_map.h"
 
 #include "diagnostics/reporter.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "support/text_table.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "generator/generate.h"
 #include "generator/settings.h"
 #include "generator/sources.h"
-#include "preprocessor/deep_stack.h"
+#include "support/deep_stack.h"
 #include "preprocessor/pp_state.h"
 #include "support/memory.h"
 

@@ -1,6 +1,6 @@
 #include "driver/options.h"
 
-#include "diagnostics/file_names.h"
+#include "support/file_names.h"
 #include "diagnostics/reporter.h"
 #include "generator/settings.h"
 #include "preprocessor/pp_state.h"

@@ -6,7 +6,7 @@
 #include "declarations/decl_lexer.h"
 #include "declarations/declarations.h"
 #include "diagnostics/reporter.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"
 #include "support/memory.h"

@@ -5,7 +5,7 @@
 
 #include "declarations/declarations.h"
 #include "diagnostics/reporter.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/preprocessor.h"
 
 #include <QCoreApplication>

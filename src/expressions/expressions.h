@@ -6,7 +6,7 @@
 #include "bigint/pint.h"
 #include "bigint/real.h"
 #include "declarations/types.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 #include "expressions/expr_internal.h"
 
 #include "diagnostics/reporter.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "support/memory.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "declarations/declarations.h"
 #include "declarations/symbol_table.h"
 #include "diagnostics/reporter.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/preprocessor.h"
 #include "support/memory.h"
 #include "support/text_table.h"

@@ -1,7 +1,7 @@
 #include "generator/environments.h"
 
-#include "declarations/images.h"
-#include "declarations/name_uses.h"
+#include "texts/images.h"
+#include "generator/name_uses.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "generator/header.h"

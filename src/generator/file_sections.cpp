@@ -3,8 +3,8 @@
 // DEFINE STUB blocks of the simulated files.
 #include "generator/environments.h"
 
-#include "declarations/images.h"
-#include "declarations/name_uses.h"
+#include "texts/images.h"
+#include "generator/name_uses.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "generator/header.h"

@@ -1,9 +1,9 @@
 #include "generator/generate.h"
 
-#include "declarations/name_uses.h"
+#include "generator/name_uses.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
-#include "diagnostics/file_names.h"
+#include "support/file_names.h"
 #include "diagnostics/reporter.h"
 #include "generator/environments.h"
 #include "generator/header.h"
@@ -12,7 +12,7 @@
 #include "generator/services.h"
 #include "generator/settings.h"
 #include "generator/sources.h"
-#include "preprocessor/deep_stack.h"
+#include "support/deep_stack.h"
 #include "preprocessor/preprocessor.h"
 
 #include <sys/stat.h>

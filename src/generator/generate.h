@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+struct ExprValue;
 
 // The whole template run for the command-line echo `commandLine`.
 void generate_template(const std::string &commandLine);
@@ -17,3 +20,7 @@ void finish_template(const std::string &commandLine);
 
 // The -SYMBTAB listing of the environment table (symbol_listing.cpp).
 void make_symbol_listing(const std::string &commandLine);
+
+// The identifier elements of a parsed list of service names, in order (none for null and for the
+// empty form; a lone identifier names one service).
+std::vector<const char *> service_names(const ExprValue *services);

@@ -1,6 +1,6 @@
 #include "generator/services.h"
 
-#include "declarations/images.h"
+#include "texts/images.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "generator/environments.h"

@@ -5,7 +5,7 @@
 #include "diagnostics/reporter.h"
 #include "generator/output.h"
 #include "generator/settings.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/preprocessor.h"
 #include "support/char_set.h"
 #include "support/memory.h"

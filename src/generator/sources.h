@@ -3,7 +3,7 @@
 // table, the backup of the generated file, and the preprocess-only work path.
 #pragma once
 
-#include "diagnostics/file_names.h"
+#include "support/file_names.h"
 #include "preprocessor/macros.h"
 
 #include <string>

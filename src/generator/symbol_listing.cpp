@@ -2,7 +2,7 @@
 // it, and the listing of the environment table is written to the listing file.
 #include "generator/generate.h"
 
-#include "declarations/listing.h"
+#include "texts/listing.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "diagnostics/reporter.h"
@@ -15,6 +15,7 @@
 #include "preprocessor/preprocessor.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,20 @@ std::string tested_services(const SymbolTable *table, const std::string &testedF
 
 }  // namespace
 
+std::vector<const char *> service_names(const ExprValue *services)
+{
+    std::vector<const char *> names;
+    if (!services)
+        return names;
+    if (services->kind == EXPR_IDENTIFIER && services->name)
+        names.push_back(services->name);
+    if (services->kind == EXPR_LIST)
+        for (const ExprValue *element : services->elements)
+            if (element && element->kind == EXPR_IDENTIFIER && element->name)
+                names.push_back(element->name);
+    return names;
+}
+
 void make_symbol_listing(const std::string &commandLine)
 {
     std::string tested = settings.tested_file;
@@ -49,7 +64,7 @@ void make_symbol_listing(const std::string &commandLine)
     const std::string &name = settings.symbtab_file;
     std::FILE *stream = nullptr;
     if (open_output_file(name, OUTPUT_WRITE, &stream)) {
-        write_symbol_listing(stream, name, environment_tables().table, services, TOOL_TITLE, TOOL_VERSION,
+        write_symbol_listing(stream, name, environment_tables().table, service_names(services), TOOL_TITLE, TOOL_VERSION,
                              commandLine.c_str(), date.c_str(), write_line);
         close_output_file(name, stream);
     }

@@ -3,7 +3,7 @@
 #include "preprocessor/pp_state.h"
 
 #include "diagnostics/reporter.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/macros.h"
 #include "support/memory.h"
 

@@ -4,7 +4,7 @@
 
 #include "diagnostics/reporter.h"
 #include "preprocessor/conditionals.h"
-#include "preprocessor/deep_stack.h"
+#include "support/deep_stack.h"
 #include "preprocessor/macros.h"
 #include "support/memory.h"
 #include "support/text_table.h"

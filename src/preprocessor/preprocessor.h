@@ -1,7 +1,7 @@
 // Entry points of the preprocessor and the settings it shares with the declaration analyser.
 #pragma once
 
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/pp_state.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "declarations/decl_lexer.h"
 #include "declarations/decl_tokens.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/preprocessor.h"
 
 #include <cstdlib>

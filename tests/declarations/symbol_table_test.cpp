@@ -2,7 +2,7 @@
 
 #include "declarations/compose.h"
 #include "diagnostics/reporter.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "support/text_table.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "diagnostics/catalogue.h"
 #include "diagnostics/reporter.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/macros.h"
 #include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"

@@ -2,7 +2,7 @@
 // count checks, stringizing, charizing, pasting, variadic forms, the predefined names,
 // disabling during rescanning, and the limits.
 #include "preprocessor/expansion.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/macros.h"
 #include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"

@@ -1,7 +1,7 @@
 // parse_if_expression on already expanded texts: values, the unsigned flag rules, sizeof, the
 // lexer's numbers and character constants, and the messages of bad expressions.
 #include "preprocessor/conditionals.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/macros.h"
 #include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"

@@ -1,7 +1,7 @@
 // The macro table and stored definitions: #define and #undef with their messages, body
 // translation (references, marks, ANSI and K&R forms), redefinition, the -DEFINE options and
 // the generator's entry points.
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/macros.h"
 #include "preprocessor/pp_state.h"
 

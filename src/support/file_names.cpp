@@ -1,6 +1,6 @@
 // File-name variables and the few path operations the tool needs.
 
-#include "diagnostics/file_names.h"
+#include "support/file_names.h"
 
 #include "diagnostics/reporter.h"
 

@@ -1,6 +1,6 @@
-#include "decl_parse_support.h"
+#include "declarations/decl_parse_support.h"
 
-#include "declarations/listing.h"
+#include "texts/listing.h"
 #include "expressions/expressions.h"
 #include "preprocessor/preprocessor.h"
 
@@ -310,35 +310,6 @@ TEST_F(Listing, ServicesAreListedInTheOrderOfTheList)
     const std::string first = section_title("Variables for first's service") + var_line("s1", "structure {\n\tq  integer;\n}") +
                               var_line("a1", "integer\n");  // the walk's order
     EXPECT_EQ(text, section_title("Global variables") + var_line("total", "integer\n") + second + first);
-}
-
-TEST_F(Listing, ServiceNamesAreTheIdentifiersOfTheParsedList)
-{
-    struct Case {
-        const char *list;
-        std::vector<std::string> names;
-    };
-    const Case cases[] = {
-        {"{add,reset,get}", {"add", "reset", "get"}},
-        {"{only}", {"only"}},
-        {"", {}},
-        {"lone", {"lone"}},
-        {"{f, 1, \"text\", g}", {"f", "g"}},
-    };
-    for (const Case &c : cases) {
-        ExprValue *list = parse_expression(c.list, "", 0, record_message);
-        std::vector<std::string> names;
-        for (const char *name : service_names(list))
-            names.push_back(name);
-        EXPECT_EQ(names, c.names) << c.list;
-        release_expression(list);
-    }
-    parse("int x;", "get");
-    ExprValue *list = parse_expression("{get}", "", 0, record_message);
-    written().clear();
-    write_symbol_listing(nullptr, "l", &table, list, "T", "V", "C", "D", collect_line);
-    EXPECT_NE(written().find("Variables for get's service"), std::string::npos);
-    release_expression(list);
 }
 
 TEST_F(Listing, LocalFunctionsAreRefused)

@@ -1,5 +1,5 @@
 // The analysers' single message path and the lexer contexts.
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 
 #include "diagnostics/reporter.h"
 #include "support/memory.h"

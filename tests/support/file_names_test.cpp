@@ -1,4 +1,4 @@
-#include "diagnostics/file_names.h"
+#include "support/file_names.h"
 
 #include "diagnostics/catalogue.h"
 #include "diagnostics/reporter.h"

@@ -7,12 +7,12 @@
 // aggregate written inline and the parameters of function types recurse; an image that nests a
 // few hundred levels deep is made on a deep stack, and an aggregate already being written is only
 // named.
-#include "declarations/images.h"
+#include "texts/images.h"
 
 #include "declarations/symbol_table.h"
 #include "expressions/expressions.h"
-#include "preprocessor/deep_stack.h"
-#include "preprocessor/lex_context.h"
+#include "support/deep_stack.h"
+#include "support/lex_context.h"
 #include "preprocessor/pp_state.h"
 #include "support/text_table.h"
 

@@ -1,8 +1,8 @@
-#include "declarations/name_uses.h"
+#include "generator/name_uses.h"
 
 #include "declarations/declarations.h"
 #include "declarations/decl_lexer.h"
-#include "declarations/images.h"
+#include "texts/images.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "preprocessor/preprocessor.h"

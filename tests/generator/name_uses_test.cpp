@@ -1,9 +1,9 @@
 // The collection of the names that function bodies use, through the analyser's own seams: a
 // parse with collecting_names set records identifiers of bodies and initialisers, calls and the
 // functions defined.
-#include "decl_parse_support.h"
+#include "declarations/decl_parse_support.h"
 
-#include "declarations/name_uses.h"
+#include "generator/name_uses.h"
 #include "preprocessor/preprocessor.h"
 #include "support/memory.h"
 

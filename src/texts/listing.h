@@ -9,28 +9,18 @@
 
 struct SymbolTable;
 struct TypeNode;
-struct ExprValue;
 
 // How the listing writes one line: the text and a newline (a text holding line breaks gives
 // several lines). The generator hands in its write_line.
 using ListingLineWriter = void (*)(const std::string &name, std::FILE *stream, const std::string &text);
 
 // Writes the whole listing to `output`: the header, the global variables, the variables of each
-// service named by an identifier element of `services` (the parsed list "{f,g}"; null or empty for
-// none), the declared types. PROCIMBRI reports name `listingName` at line 0.
-void write_symbol_listing(std::FILE *output, const std::string &listingName, const SymbolTable *table,
-                          const ExprValue *services, const char *toolTitle, const char *versionText,
-                          const char *commandText, const char *dateText, ListingLineWriter writeLine);
-
-// The same with the service names already taken out of the list, in order.
+// service named in `services`, in order, the declared types. PROCIMBRI reports name `listingName`
+// at line 0.
 void write_symbol_listing(std::FILE *output, const std::string &listingName, const SymbolTable *table,
                           const std::vector<const char *> &services, const char *toolTitle,
                           const char *versionText, const char *commandText, const char *dateText,
                           ListingLineWriter writeLine);
-
-// The identifier elements of a parsed list of service names, in order (none for null and for the
-// empty form; a lone identifier names one service).
-std::vector<const char *> service_names(const ExprValue *services);
 
 // Turns `text` into comment-box lines 72 characters wide, in place: "/*", the text broken before
 // a line would pass 69 characters (continued after "/*" and two blanks), the last line padded

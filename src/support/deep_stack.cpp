@@ -1,7 +1,7 @@
 // Includes and macro arguments recurse through the scanner once per nested level: 2000 levels of
 // that need more than the usual 8 MB main stack (sanitizer builds make frames several times
 // larger). The scan therefore runs on a stack of its own, reserved but only touched as needed.
-#include "preprocessor/deep_stack.h"
+#include "support/deep_stack.h"
 
 #include <pthread.h>
 

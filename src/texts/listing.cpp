@@ -1,11 +1,11 @@
-#include "declarations/listing.h"
+#include "texts/listing.h"
 
-#include "declarations/images.h"
+#include "texts/images.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "diagnostics/reporter.h"
 #include "expressions/expressions.h"
-#include "preprocessor/lex_context.h"
+#include "support/lex_context.h"
 #include "preprocessor/preprocessor.h"
 
 #include <algorithm>
@@ -513,27 +513,4 @@ void write_symbol_listing(std::FILE *output, const std::string &listingName, con
     writer.globals(table);
     writer.services(table, services);
     writer.declared_types(table);
-}
-
-
-std::vector<const char *> service_names(const ExprValue *services)
-{
-    std::vector<const char *> names;
-    if (!services)
-        return names;
-    if (services->kind == EXPR_IDENTIFIER && services->name)
-        names.push_back(services->name);
-    if (services->kind == EXPR_LIST)
-        for (const ExprValue *element : services->elements)
-            if (element && element->kind == EXPR_IDENTIFIER && element->name)
-                names.push_back(element->name);
-    return names;
-}
-
-void write_symbol_listing(std::FILE *output, const std::string &listingName, const SymbolTable *table,
-                          const ExprValue *services, const char *toolTitle, const char *versionText,
-                          const char *commandText, const char *dateText, ListingLineWriter writeLine)
-{
-    write_symbol_listing(output, listingName, table, service_names(services), toolTitle, versionText, commandText,
-                         dateText, writeLine);
 }

@@ -1,8 +1,8 @@
-#include "declarations/images.h"
+#include "texts/images.h"
 
-#include "decl_parse_support.h"
+#include "declarations/decl_parse_support.h"
 
-#include "preprocessor/deep_stack.h"
+#include "support/deep_stack.h"
 #include "preprocessor/pp_state.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,43 @@
+cmake_minimum_required(VERSION 3.16)
+# Fails when a file of src/<folder> includes "<other>/..." where <other> is a folder listed after
+# <folder> in LAYERS (the order of the top CMakeLists.txt, lowest first).
+#   cmake -DSOURCE_ROOT=<src> -DLAYERS=<a;b;c> -P layers_check.cmake
+if(NOT SOURCE_ROOT OR NOT LAYERS)
+  message(FATAL_ERROR "usage: cmake -DSOURCE_ROOT=<src> -DLAYERS=<layers> -P layers_check.cmake")
+endif()
+
+get_filename_component(SOURCE_ROOT ${SOURCE_ROOT} ABSOLUTE)
+set(violations 0)
+foreach(folder ${LAYERS})
+  list(FIND LAYERS ${folder} own_rank)
+  file(GLOB_RECURSE files ${SOURCE_ROOT}/${folder}/*.h ${SOURCE_ROOT}/${folder}/*.cpp ${SOURCE_ROOT}/${folder}/*.y)
+  foreach(file ${files})
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*" "\\1" used "${line}")
+      list(FIND LAYERS ${used} used_rank)
+      if(used_rank GREATER own_rank)
+        file(RELATIVE_PATH shown ${SOURCE_ROOT} ${file})
+        message(SEND_ERROR "${shown} includes ${used}/, a layer above ${folder}/")
+        math(EXPR violations "${violations} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# A folder of src/ that is not in the order has no place in it.
+file(GLOB entries LIST_DIRECTORIES true ${SOURCE_ROOT}/*)
+foreach(entry ${entries})
+  if(IS_DIRECTORY ${entry})
+    get_filename_component(name ${entry} NAME)
+    if(NOT name IN_LIST LAYERS)
+      message(SEND_ERROR "src/${name}/ is not in the layer order")
+      math(EXPR violations "${violations} + 1")
+    endif()
+  endif()
+endforeach()
+
+if(violations GREATER 0)
+  message(FATAL_ERROR "${violations} layer violation(s)")
+endif()
+message(STATUS "layers: ${LAYERS}")
