@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <string>
 #include <sys/stat.h>
 
 PragmaAlias *pragma_aliases = nullptr;
@@ -60,6 +59,33 @@ std::FILE *open_source(const char *path)
     if (stat(path, &status) != 0 || S_ISDIR(status.st_mode))
         return nullptr;
     return std::fopen(path, "r");
+}
+
+// The paths that includes tried since the search list was built, with the prepared text of those
+// that were found: a header is looked for and read once per run, however many includes and
+// analyses ask for it.
+struct SourceFile {
+    bool found;
+    std::string text;
+};
+std::unordered_map<std::string, SourceFile> source_files;
+
+const SourceFile &source_file(const std::string &path)
+{
+    auto known = source_files.find(path);
+    if (known != source_files.end())
+        return known->second;
+    SourceFile file{false, {}};
+    if (std::FILE *stream = open_source(path.c_str())) {
+        int length = 0;
+        char *text = read_whole_stream(stream, &length);
+        std::fclose(stream);
+        prepare_source_text(text, &length);
+        file.found = true;
+        file.text.assign(text, static_cast<std::size_t>(length));
+        xrelease(text);
+    }
+    return source_files.emplace(path, std::move(file)).first->second;
 }
 
 // The operand [start, end), trimmed, is a quoted or bracketed non-empty name.
@@ -115,21 +141,21 @@ void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBu
             including = add_file_directory(named->name);
     }
 
-    std::FILE *stream = open_source(name);
     std::string path = name;
+    const SourceFile *file = &source_file(path);
     SearchDir *supplier = start;
-    if (stream == nullptr) {
+    if (!file->found) {
         for (SearchDir *entry = start; entry != nullptr; entry = entry->next) {
             path = entry->directory != nullptr ? std::string(entry->directory) + "/" + name : std::string(name);
-            stream = open_source(path.c_str());
-            if (stream != nullptr) {
+            file = &source_file(path);
+            if (file->found) {
                 supplier = entry;
                 break;
             }
         }
     }
-    if (stream != nullptr) {
-        read_source_file(stream, path.c_str(), output, supplier);
+    if (file->found) {
+        read_source_copy(file->text, path.c_str(), output, supplier);
     } else if (prepro_only_run) {
         pp_report_cstr(MSG_WARNING, 0, "FILNOTANA", name);
     } else {
@@ -366,6 +392,11 @@ int target_type_index(const std::string &name)
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+void forget_source_files()
+{
+    source_files.clear();
+}
 
 void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
 {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct HashNode;  // macro table node (macros.h)
 struct IfFrame;   // open conditional (conditionals.h)
@@ -162,6 +163,13 @@ extern const DirectiveEntry directive_table[];
 // Reads a whole file (stream may be null: an empty text) into a new file level and scans it into
 // `output`, with line markers on entry and on return. The stream is closed.
 void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, SearchDir *searchEntry);
+// The same with a copy of `content`, a file's text read and prepared before.
+void read_source_copy(const std::string &content, const char *path, PpBuffer *output, SearchDir *searchEntry);
+// Reads the stream whole, up to end of file or to the first NUL byte, into a new block with room
+// for a final newline and a NUL. *length receives the text's length.
+char *read_whole_stream(std::FILE *stream, int *length);
+// Converts trigraphs and digraphs in a text read by read_whole_stream and ends its last line.
+void prepare_source_text(char *text, int *length);
 // In-place conversions over [text, text + length); each line keeps its length (padding blanks
 // before the line end).
 void replace_trigraphs(char *text, int length);

@@ -12,10 +12,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace {
-
-// Reads the stream whole, up to end of file or to the first NUL byte, into a new block with room
-// for a final newline and a NUL. *length receives the text's length.
 char *read_whole_stream(std::FILE *stream, int *length)
 {
     struct stat status {};
@@ -47,6 +43,8 @@ char *read_whole_stream(std::FILE *stream, int *length)
     *length = static_cast<int>(used);
     return text;
 }
+
+namespace {
 
 inline bool physical_line_end(char c) { return c == '\n' || c == '\r'; }
 
@@ -331,7 +329,21 @@ void replace_digraphs(char *text, int length)
     replace_digraphs(text, length, context);
 }
 
-void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, SearchDir *searchEntry)
+void prepare_source_text(char *text, int *length)
+{
+    replace_trigraphs(text, *length);
+    replace_digraphs(text, *length);
+    if (*length > 0 && text[*length - 1] != '\n') {
+        text[(*length)++] = '\n';
+        text[*length] = '\0';
+    }
+}
+
+namespace {
+
+// Scans `text`, a prepared block of `length` characters, as the file `path` into a new file level;
+// the level releases the block.
+void scan_source_text(char *text, int length, const char *path, PpBuffer *output, SearchDir *searchEntry)
 {
     PpBuffer *level = push_level();  // NBRECURSI above 1998 levels
     level->name = intern_text(path);
@@ -341,21 +353,6 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
     level->kind = LEVEL_FILE;
     level->conditionalMark = if_stack;
     level->searchEntry = searchEntry;
-
-    int length = 0;
-    char *text;
-    if (stream != nullptr) {
-        text = read_whole_stream(stream, &length);
-        std::fclose(stream);
-    } else {
-        text = static_cast<char *>(xcalloc(8192, 1));
-    }
-    replace_trigraphs(text, length);
-    replace_digraphs(text, length);
-    if (length > 0 && text[length - 1] != '\n') {
-        text[length++] = '\n';
-        text[length] = '\0';
-    }
     level->text = text;
     level->position = text;
     level->length = length;
@@ -366,6 +363,29 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
     pop_level();
     if (input_depth >= 0)
         emit_line_marker(current_level(), output, 0);
+}
+
+}  // namespace
+
+void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, SearchDir *searchEntry)
+{
+    int length = 0;
+    char *text;
+    if (stream != nullptr) {
+        text = read_whole_stream(stream, &length);
+        std::fclose(stream);
+    } else {
+        text = static_cast<char *>(xcalloc(8192, 1));
+    }
+    prepare_source_text(text, &length);
+    scan_source_text(text, length, path, output, searchEntry);
+}
+
+void read_source_copy(const std::string &content, const char *path, PpBuffer *output, SearchDir *searchEntry)
+{
+    char *text = static_cast<char *>(xmalloc(content.size() + 1));
+    std::memcpy(text, content.c_str(), content.size() + 1);
+    scan_source_text(text, static_cast<int>(content.size()), path, output, searchEntry);
 }
 
 // ---------------------------------------------------------------------------------------------
