@@ -23,8 +23,13 @@ KINDS = ("template", "syntax", "prepro", "gcc-E")
 PAIRS = (("template", "syntax"), ("prepro", "gcc-E"))
 
 
-def measure(command, directory, environment):
-    """One run: (wall seconds, CPU seconds, peak resident KB, exit status)."""
+def measure(command, directory, environment, outputs):
+    """One run: (wall seconds, CPU seconds, peak resident KB, exit status). The outputs of the
+    previous run go first: the tool would keep a copy of a file it replaces."""
+    for output in outputs:
+        for path in (output, output + "_bck"):
+            if os.path.exists(path):
+                os.remove(path)
     start = time.perf_counter()
     with open(os.devnull, "wb") as null:
         process = subprocess.Popen(command, cwd=directory, env=environment, stdout=null, stderr=null)
@@ -51,6 +56,7 @@ def main():
     rounds = int(sys.argv[4])
     label = sys.argv[5] if len(sys.argv) > 5 else "all files"
     os.makedirs(work, exist_ok=True)
+    outputs = [os.path.join(work, name) for name in ("out.ptu", "out.i", "out.gcc.i")]
     pack = os.path.join(data, "targets", "host")
     environment = {"PATH": os.environ["PATH"], "LANG": "C", "QUORVODIR": data,
                    "TVLTGT": pack, "TVUTPDIR": pack}
@@ -69,7 +75,7 @@ def main():
     for _ in range(rounds):
         for index, (library, directory, file, includes, macros) in enumerate(files):
             for kind, command in commands(tool, work, directory, file, includes, macros).items():
-                runs[index][kind].append(measure(command, directory, environment))
+                runs[index][kind].append(measure(command, directory, environment, outputs))
 
     def median(index, kind, field):
         return statistics.median(run[field] for run in runs[index][kind])

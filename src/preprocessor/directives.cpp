@@ -66,23 +66,23 @@ std::FILE *open_source(const char *path)
 // analyses ask for it.
 struct SourceFile {
     bool found;
-    std::string text;
+    KeptSource source;
 };
 std::unordered_map<std::string, SourceFile> source_files;
 
-const SourceFile &source_file(const std::string &path)
+SourceFile &source_file(const std::string &path)
 {
     auto known = source_files.find(path);
     if (known != source_files.end())
         return known->second;
-    SourceFile file{false, {}};
+    SourceFile file{};
     if (std::FILE *stream = open_source(path.c_str())) {
         int length = 0;
         char *text = read_whole_stream(stream, &length);
         std::fclose(stream);
         prepare_source_text(text, &length);
         file.found = true;
-        file.text.assign(text, static_cast<std::size_t>(length));
+        file.source.text.assign(text, static_cast<std::size_t>(length));
         xrelease(text);
     }
     return source_files.emplace(path, std::move(file)).first->second;
@@ -142,7 +142,7 @@ void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBu
     }
 
     std::string path = name;
-    const SourceFile *file = &source_file(path);
+    SourceFile *file = &source_file(path);
     SearchDir *supplier = start;
     if (!file->found) {
         for (SearchDir *entry = start; entry != nullptr; entry = entry->next) {
@@ -155,7 +155,7 @@ void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBu
         }
     }
     if (file->found) {
-        read_source_copy(file->text, path.c_str(), output, supplier);
+        read_kept_source(file->source, path.c_str(), output, supplier);
     } else if (prepro_only_run) {
         pp_report_cstr(MSG_WARNING, 0, "FILNOTANA", name);
     } else {

@@ -343,7 +343,8 @@ namespace {
 
 // Scans `text`, a prepared block of `length` characters, as the file `path` into a new file level;
 // the level releases the block.
-void scan_source_text(char *text, int length, const char *path, PpBuffer *output, SearchDir *searchEntry)
+void scan_source_text(char *text, int length, const char *path, PpBuffer *output, SearchDir *searchEntry,
+                      KeptSource *source)
 {
     PpBuffer *level = push_level();  // NBRECURSI above 1998 levels
     level->name = intern_text(path);
@@ -357,6 +358,7 @@ void scan_source_text(char *text, int length, const char *path, PpBuffer *output
     level->position = text;
     level->length = length;
     level->release = text;
+    level->source = source;
 
     emit_line_marker(level, output, 0);
     scan_text(output, 0);
@@ -378,14 +380,14 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
         text = static_cast<char *>(xcalloc(8192, 1));
     }
     prepare_source_text(text, &length);
-    scan_source_text(text, length, path, output, searchEntry);
+    scan_source_text(text, length, path, output, searchEntry, nullptr);
 }
 
-void read_source_copy(const std::string &content, const char *path, PpBuffer *output, SearchDir *searchEntry)
+void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, SearchDir *searchEntry)
 {
-    char *text = static_cast<char *>(xmalloc(content.size() + 1));
-    std::memcpy(text, content.c_str(), content.size() + 1);
-    scan_source_text(text, static_cast<int>(content.size()), path, output, searchEntry);
+    char *text = static_cast<char *>(xmalloc(source.text.size() + 1));
+    std::memcpy(text, source.text.c_str(), source.text.size() + 1);
+    scan_source_text(text, static_cast<int>(source.text.size()), path, output, searchEntry, &source);
 }
 
 // ---------------------------------------------------------------------------------------------
