@@ -8,11 +8,14 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <dirent.h>
 #include <sys/stat.h>
 
 PragmaAlias *pragma_aliases = nullptr;
@@ -61,6 +64,47 @@ std::FILE *open_source(const char *path)
     return std::fopen(path, "r");
 }
 
+// The entries of the directories that includes looked in, listed once per run: a name that a
+// listed directory does not hold is not looked for with a system call of its own. A directory
+// that cannot be listed (missing, or not readable) is not listed: its names are looked for.
+struct DirectoryEntries {
+    bool listed = false;
+    std::unordered_set<std::string> names;  // entries that may be regular files
+};
+std::unordered_map<std::string, DirectoryEntries> directories;
+
+DirectoryEntries list_directory(const std::string &directory)
+{
+    DirectoryEntries entries;
+    DIR *stream = opendir(directory.c_str());
+    if (stream == nullptr) {
+        // A missing directory holds nothing; any other failure leaves the question to stat.
+        entries.listed = errno == ENOENT || errno == ENOTDIR;
+        return entries;
+    }
+    while (const dirent *entry = readdir(stream)) {
+        if (entry->d_type != DT_DIR)
+            entries.names.insert(entry->d_name);
+    }
+    closedir(stream);
+    entries.listed = true;
+    return entries;
+}
+
+// False when the listing of the directory of `path` shows that it names no regular file.
+bool may_be_a_file(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return true;
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    auto known = directories.find(directory);
+    if (known == directories.end())
+        known = directories.emplace(directory, list_directory(directory)).first;
+    return !known->second.listed || known->second.names.count(name) != 0;
+}
+
 // The paths that includes tried since the search list was built, with the prepared text of those
 // that were found: a header is looked for and read once per run, however many includes and
 // analyses ask for it.
@@ -76,7 +120,7 @@ SourceFile &source_file(const std::string &path)
     if (known != source_files.end())
         return known->second;
     SourceFile file{};
-    if (std::FILE *stream = open_source(path.c_str())) {
+    if (std::FILE *stream = may_be_a_file(path) ? open_source(path.c_str()) : nullptr) {
         int length = 0;
         char *text = read_whole_stream(stream, &length);
         std::fclose(stream);
@@ -396,6 +440,7 @@ int target_type_index(const std::string &name)
 void forget_source_files()
 {
     source_files.clear();
+    directories.clear();
 }
 
 void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)

@@ -219,6 +219,40 @@ TEST_F(DirectivesTest, AMissingHeaderIsLookedForAgainInANewRun)
     EXPECT_EQ(run("#include <late.h>\n", ""), included(path, "here\n"));
 }
 
+// The search looks into listings of its directories: entries of each kind are found, or not, as
+// when each name is looked for on its own.
+TEST_F(DirectivesTest, EntriesOfEveryKindInSearchedDirectories)
+{
+    ScratchDir dir;
+    dir.file("d/plain.h", "plain\n");
+    dir.file("d/sub/deep.h", "deep\n");
+    dir.file("d/folder.h/inside.h", "inside\n");
+    std::filesystem::create_symlink(dir.path() + "/d/plain.h", dir.path() + "/d/link.h");
+    std::filesystem::create_symlink(dir.path() + "/d/sub", dir.path() + "/d/linked");
+    std::filesystem::create_symlink(dir.path() + "/d/sub", dir.path() + "/d/dirlink.h");
+    with_includes({dir.path() + "/missing", dir.path() + "/d"});
+    prepro_only_run = 1;
+    struct Case {
+        const char *name;
+        const char *body;  // null: not found
+    } cases[] = {
+        {"plain.h", "plain\n"},         {"sub/deep.h", "deep\n"},  {"link.h", "plain\n"},
+        {"linked/deep.h", "deep\n"},    {"folder.h", nullptr},     {"dirlink.h", nullptr},
+        {"sub/../plain.h", "plain\n"},  {"none.h", nullptr},       {"sub/none.h", nullptr},
+    };
+    for (const Case &c : cases) {
+        captured_messages.clear();
+        pp_output.line = 0;
+        const std::string out = run(std::string("#include <") + c.name + ">\n", "");
+        if (c.body == nullptr) {
+            EXPECT_EQ(message_summary(), "FILNOTANA@0") << c.name;
+        } else {
+            EXPECT_EQ(out, included(dir.path() + "/d/" + c.name, c.body)) << c.name;
+            EXPECT_EQ(message_summary(), "") << c.name;
+        }
+    }
+}
+
 // A guarded header included again passes over its body in one step; its lines, markers and the
 // code after its end stay those of a full skip: that of a run where the guard is defined from the
 // start and the header is read for the first time.
