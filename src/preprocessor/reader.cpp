@@ -387,6 +387,7 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
 
 void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, SearchDir *searchEntry)
 {
+    note_file_read(path);
     char *text = static_cast<char *>(xmalloc(source.text.size() + 1));
     std::memcpy(text, source.text.c_str(), source.text.size() + 1);
     scan_source_text(text, static_cast<int>(source.text.size()), path, output, searchEntry, &source);
