@@ -10,6 +10,7 @@
 #include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"
 #include "support/char_set.h"
+#include "support/files_read.h"
 #include "support/memory.h"
 #include "support/text_table.h"
 
@@ -620,6 +621,7 @@ void scan_file(const std::string &name, bool collect)
     std::FILE *file = std::fopen(name.c_str(), "r");
     if (!file)
         return;
+    note_file_read(name.c_str());
     reset_comment_state();
     RawReader reader(file);
     scan_directives(reader, true, true, collect);

@@ -1,0 +1,21 @@
+// The depfile of a run (-DEPFILE): the generated file as target and every file the run read as
+// its prerequisites, in the syntax make and ninja read, each path absolute since a build tool
+// reads relative paths from its own directory.
+#pragma once
+
+#include "support/files_read.h"
+
+#include <string>
+#include <vector>
+
+// A path as a make rule writes it: blanks and '#' escaped with a backslash (with the backslashes
+// before them doubled), '$' doubled.
+std::string depfile_escaped(const std::string &path);
+
+// The rule's text: "target: \" then one prerequisite a line, the last line ending the rule.
+std::string depfile_text(const std::string &target, const std::vector<FileRead> &prerequisites);
+
+// Writes the depfile named by the settings, if any, for the generated file and the files read so
+// far. The file is written under a temporary name beside it and renamed into place, so a build
+// tool never reads half a rule; a failure is the fatal error IMPOUVFIC or IMPECRFIC.
+void write_depfile();
