@@ -2,6 +2,7 @@
 
 #include "diagnostics/reporter.h"
 #include "generator/settings.h"
+#include "support/files_read.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,24 +10,29 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-std::string absolute(const std::string &path)
+std::string absolute_path(const std::string &path)
 {
-    if (!path.empty() && path.front() == '/')
-        return path;
-    char *directory = getcwd(nullptr, 0);
-    if (directory == nullptr)
-        return path;
-    std::string result = directory;
-    std::free(directory);
-    std::string rest = path;
-    while (rest.compare(0, 2, "./") == 0)
-        rest.erase(0, 2);
-    return result + "/" + rest;
+    std::string joined = path;
+    if (joined.empty() || joined.front() != '/') {
+        char *directory = getcwd(nullptr, 0);
+        if (directory == nullptr)
+            return path;
+        joined = std::string(directory) + "/" + joined;
+        std::free(directory);
+    }
+    std::string result;
+    std::size_t start = 0;
+    while (start < joined.size()) {
+        std::size_t end = joined.find('/', start);
+        if (end == std::string::npos)
+            end = joined.size();
+        const std::string part = joined.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            result += "/" + part;
+        start = end + 1;
+    }
+    return result.empty() ? std::string("/") : result;
 }
-
-}  // namespace
 
 std::string depfile_escaped(const std::string &path)
 {
@@ -45,11 +51,11 @@ std::string depfile_escaped(const std::string &path)
     return result;
 }
 
-std::string depfile_text(const std::string &target, const std::vector<FileRead> &prerequisites)
+std::string depfile_text(const std::string &target, const std::vector<std::string> &prerequisites)
 {
     std::string text = depfile_escaped(target) + ":";
-    for (const FileRead &file : prerequisites)
-        text += " \\\n " + depfile_escaped(file.path);
+    for (const std::string &path : prerequisites)
+        text += " \\\n " + depfile_escaped(path);
     return text + "\n";
 }
 
@@ -58,7 +64,10 @@ void write_depfile()
     const std::string &name = settings.depfile;
     if (name.empty())
         return;
-    const std::string text = depfile_text(absolute(settings.generated_file), files_read());
+    std::vector<std::string> prerequisites;
+    for (const FileRead &file : files_read())
+        prerequisites.push_back(absolute_path(file.path));
+    const std::string text = depfile_text(absolute_path(settings.generated_file), prerequisites);
 
     // The temporary file is made in the depfile's own directory, so that the rename stays on one
     // file system and replaces the previous depfile in one step.

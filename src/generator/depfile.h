@@ -3,17 +3,20 @@
 // reads relative paths from its own directory.
 #pragma once
 
-#include "support/files_read.h"
-
 #include <string>
 #include <vector>
+
+// The path made absolute against the working directory, without "." components and repeated
+// separators. ".." stays: removing it by text alone is wrong after a symbolic link.
+std::string absolute_path(const std::string &path);
 
 // A path as a make rule writes it: blanks and '#' escaped with a backslash (with the backslashes
 // before them doubled), '$' doubled.
 std::string depfile_escaped(const std::string &path);
 
-// The rule's text: "target: \" then one prerequisite a line, the last line ending the rule.
-std::string depfile_text(const std::string &target, const std::vector<FileRead> &prerequisites);
+// The rule's text: "target: \" then one prerequisite a line, the last line ending the rule; the
+// paths are written as given.
+std::string depfile_text(const std::string &target, const std::vector<std::string> &prerequisites);
 
 // Writes the depfile named by the settings, if any, for the generated file and the files read so
 // far. The file is written under a temporary name beside it and renamed into place, so a build

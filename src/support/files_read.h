@@ -1,6 +1,6 @@
-// The files a run has read, in the order it first read them: the tested file, its headers, the
-// standard-define file, option files and every other source. A build tool learns from this list
-// (through the depfile) which changes call for a new run.
+// The files a run has read, each once, in the order first read: the sources and headers the
+// analysers open, the standard-define file, the option files, the word lists. The run checks its
+// outputs against them, and lists them for the build tools that track what an output depends on.
 #pragma once
 
 #include <sys/types.h>
@@ -9,16 +9,15 @@
 #include <vector>
 
 struct FileRead {
-    std::string path;  // as the run first opened it, made absolute
+    std::string path;  // the spelling of the first read
     dev_t device;
     ino_t inode;
 };
 
-// Records a file opened for reading. A file already recorded (same device and inode, whatever the
-// spelling of its path) and a path that no longer names a file are left out.
+// Records `path` as read, unless it names a file already recorded (same device and inode) or no
+// file at all.
 void note_file_read(const char *path);
-
+// The files read so far, in the order first read.
 const std::vector<FileRead> &files_read();
-
-// Empties the list (a new run, or a test).
+// Forgets every file read (a new run, or a test).
 void forget_files_read();

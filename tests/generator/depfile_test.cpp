@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(DepfileEscaped, BlanksHashesAndDollars)
@@ -23,9 +27,27 @@ TEST(DepfileEscaped, BlanksHashesAndDollars)
 
 TEST(DepfileText, OnePrerequisiteALine)
 {
-    EXPECT_EQ(depfile_text("/o/t.ptu", {{"/s/t.c", 1, 1}, {"/i/a b.h", 1, 2}}),
+    EXPECT_EQ(depfile_text("/o/t.ptu", {"/s/t.c", "/i/a b.h"}),
               "/o/t.ptu: \\\n /s/t.c \\\n /i/a\\ b.h\n");
     EXPECT_EQ(depfile_text("/o/t.ptu", {}), "/o/t.ptu:\n");
+}
+
+TEST(AbsolutePath, AgainstTheWorkingDirectoryWithoutDotsAndRepeatedSeparators)
+{
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    const std::string cwd = here;
+    const std::pair<const char *, std::string> cases[] = {
+        {"/a/b.h", "/a/b.h"},
+        {"/a//./b.h", "/a/b.h"},
+        {"a.h", cwd + "/a.h"},
+        {"./a.h", cwd + "/a.h"},
+        {".//inc/./a.h", cwd + "/inc/a.h"},
+        {"inc/../a.h", cwd + "/inc/../a.h"},  // ".." stays
+        {"/", "/"},
+    };
+    for (const auto &[path, absolute] : cases)
+        EXPECT_EQ(absolute_path(path), absolute) << path;
 }
 
 }  // namespace

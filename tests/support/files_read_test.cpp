@@ -1,89 +1,86 @@
-// The registry of files read: each file once, whatever the spelling of its path, in the order
-// first read, by absolute path.
 #include "support/files_read.h"
 
 #include <gtest/gtest.h>
 
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-class FilesRead : public ::testing::Test {
+class FilesReadTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        char pattern[] = "/tmp/zv-files-read-XXXXXX";
+        dir = mkdtemp(pattern);
         forget_files_read();
-        char pattern[] = "/tmp/zv_files_read_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        char resolved[PATH_MAX];
-        ASSERT_NE(realpath(pattern, resolved), nullptr);
-        directory = resolved;
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(directory.c_str()), 0);
-        for (const char *name : {"a.h", "b.h"})
-            std::ofstream(directory + "/" + name) << "x\n";
     }
     void TearDown() override
     {
         forget_files_read();
-        ASSERT_EQ(chdir(previous), 0);
-        EXPECT_EQ(std::system(("rm -rf '" + directory + "'").c_str()), 0);
+        std::system(("rm -rf " + dir).c_str());
     }
-
-    std::string directory;
-    char previous[PATH_MAX];
+    std::string make(const std::string &name)
+    {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path) << name << "\n";
+        return path;
+    }
+    std::vector<std::string> paths() const
+    {
+        std::vector<std::string> result;
+        for (const FileRead &file : files_read())
+            result.push_back(file.path);
+        return result;
+    }
+    std::string dir;
 };
 
-TEST_F(FilesRead, EachFileOnceInTheOrderFirstRead)
+// Each file once, under the spelling of its first read, in the order first read; another spelling,
+// a hard link or a symbolic link to a file already read adds nothing.
+TEST_F(FilesReadTest, EachFileOnceInTheOrderFirstRead)
 {
-    note_file_read("b.h");
-    note_file_read("./a.h");
-    note_file_read((directory + "/b.h").c_str());  // another spelling of b.h
-    note_file_read(".//a.h");
-    ASSERT_EQ(files_read().size(), 2u);
-    EXPECT_EQ(files_read()[0].path, directory + "/b.h");
-    EXPECT_EQ(files_read()[1].path, directory + "/a.h");
+    const std::string a = make("a.h");
+    const std::string b = make("b.h");
+    ASSERT_EQ(symlink(a.c_str(), (dir + "/sym.h").c_str()), 0);
+    ASSERT_EQ(link(b.c_str(), (dir + "/hard.h").c_str()), 0);
+    mkdir((dir + "/sub").c_str(), 0755);
+    for (const std::string &path : {b, a, dir + "/sub/../a.h", dir + "/sym.h", dir + "/hard.h", b})
+        note_file_read(path.c_str());
+    EXPECT_EQ(paths(), (std::vector<std::string>{b, a}));
+
+    struct stat status {};
+    ASSERT_EQ(stat(a.c_str(), &status), 0);
+    EXPECT_EQ(files_read()[1].device, status.st_dev);
+    EXPECT_EQ(files_read()[1].inode, status.st_ino);
 }
 
-TEST_F(FilesRead, ALinkIsTheFileItNames)
+// A name that finds no file is not recorded, nor remembered: once the file is there, it counts.
+TEST_F(FilesReadTest, MissingFilesAreNotRecorded)
 {
-    ASSERT_EQ(symlink("a.h", "link.h"), 0);
-    note_file_read("link.h");
-    note_file_read("a.h");
-    ASSERT_EQ(files_read().size(), 1u);
-    EXPECT_EQ(files_read()[0].path, directory + "/link.h") << "the path as the run first opened it";
-}
-
-TEST_F(FilesRead, PathsThatNameNoFileAreLeftOut)
-{
-    note_file_read("missing.h");
+    const std::string later = dir + "/later.h";
+    note_file_read(later.c_str());
     note_file_read("");
     note_file_read(nullptr);
     EXPECT_TRUE(files_read().empty());
+    make("later.h");
+    note_file_read(later.c_str());
+    EXPECT_EQ(paths(), std::vector<std::string>{later});
 }
 
-TEST_F(FilesRead, DotDotStaysAsWritten)
+TEST_F(FilesReadTest, ForgettingStartsAfresh)
 {
-    ASSERT_EQ(mkdir("sub", 0755), 0);
-    note_file_read("sub/../a.h");
-    ASSERT_EQ(files_read().size(), 1u);
-    EXPECT_EQ(files_read()[0].path, directory + "/sub/../a.h");
-}
-
-TEST_F(FilesRead, ForgettingStartsAfresh)
-{
-    note_file_read("a.h");
+    const std::string a = make("a.h");
+    note_file_read(a.c_str());
     forget_files_read();
     EXPECT_TRUE(files_read().empty());
-    note_file_read("a.h");
-    EXPECT_EQ(files_read().size(), 1u);
+    note_file_read(a.c_str());
+    EXPECT_EQ(paths(), std::vector<std::string>{a});
 }
 
 }  // namespace
