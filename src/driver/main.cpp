@@ -3,7 +3,6 @@
 #include "diagnostics/reporter.h"
 #include "driver/options.h"
 #include "driver/startup.h"
-#include "generator/depfile.h"
 #include "generator/generate.h"
 #include "generator/settings.h"
 #include "generator/sources.h"
@@ -46,8 +45,5 @@ int main(int argc, char **argv)
         },
         &command_line);
 
-    // Only a run that went to its end names its inputs: after a fatal error the target is stale
-    // anyway, and a build tool runs it again.
-    write_depfile();
     end_execution();
 }

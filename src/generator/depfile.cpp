@@ -4,10 +4,10 @@
 #include "generator/settings.h"
 #include "support/files_read.h"
 
-#include <sys/stat.h>
+#include "generator/output.h"
+
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 std::string absolute_path(const std::string &path)
@@ -64,32 +64,21 @@ void write_depfile()
     const std::string &name = settings.depfile;
     if (name.empty())
         return;
+    // The generated file is no input of its own, whatever read it.
+    const std::string target = absolute_path(settings.generated_file);
     std::vector<std::string> prerequisites;
-    for (const FileRead &file : files_read())
-        prerequisites.push_back(absolute_path(file.path));
-    const std::string text = depfile_text(absolute_path(settings.generated_file), prerequisites);
+    for (const FileRead &file : files_read()) {
+        const std::string path = absolute_path(file.path);
+        if (path != target)
+            prerequisites.push_back(path);
+    }
+    std::string text = depfile_text(target, prerequisites);
+    text.pop_back();  // write_line ends the last line
 
-    // The temporary file is made in the depfile's own directory, so that the rename stays on one
-    // file system and replaces the previous depfile in one step.
-    std::string temporary = name + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0)
-        report_fatal_error("IMPOUVFIC", text_from_bytes(name.c_str()));
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    std::FILE *stream = fdopen(descriptor, "w");
-    bool written = stream != nullptr && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    if (stream != nullptr)
-        written = std::fclose(stream) == 0 && written;
-    else
-        close(descriptor);
-    if (!written) {
-        std::remove(temporary.c_str());
-        report_fatal_error("IMPECRFIC", text_from_bytes(name.c_str()));
-    }
-    if (std::rename(temporary.c_str(), name.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        report_fatal_error("IMPOUVFIC", text_from_bytes(name.c_str()));
-    }
+    // Like the other outputs, the depfile is written under a temporary name and moved into place
+    // with them, so that a build tool never reads half a rule or one of a failed run.
+    std::FILE *stream = nullptr;
+    open_output_file(name, OUTPUT_WRITE, &stream);
+    write_line(name, stream, text);
+    close_output_file(name, stream);
 }

@@ -19,6 +19,5 @@ std::string depfile_escaped(const std::string &path);
 std::string depfile_text(const std::string &target, const std::vector<std::string> &prerequisites);
 
 // Writes the depfile named by the settings, if any, for the generated file and the files read so
-// far. The file is written under a temporary name beside it and renamed into place, so a build
-// tool never reads half a rule; a failure is the fatal error IMPOUVFIC or IMPECRFIC.
+// far, as a pending output (output.h) that takes its name with the run's other outputs.
 void write_depfile();

@@ -244,6 +244,17 @@ TEST_F(Depfile, ADepfileThatCannotBeWrittenIsAFatalError)
         << run.errors;
 }
 
+TEST_F(Depfile, ADepfileThatIsAnInputOfTheRunIsRefused)
+{
+    const std::string header = work.file("inc/local.h");
+    const ToolRun run = run_tool({"tested.c", "tested.ptu", OPTIONS, "-DEPFILE=inc/./local.h"}, HOST, work.path());
+    EXPECT_EQ(run.status, 7);
+    EXPECT_NE(run.errors.find("Quorvo-F-IMPOUVFIC,  Cannot open the file inc/./local.h\n"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(work.file("inc/local.h"), header);
+    EXPECT_EQ(work.file("tested.ptu"), "<missing>");
+}
+
 TEST_F(Depfile, WithoutTheOptionNoDepfileIsWrittenAndTheEchoIsUnchanged)
 {
     const ToolRun plain = run_tool({"tested.c", "plain.ptu", OPTIONS}, HOST, work.path());
