@@ -9,6 +9,7 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,6 +43,16 @@ struct TokenHistory {
     std::vector<bool> recordBraces;   // for each open '{': whether it opens a struct, union or enum body
 };
 TokenHistory tokens;
+
+// The layout attributes (packed, aligned) read where they apply to a struct or union: behind its
+// keyword, for the definition that follows; behind its closing brace, for the definition just
+// made (its type node); inside its body, for the members of the member declaration being read.
+struct PendingLayout {
+    const char *beforeBody = nullptr;
+    TypeNode *lastRecord = nullptr;
+    const char *member = nullptr;
+};
+PendingLayout layout;
 
 SymbolTable *table()
 {
@@ -282,6 +293,7 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     if (lx.context == nullptr)
         return;
     tokens = TokenHistory{};
+    layout = PendingLayout{};
     decl_grammar_parse();
     end_lexer();
     release_list(0, table, 1);
@@ -295,6 +307,7 @@ void parse_nested_declarations(const char *text, SymbolTable *table, const char 
     DeclParse parse = std::move(decl_parse);
     decl_parse = DeclParse{};
     TokenHistory history = std::move(tokens);
+    const PendingLayout pendingLayout = layout;
     const char *const unit = current_unit;
     const AnalyserCallback installed = analyser_callback;
     const int32_t counter = anonymous_counter;
@@ -321,6 +334,7 @@ void parse_nested_declarations(const char *text, SymbolTable *table, const char 
     analyser_callback = installed;
     current_unit = unit;
     tokens = std::move(history);
+    layout = pendingLayout;
     clear_pending_values();
     decl_parse = std::move(parse);
     decl_lexer = lexer;
@@ -441,6 +455,100 @@ void remember(int token)
     h.last = token;
 }
 
+// The items of an attribute list that decide a layout, as one attribute: "packed", "aligned"
+// and "aligned (n)" in any of their spellings; null when the list holds none.
+const char *layout_attribute(const std::string &list)
+{
+    std::vector<std::string> items;
+    std::size_t i = 0;
+    while (i < list.size()) {
+        const unsigned char c = static_cast<unsigned char>(list[i]);
+        if (!(std::isalpha(c) || c == '_')) {
+            if (c == '(') {
+                // The arguments of an item that does not decide the layout.
+                int depth = 0;
+                do {
+                    depth += list[i] == '(' ? 1 : list[i] == ')' ? -1 : 0;
+                    ++i;
+                } while (i < list.size() && depth > 0);
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < list.size() && (std::isalnum(static_cast<unsigned char>(list[end])) || list[end] == '_'))
+            ++end;
+        std::string word = list.substr(i, end - i);
+        i = end;
+        if (word.size() > 4 && word.compare(0, 2, "__") == 0 && word.compare(word.size() - 2, 2, "__") == 0)
+            word = word.substr(2, word.size() - 4);
+        if (word == "packed") {
+            items.push_back("packed");
+        } else if (word == "aligned") {
+            std::size_t p = i;
+            while (p < list.size() && list[p] == ' ')
+                ++p;
+            if (p < list.size() && list[p] == '(') {
+                const std::size_t open = p;
+                int depth = 0;
+                do {
+                    depth += list[p] == '(' ? 1 : list[p] == ')' ? -1 : 0;
+                    ++p;
+                } while (p < list.size() && depth > 0);
+                items.push_back("aligned" + list.substr(open, p - open));
+                i = p;
+            } else {
+                items.push_back("aligned");
+            }
+        }
+    }
+    if (items.empty())
+        return nullptr;
+    std::string text = "__attribute__((";
+    for (std::size_t k = 0; k < items.size(); ++k)
+        text += (k > 0 ? ", " : "") + items[k];
+    return intern_text((text + "))").c_str());
+}
+
+const char *joined_layout(const char *first, const char *second)
+{
+    if (first == nullptr)
+        return second;
+    if (second == nullptr)
+        return first;
+    return intern_text((std::string(first) + " " + second).c_str());
+}
+
+// __attribute__ (( list )) after the keyword has been read: the list is passed over as raw text,
+// wherever it stands, and what decides a layout is kept for the struct, union or member it
+// applies to (the other attributes, and those of variables and functions, change no layout the
+// test depends on). Returns the token that follows.
+int attribute_then_next_token()
+{
+    const int open = next_token();
+    if (open != '(')
+        return open;
+    const char *start = scan_raw_text(")");
+    if (decl_lexer.cursor == nullptr)
+        return next_token();
+    const std::string list(start, decl_lexer.cursor);
+    next_token();  // the closing ')'
+    const char *attribute = layout_attribute(list);
+    if (attribute != nullptr) {
+        const TokenHistory &h = tokens;
+        if (h.last == STRUCT || h.last == UNION) {
+            layout.beforeBody = joined_layout(layout.beforeBody, attribute);
+        } else if (h.last == '}' && layout.lastRecord != nullptr && h.typeSpecified) {
+            if (RecordInfo *record = layout.lastRecord->asRecord())
+                record->layout = joined_layout(record->layout, attribute);
+        } else if (!h.recordBraces.empty() && h.recordBraces.back()) {
+            layout.member = joined_layout(layout.member, attribute);
+        }
+    }
+    return next_token();
+}
+
 }  // namespace
 
 int grammar_token()
@@ -459,7 +567,10 @@ int grammar_token()
             skip_raw_text(")");
         }
     }
-    const int token = reclassified(next_token());
+    int token = next_token();
+    while (token == ATTRIBUTE)
+        token = attribute_then_next_token();
+    token = reclassified(token);
     remember(token);
     return token;
 }
@@ -720,13 +831,28 @@ TypeNode *declare_record(int isStruct, const char *tag, Chain<Member> members)
     for (const Member *member = members.first; member != nullptr; member = member->next)
         ++count;
     auto *record = new RecordInfo(tag, count, members.first, members.last);
-    return insert_carrier(new TypeNode(isStruct ? KIND_STRUCT : KIND_UNION, record));
+    if (members.first != nullptr) {
+        record->layout = layout.beforeBody;
+        record->pack = decl_lexer.pack;
+        layout.beforeBody = nullptr;
+    }
+    layout.member = nullptr;
+    TypeNode *type = insert_carrier(new TypeNode(isStruct ? KIND_STRUCT : KIND_UNION, record));
+    layout.lastRecord = members.first != nullptr ? type : nullptr;
+    return type;
 }
 
 Chain<Member> type_members(TypeNode *specifiers, Chain<Member> members)
 {
-    for (Member *member = members.first; member != nullptr; member = member->next)
+    // A layout attribute of the declaration is written with each member's type, where the
+    // compiler takes it for the member's.
+    const char *attribute = layout.member;
+    layout.member = nullptr;
+    for (Member *member = members.first; member != nullptr; member = member->next) {
         member->symbol->type = compose(copy_of(specifiers), member->symbol->type);
+        if (attribute != nullptr && member->bitWidthText == nullptr)
+            member->symbol->type = compose(member->symbol->type, modifier_type(modifier_word(attribute), 0));
+    }
     discard_type(specifiers);
     return members;
 }

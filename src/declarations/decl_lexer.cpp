@@ -262,11 +262,59 @@ const char *line_end(const char *p)
     return p;
 }
 
+// #pragma pack ( [push|pop] [, identifier] [, n] ): the packing of the structs and unions
+// defined next. `p` is behind "pack".
+void pack_pragma(const char *p)
+{
+    DeclLexer &lx = decl_lexer;
+    p = skip_blanks(p);
+    if (*p != '(')
+        return;
+    const char *end = p;
+    while (*end != ')' && *end != '\n' && *end != '\0')
+        ++end;
+    bool push = false, pop = false;
+    int value = -1;
+    for (const char *q = p + 1; q < end;) {
+        if (is_word_start(static_cast<unsigned char>(*q))) {
+            const char *start = q;
+            while (q < end && is_word_char(static_cast<unsigned char>(*q)))
+                ++q;
+            const std::string_view word(start, static_cast<std::size_t>(q - start));
+            push = push || word == "push";
+            pop = pop || word == "pop";
+        } else if (is_digit(static_cast<unsigned char>(*q))) {
+            value = 0;
+            for (; q < end && is_digit(static_cast<unsigned char>(*q)); ++q)
+                value = value < 100000 ? value * 10 + (*q - '0') : value;
+        } else {
+            ++q;
+        }
+    }
+    if (pop) {
+        lx.pack = lx.packStack.empty() ? 0 : lx.packStack.back();
+        if (!lx.packStack.empty())
+            lx.packStack.pop_back();
+        if (value >= 0)
+            lx.pack = value;
+        return;
+    }
+    if (push)
+        lx.packStack.push_back(lx.pack);
+    if (value >= 0 || !push)
+        lx.pack = value >= 0 ? value : 0;
+}
+
 // "#pragma tavel sizeof ..." and "#pragma tavel signof ...": the rest of the line goes to the
-// preprocessor's pragma rules. `p` is behind "pragma" and its blank.
+// preprocessor's pragma rules; "#pragma pack" sets the packing. `p` is behind "pragma" and its
+// blank.
 void pragma_line(const char *p)
 {
     p = skip_blanks(p);
+    if (starts_with(p, "pack") && !is_word_char(static_cast<unsigned char>(p[4]))) {
+        pack_pragma(p + 4);
+        return;
+    }
     if (!starts_with(p, "tavel") || (p[5] != ' ' && p[5] != '\t' && p[5] != '\n'))
         return;
     p = skip_blanks(p + 5);
@@ -513,6 +561,8 @@ void init_lexer(const char *file, uint32_t line)
     lx.tokenRoom = INITIAL_TOKEN_ROOM;
     lx.pendingChar = -1;
     lx.atEnd = false;
+    lx.pack = 0;
+    lx.packStack.clear();
     lx.lineStart = lx.cursor;
     directive_lines();
 }

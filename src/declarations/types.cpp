@@ -218,6 +218,8 @@ RecordInfo *copy_record(const RecordInfo *source, TypeKind kind, SymbolTable *ta
                         const TypeNode *original)
 {
     auto *info = new RecordInfo(source->tag, source->memberCount, nullptr, nullptr);
+    info->layout = source->layout;
+    info->pack = source->pack;
     if (kind == KIND_STRUCT) {
         info->attributes[0] = source->attributes[0];
         info->attributes[1] = source->attributes[1];
