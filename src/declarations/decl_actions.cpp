@@ -15,11 +15,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using namespace decl_actions;
 
-DeclParse decl_parse;
+DeclAnalysis decl_analysis;
+DeclLexer &decl_lexer = decl_analysis.lexer;
+DeclParse &decl_parse = decl_analysis.parse;
 int32_t anonymous_counter = 0;
 void (*defined_function_hook)(const char *name) = nullptr;
 void (*function_body_hook)(const Symbol *function) = nullptr;
@@ -28,35 +31,14 @@ int decl_grammar_parse();
 
 namespace {
 
-// What the token reader remembers of the tokens it handed to the parser: the last two (for the
-// argument of typeof), and enough of their structure to tell whether a typedef name names its
-// type or is declared again. C lets an inner declaration (a parameter, a member, a local) reuse a
-// typedef name: once the declaration's specifiers hold a type, or right behind a '*' and its
-// qualifiers, the name is the declarator's.
-struct TokenHistory {
-    int last = 0;
-    int beforeLast = 0;
-    bool typeSpecified = false;       // the current specifier sequence holds a type specifier
-    bool afterPointer = false;        // behind a '*' and its qualifiers
-    bool typedefDeclaration = false;  // a typedef declaration is being read
-    std::vector<bool> parentheses;    // typeSpecified outside each open '('
-    std::vector<bool> recordBraces;   // for each open '{': whether it opens a struct, union or enum body
-};
-TokenHistory tokens;
-
-// The layout attributes (packed, aligned) read where they apply to a struct or union: behind its
-// keyword, for the definition that follows; behind its closing brace, for the definition just
-// made (its type node); inside its body, for the members of the member declaration being read.
-struct PendingLayout {
-    const char *beforeBody = nullptr;
-    TypeNode *lastRecord = nullptr;
-    const char *member = nullptr;
-};
-PendingLayout layout;
-
 SymbolTable *table()
 {
     return decl_parse.currentTable;
+}
+
+TokenHistory &token_history()
+{
+    return decl_parse.tokens;
 }
 
 bool is_space(char c)
@@ -292,52 +274,63 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     init_lexer(file, static_cast<uint32_t>(line));
     if (lx.context == nullptr)
         return;
-    tokens = TokenHistory{};
-    layout = PendingLayout{};
+    p.tokens = TokenHistory{};
+    p.layout = PendingLayout{};
     decl_grammar_parse();
     end_lexer();
     release_list(0, table, 1);
     clear_pending_values();
 }
 
-void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
-                               int line, AnalyserCallback callback)
+NestedDeclarationAnalysis::NestedDeclarationAnalysis()
+    : analysis_(std::move(decl_analysis)),
+      unit_(current_unit),
+      callback_(analyser_callback),
+      anonymousCounter_(anonymous_counter),
+      collectingNames_(collecting_names),
+      definedFunctionHook_(defined_function_hook),
+      skippedIdentifierHook_(skipped_identifier_hook)
 {
-    const DeclLexer lexer = decl_lexer;
-    DeclParse parse = std::move(decl_parse);
-    decl_parse = DeclParse{};
-    TokenHistory history = std::move(tokens);
-    const PendingLayout pendingLayout = layout;
-    const char *const unit = current_unit;
-    const AnalyserCallback installed = analyser_callback;
-    const int32_t counter = anonymous_counter;
-    const int32_t collecting = collecting_names;
-    const auto definedHook = defined_function_hook;
-    const auto identifierHook = skipped_identifier_hook;
-    std::vector<TypeNode *> deferred;  // newest first
+    decl_analysis.lexer = analysis_.lexer;
+    decl_analysis.parse = DeclParse{};
     while (TypeNode *type = pop_deferred(0))
-        deferred.push_back(type);
-
+        deferred_.push_back(type);
     // As while names are collected, enumerations get no value texts (the run's list of them keeps
     // only what the analysed sources declare); with the hooks off, no name is reported.
     collecting_names = 1;
     defined_function_hook = nullptr;
     skipped_identifier_hook = nullptr;
-    parse_declarations(text, table, scope, file, line, callback, 0);
+}
 
-    for (auto it = deferred.rbegin(); it != deferred.rend(); ++it)
+NestedDeclarationAnalysis::~NestedDeclarationAnalysis()
+{
+    for (auto it = deferred_.rbegin(); it != deferred_.rend(); ++it)
         defer_release(*it, 0);
-    skipped_identifier_hook = identifierHook;
-    defined_function_hook = definedHook;
-    collecting_names = collecting;
-    anonymous_counter = counter;
-    analyser_callback = installed;
-    current_unit = unit;
-    tokens = std::move(history);
-    layout = pendingLayout;
+    skipped_identifier_hook = skippedIdentifierHook_;
+    defined_function_hook = definedFunctionHook_;
+    collecting_names = collectingNames_;
+    anonymous_counter = anonymousCounter_;
+    analyser_callback = callback_;
+    current_unit = unit_;
     clear_pending_values();
-    decl_parse = std::move(parse);
-    decl_lexer = lexer;
+    decl_analysis = std::move(analysis_);
+}
+
+void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
+                               int line, AnalyserCallback callback)
+{
+    const NestedDeclarationAnalysis nested;
+    parse_declarations(text, table, scope, file, line, callback, 0);
+}
+
+void reset_declaration_analysis()
+{
+    clear_pending_values();
+    while (pop_deferred(0) != nullptr) {
+    }
+    decl_analysis = DeclAnalysis{};
+    anonymous_counter = 0;
+    current_unit = nullptr;
 }
 
 void report_syntax_error()
@@ -388,7 +381,7 @@ bool is_record_keyword(int token) { return token == STRUCT || token == UNION || 
 // level (typedef struct s s; twice) stays what it was: a declaration of nothing new.
 int reclassified(int token)
 {
-    const TokenHistory &h = tokens;
+    const TokenHistory &h = token_history();
     const bool declared = (h.typeSpecified || h.afterPointer) && h.last != ')' && !is_record_keyword(h.last);
     if (!declared)
         return token;
@@ -405,7 +398,7 @@ int reclassified(int token)
 
 void remember(int token)
 {
-    TokenHistory &h = tokens;
+    TokenHistory &h = token_history();
     const bool qualifier = token == CONST || token == VOLATILE || token == TYPE_MODIFIER;
     h.afterPointer = token == '*' || (h.afterPointer && qualifier);
     if (is_type_specifier(token))
@@ -532,18 +525,21 @@ int attribute_then_next_token()
     const char *start = scan_raw_text(")");
     if (decl_lexer.cursor == nullptr)
         return next_token();
-    const std::string list(start, decl_lexer.cursor);
+    // The text between the two parentheses of (( list )).
+    std::string list = trimmed(start, decl_lexer.cursor);
+    if (list.size() >= 2 && list.front() == '(' && list.back() == ')')
+        list = list.substr(1, list.size() - 2);
     next_token();  // the closing ')'
     const char *attribute = layout_attribute(list);
     if (attribute != nullptr) {
-        const TokenHistory &h = tokens;
+        const TokenHistory &h = token_history();
         if (h.last == STRUCT || h.last == UNION) {
-            layout.beforeBody = joined_layout(layout.beforeBody, attribute);
-        } else if (h.last == '}' && layout.lastRecord != nullptr && h.typeSpecified) {
-            if (RecordInfo *record = layout.lastRecord->asRecord())
+            decl_parse.layout.beforeBody = joined_layout(decl_parse.layout.beforeBody, attribute);
+        } else if (h.last == '}' && decl_parse.layout.lastRecord != nullptr && h.typeSpecified) {
+            if (RecordInfo *record = decl_parse.layout.lastRecord->asRecord())
                 record->layout = joined_layout(record->layout, attribute);
         } else if (!h.recordBraces.empty() && h.recordBraces.back()) {
-            layout.member = joined_layout(layout.member, attribute);
+            decl_parse.layout.member = joined_layout(decl_parse.layout.member, attribute);
         }
     }
     return next_token();
@@ -556,7 +552,7 @@ int grammar_token()
     // typeof of an expression: the parser, right after "typeof (", has to read a look-ahead
     // before it can choose between a type name and the raw-text action, so the argument is passed
     // over here, and the ')' that closes it becomes that look-ahead.
-    if (tokens.last == '(' && tokens.beforeLast == TYPEOF) {
+    if (token_history().last == '(' && token_history().beforeLast == TYPEOF) {
         switch (peek_word_token(decl_lexer.cursor)) {
         case TYPE_NAME: case TYPE_MODIFIER: case CHAR: case SHORT: case INT: case LONG:
         case SIGNED: case UNSIGNED: case FLOAT: case DOUBLE: case VOID: case STRUCT: case UNION:
@@ -832,13 +828,13 @@ TypeNode *declare_record(int isStruct, const char *tag, Chain<Member> members)
         ++count;
     auto *record = new RecordInfo(tag, count, members.first, members.last);
     if (members.first != nullptr) {
-        record->layout = layout.beforeBody;
+        record->layout = decl_parse.layout.beforeBody;
         record->pack = decl_lexer.pack;
-        layout.beforeBody = nullptr;
+        decl_parse.layout.beforeBody = nullptr;
     }
-    layout.member = nullptr;
+    decl_parse.layout.member = nullptr;
     TypeNode *type = insert_carrier(new TypeNode(isStruct ? KIND_STRUCT : KIND_UNION, record));
-    layout.lastRecord = members.first != nullptr ? type : nullptr;
+    decl_parse.layout.lastRecord = members.first != nullptr ? type : nullptr;
     return type;
 }
 
@@ -846,8 +842,8 @@ Chain<Member> type_members(TypeNode *specifiers, Chain<Member> members)
 {
     // A layout attribute of the declaration is written with each member's type, where the
     // compiler takes it for the member's.
-    const char *attribute = layout.member;
-    layout.member = nullptr;
+    const char *attribute = decl_parse.layout.member;
+    decl_parse.layout.member = nullptr;
     for (Member *member = members.first; member != nullptr; member = member->next) {
         member->symbol->type = compose(copy_of(specifiers), member->symbol->type);
         if (attribute != nullptr && member->bitWidthText == nullptr)

@@ -34,7 +34,8 @@ struct DeclLexer {
     std::vector<int> packStack;       // the values saved by #pragma pack(push ...)
 };
 
-extern DeclLexer decl_lexer;
+// The lexer of the declaration analysis in progress (decl_analysis.lexer, declarations.h).
+extern DeclLexer &decl_lexer;
 
 // Starts lexing at decl_lexer.cursor (set by the caller, with decl_lexer.table): pushes a new
 // LexContext for (file, line) with a 50-character token buffer and consumes the directive lines at
