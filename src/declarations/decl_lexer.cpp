@@ -718,6 +718,15 @@ void report_skipped_identifier(const char *scanStart, const char *start, const c
     skipped_identifier_hook(*p == '(', start, end);
 }
 
+// Whether the character at `p` is the first of its line after blanks, looking no further back
+// than `scanStart`.
+bool begins_line(const char *scanStart, const char *p)
+{
+    while (p > scanStart && (p[-1] == ' ' || p[-1] == '\t'))
+        --p;
+    return p > scanStart && p[-1] == '\n';
+}
+
 }  // namespace
 
 const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, uint32_t *lineCounter)
@@ -729,8 +738,8 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
     std::string closers;
     // Inside a nested scan only literals, brackets, line ends and, when names are collected, words
     // matter: the characters between them are passed over at once.
-    static constexpr CharSet nested_stops("\"'\n([{<)]}>");
-    static constexpr CharSet nested_collecting_stops("\"'\n([{<)]}>_0123456789"
+    static constexpr CharSet nested_stops("\"'\n([{<)]}>#");
+    static constexpr CharSet nested_collecting_stops("\"'\n([{<)]}>#_0123456789"
                                                      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const CharSet &stops = collecting ? nested_collecting_stops : nested_stops;
     const char *p = cursor;
@@ -752,6 +761,13 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
         }
         if (c == '\n' && lineCounter != nullptr)
             ++*lineCounter;
+        if (c == '#' && begins_line(cursor, p)) {
+            // A directive line the preprocessor left in a body (#pragma omp ..., a line marker) is
+            // passed over whole: its words are no code and its brackets need not match.
+            while (*p != '\0' && *p != '\n')
+                ++p;
+            continue;
+        }
         if (c == '(' || c == '[' || c == '{' || (c == '<' && ends_scan('>'))) {
             closers.push_back(*closer_of(c));
             ++p;

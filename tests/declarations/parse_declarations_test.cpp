@@ -791,6 +791,8 @@ const RecoveryCase recovery_cases[] = {
     {"Extension", "__extension__ typedef long long ll; __extension__ ll twice(ll v) { return 2 * v; }", ""},
     {"StandardAttributes", "[[nodiscard]] int nd(void) { return 1; } [[maybe_unused]] static int unused;", ""},
     {"Alignas", "_Alignas(8) static char pool[32];", ""},
+    {"CompilerPragmaLines", "int one(void) { return 1; }\n#pragma GCC diagnostic push\n#pragma pack(push, 1)", ""},
+    {"CompilerPragmaLinesInABody", "int two(void)\n{\n#pragma omp parallel for reduction(+:s)\n    return 2;\n}", ""},
     {"TypedefNameAsParameter",
      "typedef struct user { int id; } user; typedef struct acct { int n; } acct; int get2(acct *user) { return 0; }",
      ""},
