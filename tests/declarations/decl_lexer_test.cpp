@@ -105,8 +105,10 @@ TEST_F(Lexer, ModernWordsGiveTheirTokens)
         {"int a[4]", {INT, IDENTIFIER, '[', CONSTANT, ']'}},
         {"_Atomicity __int1280 _Boolean", {IDENTIFIER, IDENTIFIER, IDENTIFIER}},
     };
-    for (const auto &[text, expected] : cases)
+    for (const auto &[text, expected] : cases) {
         EXPECT_EQ(codes(text), expected) << text;
+        end_lexer();
+    }
 }
 
 TEST_F(Lexer, BoolNamedByATypedefIsThatTypedef)
