@@ -67,54 +67,52 @@ std::size_t skip_literal(std::string_view text, std::size_t i)
     return i < text.size() ? i + 1 : i;
 }
 
-// The extern declarations written inside the outermost blocks of the text, each from its first
-// word to its ";", so that they can be parsed before the functions that hold them.
+// The extern declarations written inside the blocks of the text, at any depth, each from its
+// first word to its ";", so that they can be parsed before the functions that hold them.
 std::string block_level_externs(std::string_view text)
 {
-    // Away from the outermost blocks only literals and braces matter.
+    // At file scope only literals and braces matter; inside a block also the e that may begin
+    // the keyword.
     static constexpr CharSet structure("\"'{}");
+    static constexpr CharSet block_structure("\"'{}e");
     std::string collection;
     int depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (depth != 1) {
-            i = structure.find_in(text, i);
-            if (i == text.size())
-                break;
-        }
+        i = (depth > 0 ? block_structure : structure).find_in(text, i);
+        if (i == text.size())
+            break;
         const char c = text[i];
         if (c == '"' || c == '\'') {
             i = skip_literal(text, i);
-        } else if (c == '{') {
-            ++depth;
+            continue;
+        }
+        if (c == '{' || c == '}') {
+            depth += c == '{' ? 1 : -1;
             ++i;
-        } else if (c == '}') {
-            --depth;
+            continue;
+        }
+        // An e: only the keyword itself, not the inside or the end of a longer word
+        // ("externalDict", "some_extern", a member or an enumeration constant), starts a
+        // declaration.
+        const std::size_t start = i;
+        while (i < text.size() && is_word_char(text[i]))
             ++i;
-        } else if (is_word_char(c)) {
-            const std::size_t start = i;
-            while (i < text.size() && is_word_char(text[i]))
-                ++i;
-            // Only the keyword itself: a longer word ("externalDict", a member or an enumeration
-            // constant) starts no declaration.
-            if (depth != 1 || i - start != 6 || text.compare(start, 6, "extern") != 0)
-                continue;
-            std::size_t end = i;
-            while (end < text.size() && text[end] != ';' && text[end] != '{' && text[end] != '}') {
-                if (text[end] == '"' || text[end] == '\'')
-                    end = skip_literal(text, end);
-                else
-                    ++end;
-            }
-            if (end < text.size() && text[end] == ';') {
-                collection.append(text, start, end + 1 - start);
-                i = end + 1;
-            } else {
-                // Any later word before that brace or end would be abandoned at the same place.
-                i = end;
-            }
+        if ((start > 0 && is_word_char(text[start - 1])) || i - start != 6 || text.compare(start, 6, "extern") != 0)
+            continue;
+        std::size_t end = i;
+        while (end < text.size() && text[end] != ';' && text[end] != '{' && text[end] != '}') {
+            if (text[end] == '"' || text[end] == '\'')
+                end = skip_literal(text, end);
+            else
+                ++end;
+        }
+        if (end < text.size() && text[end] == ';') {
+            collection.append(text, start, end + 1 - start);
+            i = end + 1;
         } else {
-            ++i;
+            // Any later word before that brace or end would be abandoned at the same place.
+            i = end;
         }
     }
     return collection;
