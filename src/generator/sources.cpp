@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -68,14 +69,27 @@ std::size_t skip_literal(std::string_view text, std::size_t i)
 }
 
 // The extern declarations written inside the blocks of the text, at any depth, each from its
-// first word to its ";", so that they can be parsed before the functions that hold them.
+// first word to its ";", so that they can be parsed before the functions that hold them. Each is
+// preceded by a line marker of its place, so that it is read as declared where it is written: in
+// the tested file, or in the header whose inline function holds it.
 std::string block_level_externs(std::string_view text)
 {
-    // At file scope only literals and braces matter; inside a block also the e that may begin
-    // the keyword.
-    static constexpr CharSet structure("\"'{}");
-    static constexpr CharSet block_structure("\"'{}e");
+    // At file scope only literals, braces and the # of line markers matter; inside a block also
+    // the e that may begin the keyword.
+    static constexpr CharSet structure("\"'{}#");
+    static constexpr CharSet block_structure("\"'{}#e");
+    static constexpr std::string_view MARKER = "#line ";
     std::string collection;
+    // The place of the text: the line of `counted` and the file of the last line marker.
+    std::string_view file;
+    long line = 1;
+    std::size_t counted = 0;
+    const auto line_at = [&](std::size_t position) {
+        line += static_cast<long>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                             text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+        counted = position;
+        return line;
+    };
     int depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -90,6 +104,23 @@ std::string block_level_externs(std::string_view text)
         if (c == '{' || c == '}') {
             depth += c == '{' ? 1 : -1;
             ++i;
+            continue;
+        }
+        if (c == '#') {
+            // A line marker "#line N \"name\"" at the start of a line: the next line is line N.
+            const std::size_t start = i++;
+            if ((start > 0 && text[start - 1] != '\n') || text.compare(start, MARKER.size(), MARKER) != 0)
+                continue;
+            const std::size_t newline = std::min(text.find('\n', start), text.size());
+            const std::string_view marker = text.substr(start + MARKER.size(), newline - start - MARKER.size());
+            const std::size_t open = marker.find('"');
+            const std::size_t close = marker.rfind('"');
+            if (open == std::string_view::npos || close == open)
+                continue;
+            line = std::strtol(std::string(marker.substr(0, open)).c_str(), nullptr, 10) - 1;
+            counted = start;
+            file = marker.substr(open + 1, close - open - 1);
+            i = newline;
             continue;
         }
         // An e: only the keyword itself, not the inside or the end of a longer word
@@ -108,7 +139,13 @@ std::string block_level_externs(std::string_view text)
                 ++end;
         }
         if (end < text.size() && text[end] == ';') {
+            if (!file.empty()) {
+                collection += "#line " + std::to_string(line_at(start)) + " \"";
+                collection.append(file);
+                collection += "\"\n";
+            }
             collection.append(text, start, end + 1 - start);
+            collection += '\n';
             i = end + 1;
         } else {
             // Any later word before that brace or end would be abandoned at the same place.

@@ -70,6 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "struct handler {\n    subset_function externalSubset;\n    int external_lex_state;\n};\n"}},
                      {"    #extern int g;"},
                      {}},
+        // A prototype declared extern in a nested block gives the stub its parameters.
+        RealCodeCase{"ExternPrototypeInANestedBlock",
+                     {{"t.c", "int f(int v) { if (v) { extern int g(int); return g(v); } return 0; }\n"}},
+                     {"    #extern int g(int p1);"},
+                     {"void g();"}},
         // A comment that a directive line leaves open covers the lines up to its end: they are
         // not code copied before the next include.
         RealCodeCase{"CommentOpenedOnADirectiveLine",

@@ -240,6 +240,8 @@ TEST_F(PreprocessorTest, SizeofPragma)
         {" ( longlong ) = = 128", TARGET_LONGLONG, 128},
         {"(short)=8", TARGET_SHORT, 8},
         {"(long) = 64", TARGET_LONG, 64},
+        {"(pointer) = 16", TARGET_POINTER, 16},
+        {"(long) = 64", TARGET_LONG, 64},
     };
     for (const auto &c : cases) {
         apply_sizeof_pragma(c.text, c.text + std::strlen(c.text));
