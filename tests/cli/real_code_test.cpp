@@ -75,6 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"t.c", "int f(int v) { if (v) { extern int g(int); return g(v); } return 0; }\n"}},
                      {"    #extern int g(int p1);"},
                      {"void g();"}},
+        // An extern of a block whose type the tested file declares, as a markdown library's
+        // allocator: it is read after that type, so it gives no message and is declared.
+        RealCodeCase{"ExternOfABlockUsingATypeOfTheFile",
+                     {{"t.c", "#include \"mem.h\"\n"
+                              "int first(void) { return 1; }\n"
+                              "int size(void) { if (first()) { extern mem default_mem; return default_mem.n; } return 0; }\n"},
+                      {"mem.h", "typedef struct { int n; } mem;\n"}},
+                     {"    #extern mem default_mem;"},
+                     {}},
+        // A K&R definition holding a block extern: its parameter declarations leave no place for
+        // it in the definition's head.
+        RealCodeCase{"ExternOfABlockInAKandRDefinition",
+                     {{"t.c", "int twice(a)\nint a;\n{\n    extern int g(int);\n    return g(a) * 2;\n}\n"}},
+                     {"    #extern int g(int p1);"},
+                     {"void g();"}},
         // A comment that a directive line leaves open covers the lines up to its end: they are
         // not code copied before the next include.
         RealCodeCase{"CommentOpenedOnADirectiveLine",

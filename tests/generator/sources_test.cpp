@@ -195,7 +195,7 @@ TEST_F(SourcesTest, SourcesAreParsedIntoTheTable)
 }
 
 // Bodies are kept as text, so an extern declared inside a function, in its outermost block or in
-// a nested one, is known only because it is moved ahead of the file.
+// a nested one, is known only because it is moved ahead of its function.
 TEST_F(SourcesTest, BlockLevelExternsAreParsedFirst)
 {
     const AnalysisTables scratch = parsed(file("calc.c",
@@ -217,6 +217,26 @@ TEST_F(SourcesTest, BlockLevelExternsAreParsedFirst)
     EXPECT_FALSE(declared("no_end", scratch));
     EXPECT_TRUE(declared("deeper", scratch));
     EXPECT_TRUE(declared("n", scratch));
+}
+
+// The externs of blocks are read after the declarations before their function, and every line
+// keeps its number: a message after them is given at its own line.
+TEST_F(SourcesTest, BlockLevelExternsKeepTheLinesOfTheText)
+{
+    const AnalysisTables scratch = parsed(file("calc.c",
+                                               "typedef struct { int n; } mem;\n"
+                                               "int f(void) { return 0; } int g(void)\n"
+                                               "{\n"
+                                               "    { extern mem m; return m.n; }\n"
+                                               "}\n"
+                                               "int h(void) { extern int k; return k; }\n"
+                                               "int int;\n"));
+    EXPECT_TRUE(declared("m", scratch));
+    EXPECT_TRUE(declared("k", scratch));
+    EXPECT_TRUE(declared("g", scratch));
+    EXPECT_TRUE(declared("h", scratch));
+    ASSERT_EQ(messages.size(), 1u) << testing::PrintToString(messages);
+    EXPECT_THAT(messages[0], testing::HasSubstr(":7"));
 }
 
 // A source named by a macro whose value is a header name is read under that name.
