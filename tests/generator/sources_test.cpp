@@ -126,6 +126,7 @@ protected:
         register_messages();
         settings = Settings();
         output_language = 2;
+        reset_reporter();  // no position left by an earlier case's message
         set_report_sink([this](const std::string &line) { messages.push_back(line); });
     }
     void TearDown() override
