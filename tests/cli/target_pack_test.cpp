@@ -115,7 +115,7 @@ TEST(TargetCommand, PassesTheFlagsToTheCompiler)
     EXPECT_NE(work.file("pack/system.def").find("__builtin_va_start\n"), std::string::npos);
 }
 
-// The neutralisations are one block, one definition a line.
+// The neutralisations are one block, one definition a line, of words the analyser does not know.
 TEST(TargetCommand, NeutralisationsAreOneBlockOfDefinitions)
 {
     const std::string def = read_file(std::string(ZV_DATA_DIR) + "/targets/host/ana/tvus_c.def");
@@ -129,12 +129,13 @@ TEST(TargetCommand, NeutralisationsAreOneBlockOfDefinitions)
         EXPECT_EQ(line.rfind("#define ", 0), 0u) << line;
         words.push_back(line.substr(8, line.find_first_of(" (", 8) - 8));
     }
-    for (const char *word : {"__extension__", "__attribute__", "__builtin_va_list"})
+    for (const char *word : {"__attribute__", "__builtin_va_list", "__restrict__"})
         EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
+    for (const char *word : {"__extension__", "_Atomic", "_Bool", "_Alignas", "__int128", "__inline__", "__asm__"})
+        EXPECT_EQ(std::find(words.begin(), words.end(), word), words.end()) << word;
 }
 
-// The host pack of the build is the command's: in user code __extension__ no longer costs the
-// next function its service.
+// In user code __extension__ does not cost the next function its service.
 TEST(TargetCommand, ExtensionBeforeADeclarationLosesNoFunction)
 {
     const WorkDirectory work;
