@@ -522,7 +522,12 @@ int attribute_then_next_token()
     const int open = next_token();
     if (open != '(')
         return open;
+    // The words of the list are the attribute's (format, printf, aligned, section, __mode__), not
+    // names that the code uses: none is reported to the name collection.
+    const auto identifierHook = skipped_identifier_hook;
+    skipped_identifier_hook = nullptr;
     const char *start = scan_raw_text(")");
+    skipped_identifier_hook = identifierHook;
     if (decl_lexer.cursor == nullptr)
         return next_token();
     // The text between the two parentheses of (( list )).

@@ -75,6 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"t.c", "int f(int v) { if (v) { extern int g(int); return g(v); } return 0; }\n"}},
                      {"    #extern int g(int p1);"},
                      {"void g();"}},
+        // The words of attributes, as a cross toolchain's headers and embedded code write them,
+        // are the attributes' own and no functions to stub.
+        RealCodeCase{"AttributeWordsAreNoNamesOfTheCode",
+                     {{"t.c", "typedef int small __attribute__((__mode__(__QI__)));\n"
+                              "int log_it(const char *f, ...) __attribute__((format(printf, 1, 2)));\n"
+                              "static int table[4] __attribute__((aligned(8), section(\".data\")));\n"
+                              "int f(void) { small s = 1; return table[0] + log_it(\"x\") + s; }\n"}},
+                     {},
+                     {"__mode__", "void format();", "void aligned();", "void section();", "printf"}},
         // An extern of a block whose type the tested file declares, as a markdown library's
         // allocator: it is read after that type, so it gives no message and is declared.
         RealCodeCase{"ExternOfABlockUsingATypeOfTheFile",
