@@ -452,7 +452,7 @@ void handle_endif(char *, char *, PpBuffer *level, PpBuffer *output, const Direc
 
 // ---------------------------------------------------------------------------------------------
 
-int32_t eval_if(const char *text, int length)
+int64_t eval_if(const char *text, int length)
 {
     // #machine(x) reads as defined(x) and #lint(on) as 0, each keeping its 9 characters.
     std::string operand(text, static_cast<size_t>(length));
@@ -479,7 +479,7 @@ int32_t eval_if(const char *text, int length)
         }
     }
 
-    int32_t value = parse_if_expression(expanded->text);
+    const int64_t value = parse_if_expression(expanded->text);
     release_output(expanded);
     return value;
 }
