@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int VARIADIC_LIMIT = 999;
 constexpr int EXPANSION_DEPTH_LIMIT = INPUT_STACK_SIZE - 2;
 
 // An unterminated call takes the rest of its input as arguments. Expanding a second unterminated
@@ -503,8 +502,8 @@ void check_argument_count(const HashNode *node, const MacroDef *definition, int 
     }
 }
 
-std::string variadic_text(const HashNode *node, const MacroDef *definition, const std::vector<MacroArg> &args,
-                          int given)
+// The variadic arguments joined; the text grows as long as they are.
+std::string variadic_text(const MacroDef *definition, const std::vector<MacroArg> &args, int given)
 {
     std::string joined;
     if (definition->restArgs == 2) {
@@ -519,8 +518,6 @@ std::string variadic_text(const HashNode *node, const MacroDef *definition, cons
             joined += args[i].raw;
         }
     }
-    if (static_cast<int>(joined.size()) > VARIADIC_LIMIT)
-        pp_report(MSG_FATAL, 0, "TOMANYARG", node_name(node));  // ends the run
     return joined;
 }
 
@@ -658,9 +655,9 @@ void expand_call(HashNode *node, int closer, PpBuffer *output)
     MacroArg variadic;
     std::string extra;
     if (definition->restArgs == 2)
-        variadic.raw = variadic_text(node, definition, args, given);
+        variadic.raw = variadic_text(definition, args, given);
     else if (definition->restArgs == 1)
-        extra = variadic_text(node, definition, args, given);
+        extra = variadic_text(definition, args, given);
     count_uses(definition, args, variadic);
     int length = 0;
     char *text = substitute(definition, args, variadic, extra, length);

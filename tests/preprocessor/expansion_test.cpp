@@ -225,19 +225,32 @@ TEST(Expansion, VariadicForms)
     });
 }
 
-TEST(Expansion, VariadicTextHoldsAtMost999Characters)
+// An argument, variadic or not, is as long as the call writes it: the text grows as needed. In
+// the call and the expected output, @ stands for the long argument.
+TEST(Expansion, ArgumentsHaveNoLengthLimit)
 {
-    start(0);
-    const std::string fits(997, 'a');
-    EXPECT_EQ(preprocess("#define V(...) [__VA_ARGS__]\nV(" + fits + ",b)\n"), "\n[" + fits + ",b] \n");
-    EXPECT_TRUE(messages.empty());
-}
-
-TEST(ExpansionDeathTest, VariadicTextBeyond999CharactersIsFatal)
-{
-    start(0);
-    const std::string tooLong(998, 'a');
-    EXPECT_EXIT(preprocess("#define V(...) [__VA_ARGS__]\nV(" + tooLong + ",b)\n", print_message), testing::ExitedWithCode(7), "TOMANYARG");
+    struct LongCase {
+        const char *text;
+        const char *output;
+        std::size_t length;
+    };
+    const LongCase cases[] = {
+        {"#define T(...) __VA_ARGS__\nT(@)\n", "\n@ \n", 1000},
+        {"#define T(...) __VA_ARGS__\nT(@)\n", "\n@ \n", 100000},
+        {"#define T(...) [__VA_ARGS__]\nT(@,b)\n", "\n[@,b] \n", 998},
+        {"#define T(a, rest...) <a,rest>\nT(x,@,b)\n", "\n<x,@,b> \n", 5000},
+        {"#define T(x) (x)\nT(@)\n", "\n(@) \n", 100000},
+    };
+    const auto filled = [](std::string text, const std::string &argument) {
+        const std::size_t at = text.find('@');
+        return text.replace(at, 1, argument);
+    };
+    for (const LongCase &c : cases) {
+        start(0);
+        const std::string argument(c.length, 'a');
+        EXPECT_EQ(preprocess(filled(c.text, argument)), filled(c.output, argument)) << c.text << c.length;
+        EXPECT_TRUE(messages.empty()) << c.text << c.length;
+    }
 }
 
 TEST(Expansion, SelfReferenceExpandsOnceInAnsiMode)
