@@ -527,7 +527,27 @@ struct Substitution {
     std::size_t end;
     bool stringized;
     unsigned char quote;  // written before and after a stringized text, or 0
+    bool leadingSeparator = false;   // a separator mark stands for the blanks cut at the start
+    bool trailingSeparator = false;  // and at the end
 };
+
+// A substituted argument is its tokens: the blanks at its ends are not part of it. Each end's run
+// of blanks becomes one separator mark, which keeps the tokens apart in the output and which
+// stringizing of a later macro drops.
+void cut_edge_blanks(Substitution &s)
+{
+    const std::string &text = *s.text;
+    std::size_t begin = s.begin;
+    while (begin < s.end && hspace(text[begin]))
+        ++begin;
+    std::size_t end = s.end;
+    while (end > begin && hspace(text[end - 1]) && !(end - 1 > begin && text[end - 2] == MARK_LEAD))
+        --end;
+    s.leadingSeparator = begin > s.begin;
+    s.trailingSeparator = end < s.end && end > begin;
+    s.begin = begin;
+    s.end = end;
+}
 
 Substitution substitution_for(const PatternRef *ref, std::vector<MacroArg> &args, MacroArg &variadic)
 {
@@ -546,11 +566,13 @@ Substitution substitution_for(const PatternRef *ref, std::vector<MacroArg> &args
             s.quote = ref->stringify;
     } else if (ref->argno < 0) {
         // The joined variadic text is used raw.
+        cut_edge_blanks(s);
     } else if (ref->rawBefore || ref->rawAfter) {
         trim_raw(arg.raw, ref->rawBefore, ref->rawAfter, s.begin, s.end);
     } else {
         s.text = &arg.expanded;
         s.end = arg.expanded.size();
+        cut_edge_blanks(s);
     }
     return s;
 }
@@ -579,7 +601,8 @@ char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroA
     std::size_t total = static_cast<std::size_t>(definition->length) + extra.size();
     for (const PatternRef *ref = definition->pattern; ref; ref = ref->next) {
         pieces.push_back(substitution_for(ref, args, variadic));
-        total += pieces.back().end - pieces.back().begin + (pieces.back().quote ? 2 : 0);
+        const Substitution &s = pieces.back();
+        total += s.end - s.begin + (s.quote ? 2 : 0) + (s.leadingSeparator ? 2 : 0) + (s.trailingSeparator ? 2 : 0);
     }
     char *text = static_cast<char *>(xmalloc(total + 1));
     char *out = text;
@@ -590,12 +613,20 @@ char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroA
         out += ref->nchars;
         body += ref->nchars;
         const Substitution &s = pieces[index];
+        if (s.leadingSeparator) {
+            *out++ = MARK_LEAD;
+            *out++ = MARK_SEPARATOR;
+        }
         if (s.quote)
             *out++ = static_cast<char>(s.quote);
         std::memcpy(out, s.text->data() + s.begin, s.end - s.begin);
         out += s.end - s.begin;
         if (s.quote)
             *out++ = static_cast<char>(s.quote);
+        if (s.trailingSeparator) {
+            *out++ = MARK_LEAD;
+            *out++ = MARK_SEPARATOR;
+        }
     }
     // Extra arguments of a name... parameter follow the last reference.
     std::memcpy(out, extra.data(), extra.size());

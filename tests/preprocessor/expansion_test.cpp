@@ -124,7 +124,7 @@ TEST(Expansion, FunctionLikeCallsAndTheirLookAhead)
         {"#define F(x) [x]\n#define G F\nG(2)\n", "\n\n[2] \n", {}},
         {"#define F(x,y) x+y\nF(1,\n2)\nz\n", "\n1+\n2 \nz\n", {}},
         {"#define F(x,y) x+y\nF((a,b),[c,d])\n", "\n(a,b)+[c \n", {"W TOMANYARG F"}},
-        {"#define F(x) x\nF(\"a,b\" ',' /* , */)\n", "\n\"a,b\" ','   \n", {}},
+        {"#define F(x) x\nF(\"a,b\" ',' /* , */)\n", "\n\"a,b\" ','  \n", {}},
         {"#define F(x) x\nF(a // ,\n)\n", "\na \n \n", {}},
         {"#define F(x) x\nF( )\n", "\n \n", {"W NOARTOMAC F"}},
     });
@@ -193,6 +193,45 @@ TEST(Expansion, StringizingAndCharizing)
             {"#define Q(x) \"1x x\"\nQ(a b)\n", "\n\"1x a b\"\n", {}},
         },
         1);
+}
+
+// Stringizing sees an argument's tokens: the blanks at the ends of an argument that another
+// macro substituted are not part of the text, inner runs are one blank, and the blanks of the
+// body itself stay.
+TEST(Expansion, StringizingCutsTheBlanksOfSubstitutedArguments)
+{
+    const std::string nest = "#define S(x) #x\n#define A(x) S(x)\n";
+    const struct {
+        std::string input;
+        const char *output;
+    } cases[] = {
+        {nest + "#define CHECK(p) A((p) > 0)\nCHECK( p )\n", "\n\n\n\"(p) > 0\"   \n"},
+        {nest + "#define CHECK(p) A((p) > 0)\nCHECK(\t p \t)\n", "\n\n\n\"(p) > 0\"   \n"},
+        {nest + "#define CHECK(p) A(( p ) > 0)\nCHECK(p)\n", "\n\n\n\"( p ) > 0\"   \n"},
+        {nest + "#define CHECK(p) A(( p ) > 0)\nCHECK(  p  )\n", "\n\n\n\"( p ) > 0\"   \n"},
+        {nest + "#define CHECK(p) A([p])\nCHECK( a  +  b )\n", "\n\n\n\"[a + b]\"   \n"},
+        {nest + "#define V(...) A((__VA_ARGS__))\nV( a ,  b )\n", "\n\n\n\"(a , b)\"   \n"},
+        {nest + "#define E(p, q) A(<p|q>)\nE( , )\n", "\n\n\n\"<|>\"   \n"},
+        {nest + "#define T(p) A(p)\n#define U(p) T([ p ])\nU( q )\n", "\n\n\n\n\"[ q ]\"    \n"},
+    };
+    for (const auto &c : cases) {
+        start(0);
+        EXPECT_EQ(preprocess(c.input), c.output) << c.input;
+        EXPECT_TRUE(messages.empty()) << c.input;
+    }
+}
+
+// A substituted argument keeps its tokens apart from the body's with one blank at most.
+TEST(Expansion, SubstitutedArgumentsLoseTheirEdgeBlanks)
+{
+    expect_cases({
+        {"#define F(x) [x]\nF(  a  )\n", "\n[ a ] \n", {}},
+        {"#define F(x) [x]\nF(a)\n", "\n[a] \n", {}},
+        {"#define F(x) -x\nF( -1)\n", "\n- -1 \n", {}},
+        {"#define F(x) [x]\nF(   )\n", "\n[] \n", {"W NOARTOMAC F"}},
+        {"#define F(x, y) [x|y]\nF( , )\n", "\n[ | ] \n", {}},
+        {"#define V(...) [__VA_ARGS__]\nV(  a,  b  )\n", "\n[ a,  b ] \n", {}},
+    });
 }
 
 TEST(Expansion, Pasting)
