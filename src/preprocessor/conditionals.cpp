@@ -469,7 +469,9 @@ int64_t eval_if(const char *text, int length)
     // `defined' exists only while the operand is expanded.
     int bucket = pp_hash("defined", 7);
     HashNode *defined = pp_install("defined", 7, HN_DEFINED, 0, bucket);
+    ++if_operand_expansions;
     PpBuffer *expanded = expand_to_buffer(operand.data(), operand.data() + operand.size(), 0, OUTPUT_IF);
+    --if_operand_expansions;
     // A directive inside the operand may have removed the node already (and its memory may hold
     // another node since): only a node of that name at that address is the temporary one.
     for (HashNode *node = macro_table[bucket]; node != nullptr; node = node->next) {

@@ -1,6 +1,8 @@
 #include "preprocessor/expansion.h"
 
 #include "diagnostics/reporter.h"
+#include "preprocessor/directives.h"
+#include "preprocessor/features.h"
 #include "support/memory.h"
 
 #include <cstdio>
@@ -9,7 +11,11 @@
 #include <string>
 #include <vector>
 
+int if_operand_expansions = 0;
+
 namespace {
+
+int counter = 0;  // the next value of __COUNTER__
 
 constexpr int EXPANSION_DEPTH_LIMIT = INPUT_STACK_SIZE - 2;
 
@@ -152,8 +158,188 @@ void expand_defined(PpBuffer *output)
     put_text(output, found ? " 1 " : " 0 ", 3);
 }
 
+// The text of a feature test's operand, from after its ( to the ) that closes it, across the
+// levels it spans (the marks of expansions dropped, a separator as a blank); false when the
+// input ends first. The input is left after the ).
+bool read_operand(std::string &text)
+{
+    int depth = 0;
+    char quote = 0;
+    while (PpBuffer *level = readable_level()) {
+        char *p = level->position;
+        const char c = *p;
+        level->position = p + 1;
+        if (c == MARK_LEAD && level->kind == LEVEL_MACRO && p + 1 < level_end(level)) {
+            if (p[1] != MARK_NO_EXPAND)
+                text += ' ';
+            level->position = p + 2;
+            continue;
+        }
+        if (quote) {
+            if (c == '\\' && p + 1 < level_end(level)) {
+                text += c;
+                text += p[1];
+                level->position = p + 2;
+                continue;
+            }
+            if (c == quote || c == '\n')
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth == 0)
+                return true;
+            --depth;
+        }
+        text += c;
+    }
+    return false;
+}
+
+// After a feature test's name: the ( that opens its operand, blanks before it skipped.
+bool operand_opens()
+{
+    skip_operand_space();
+    PpBuffer *level = readable_level();
+    if (level == nullptr || *level->position != '(')
+        return false;
+    ++level->position;
+    return true;
+}
+
+void put_value(PpBuffer *output, int64_t value)
+{
+    const std::string text = " " + std::to_string(value) + " ";
+    put_text(output, text.data(), static_cast<int>(text.size()));
+}
+
+// __has_include(<name>), __has_include("name") or __has_include(tokens that expand to either).
+void expand_has_include(const HashNode *node, PpBuffer *output)
+{
+    std::string operand;
+    if (!operand_opens() || !read_operand(operand)) {
+        warn("ERINCLUDE", node_name(node));
+        put_value(output, 0);
+        return;
+    }
+    const char *start = operand.data();
+    const char *end = start + operand.size();
+    PpBuffer *expanded = nullptr;
+    if (!include_operand_is_valid(start, end)) {
+        expanded = expand_to_buffer(start, end, 0, OUTPUT_INCLUDE);
+        start = expanded->text;
+        end = start + output_used(expanded);
+        if (!include_operand_is_valid(start, end)) {
+            warn("ERINCLUDE", node_name(node));
+            release_output(expanded);
+            put_value(output, 0);
+            return;
+        }
+    }
+    const bool found = include_exists(start, end, node->type == HN_HAS_INCLUDE_NEXT);
+    if (expanded != nullptr)
+        release_output(expanded);
+    put_value(output, found ? 1 : 0);
+}
+
+// __has_attribute(name), __has_c_attribute(name) and __has_builtin(name); a name may carry a
+// scope (gnu::packed).
+void expand_has_feature(const HashNode *node, PpBuffer *output)
+{
+    std::string operand;
+    if (!operand_opens() || !read_operand(operand)) {
+        warn("EXPERRONE", node_name(node));
+        put_value(output, 0);
+        return;
+    }
+    // One name, or a scope, :: and a name; blanks may stand around the :: only.
+    std::string name;
+    bool wellFormed = true;
+    for (std::size_t i = 0; i < operand.size(); ++i) {
+        const char c = operand[i];
+        if (space(c)) {
+            std::size_t next = i;
+            while (next < operand.size() && space(operand[next]))
+                ++next;
+            if (!name.empty() && next < operand.size() && idchar(name.back()) && idchar(operand[next]))
+                wellFormed = false;
+            i = next - 1;
+            continue;
+        }
+        wellFormed = wellFormed && (idchar(c) || c == ':');
+        name += c;
+    }
+    wellFormed = wellFormed && !name.empty() && idstart(name[0]);
+    if (!wellFormed) {
+        warn("EXPERRONE", node_name(node));
+        put_value(output, 0);
+        return;
+    }
+    const FeatureKind kind = node->type == HN_HAS_ATTRIBUTE     ? FeatureKind::attribute
+                             : node->type == HN_HAS_C_ATTRIBUTE ? FeatureKind::c_attribute
+                                                                : FeatureKind::builtin;
+    put_value(output, feature_value(kind, name));
+}
+
+// _Pragma("text"): the text, its \" and \\ undone, is run as the pragma of a #pragma line. Only
+// in the final output (and in the replacement of a pragma alias, whose directives take effect);
+// while an argument is expanded beforehand the operator stays as it is written, and runs once
+// the argument is substituted.
+void expand_pragma_operator(const HashNode *node, PpBuffer *output)
+{
+    if (output->kind != OUTPUT_MAIN && output->kind != OUTPUT_ALIAS) {
+        put_text(output, node->name, node->length);
+        return;
+    }
+    skip_operand_space();
+    PpBuffer *level = readable_level();
+    if (level == nullptr || *level->position != '(') {
+        put_text(output, node->name, node->length);
+        return;
+    }
+    ++level->position;
+    std::string operand;
+    if (!read_operand(operand)) {
+        warn("ERRINLINE", QStringLiteral("_Pragma"));
+        return;
+    }
+    std::string text;
+    if (!destringize_pragma(operand.data(), operand.data() + operand.size(), text)) {
+        warn("ERRINLINE", QStringLiteral("_Pragma"));
+        return;
+    }
+    run_pragma(text.data(), text.data() + text.size(), current_level(), output, PragmaOrigin::pragma_operator);
+}
+
 void expand_predefined(HashNode *node, PpBuffer *output)
 {
+    switch (node->type) {
+    case HN_HAS_INCLUDE:
+    case HN_HAS_INCLUDE_NEXT:
+    case HN_HAS_ATTRIBUTE:
+    case HN_HAS_C_ATTRIBUTE:
+    case HN_HAS_BUILTIN:
+        if (if_operand_expansions == 0)
+            put_text(output, node->name, node->length);
+        else if (node->type == HN_HAS_INCLUDE || node->type == HN_HAS_INCLUDE_NEXT)
+            expand_has_include(node, output);
+        else
+            expand_has_feature(node, output);
+        return;
+    case HN_COUNTER: {
+        const std::string text = std::to_string(counter++);
+        put_text(output, text.data(), static_cast<int>(text.size()));
+        return;
+    }
+    case HN_PRAGMA:
+        expand_pragma_operator(node, output);
+        return;
+    default:
+        break;
+    }
+
     const PpBuffer *named = innermost_named_level();
     if (!named) {
         warn("FICINCONN");
@@ -696,6 +882,11 @@ void expand_call(HashNode *node, int closer, PpBuffer *output)
 }
 
 }  // namespace
+
+void reset_counter()
+{
+    counter = 0;
+}
 
 void expand_macro(HashNode *node, PpBuffer *output, int closer)
 {

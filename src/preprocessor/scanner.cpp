@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 const DirectiveEntry directive_table[] = {
     {6, handle_define, "define", 1, 0, 1, 0},
@@ -317,8 +318,29 @@ bool Scanner::skipSuspended()
             lineStart_ = true;
             return true;
         }
+        if (c == '_' && (p_ == level_->text || !idchar(p_[-1]))) {
+            // _Pragma("tavel start_analyse") resumes the analysis as the #pragma line does.
+            std::string pragma;
+            const char *after = pragma_operator_text(p_, pragma);
+            if (after != nullptr) {
+                pragma.insert(0, "#pragma ");
+                if (resumesAnalysis(pragma.data(), pragma.data() + pragma.size())) {
+                    analysis_active = 1;
+                    p_ = const_cast<char *>(after);
+                    lineStart_ = false;
+                    // The rest of the line follows the skipped lines, which were not written.
+                    if (level_->name != nullptr) {
+                        sync();
+                        emit_line_marker(level_, output_, 0);
+                    } else {
+                        pending_line_marker = 1;
+                    }
+                    return true;
+                }
+            }
+        }
         ++p_;
-        while (*p_ != '\n' && *p_ != '#' && *p_ != '\0')
+        while (*p_ != '\n' && *p_ != '#' && *p_ != '_' && *p_ != '\0')
             ++p_;
     }
 }
@@ -981,7 +1003,7 @@ void Scanner::directive()
         start = copy.get();
         end = start + length;
     }
-    if (row->passThrough || is_target_pragma(start, end)) {
+    if (row->passThrough) {
         put_char(output_, '#');
         put_text(output_, row->name, row->length);
         put_text(output_, start, static_cast<int>(end - start));
