@@ -175,6 +175,8 @@ bool read_operand(std::string &text)
             level->position = p + 2;
             continue;
         }
+        if (c == '\n' && is_source_level(level))
+            ++level->line;
         if (quote) {
             if (c == '\\' && p + 1 < level_end(level)) {
                 text += c;

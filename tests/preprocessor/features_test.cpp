@@ -257,6 +257,9 @@ TEST_F(FeaturesTest, PragmaOperator)
         // Only the final output runs the operator: an argument keeps it for the substitution.
         {"#define F(x) [x]\nF(_Pragma(\"tavel sizeof (int) = 8\"))\n", "\n[\n#pragma tavel sizeof (int) = 8\n] \n#line 2 \"t.c\"\n"},
         {"_Pragma\nint b;\n", "_Pragma\nint b;\n"},
+        // An operator written over several lines keeps the count of lines.
+        {"_Pragma(\n\"tavel sizeof (int) = 16\"\n) int b;\nint c;\n",
+         "#pragma tavel sizeof (int) = 16\n int b;\nint c;\n"},
     };
     for (const auto &c : cases) {
         pp_output.line = 0;
@@ -309,7 +312,7 @@ TEST_F(FeaturesTest, MalformedPragmaOperators)
     } cases[] = {
         {"_Pragma(x) int b;\n", " int b;\n", "ERRINLINE@0"},
         {"_Pragma(\"a\" \"b\") int b;\n", " int b;\n", "ERRINLINE@0"},
-        {"_Pragma(\"a\"\n", "", "ERRINLINE@0"},
+        {"_Pragma(\"a\"\n", "", "ERRINLINE@1"},
     };
     for (const auto &c : cases) {
         pp_output.line = 0;
