@@ -497,8 +497,11 @@ bool ArgumentReader::step(PpBuffer *level)
         } else {
             // A mark: both characters as they are.
             raw += c;
-            if (p + 1 < end && level->kind == LEVEL_MACRO)
+            if (p + 1 < end && level->kind == LEVEL_MACRO) {
+                if (p[1] == MARK_EDGE_NEWLINE)
+                    ++current().newlines;
                 raw += *++p;
+            }
             level->position = p + 1;
         }
         return true;
@@ -551,8 +554,14 @@ bool ArgumentReader::step(PpBuffer *level)
 
 bool is_neutral_mark(const std::string &text, std::size_t i)
 {
-    return text[i] == MARK_LEAD && i + 1 < text.size()
-           && (text[i + 1] == MARK_SEPARATOR || text[i + 1] == MARK_NO_EXPAND);
+    return text[i] == MARK_LEAD && i + 1 < text.size() &&
+           (text[i + 1] == MARK_SEPARATOR || text[i + 1] == MARK_NO_EXPAND || text[i + 1] == MARK_EDGE_NEWLINE);
+}
+
+// A mark of white space, or of a newline at an end of a substituted argument.
+bool is_blank_mark(const std::string &text, std::size_t i)
+{
+    return text[i] == MARK_LEAD && i + 1 < text.size() && (space(text[i + 1]) || text[i + 1] == MARK_EDGE_NEWLINE);
 }
 
 // The argument as a literal's contents: white-space runs become one blank, marks outside them
@@ -608,7 +617,7 @@ void trim_raw(const std::string &raw, bool leading, bool trailing, std::size_t &
     end = raw.size();
     if (leading) {
         while (begin < end) {
-            if (raw[begin] == MARK_LEAD && begin + 1 < end && space(raw[begin + 1]))
+            if (begin + 1 < end && is_blank_mark(raw, begin))
                 begin += 2;
             else if (space(raw[begin]))
                 ++begin;
@@ -641,7 +650,7 @@ void flatten_newlines(std::string &text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == MARK_LEAD && i + 1 < text.size()) {
-            if (text[i + 1] == '\n') {
+            if (text[i + 1] == '\n' || text[i + 1] == MARK_EDGE_NEWLINE) {
                 out += MARK_LEAD;
                 out += MARK_SEPARATOR;
             } else {
@@ -715,24 +724,74 @@ struct Substitution {
     std::size_t end;
     bool stringized;
     unsigned char quote;  // written before and after a stringized text, or 0
-    bool leadingSeparator = false;   // a separator mark stands for the blanks cut at the start
-    bool trailingSeparator = false;  // and at the end
+    std::string leading;   // marks that stand for the white space cut at the start
+    std::string trailing;  // and at the end
 };
 
-// A substituted argument is its tokens: the blanks at its ends are not part of it. Each end's run
-// of blanks becomes one separator mark, which keeps the tokens apart in the output and which
-// stringizing of a later macro drops.
+// The marks that stand for an end of a substituted argument: one edge-newline mark per newline of
+// the source, so that the output keeps its lines, or else one separator for blanks.
+std::string edge_marks(int newlines, bool blanks)
+{
+    if (newlines > 0) {
+        std::string marks;
+        for (int i = 0; i < newlines; ++i) {
+            marks += MARK_LEAD;
+            marks += MARK_EDGE_NEWLINE;
+        }
+        return marks;
+    }
+    return blanks ? std::string{MARK_LEAD, MARK_SEPARATOR} : std::string();
+}
+
+// A substituted argument is its tokens: the white space at its ends is not part of it, and is
+// written as marks that keep the tokens apart and the lines counted, and that stringizing of a
+// later macro drops.
 void cut_edge_blanks(Substitution &s)
 {
     const std::string &text = *s.text;
     std::size_t begin = s.begin;
-    while (begin < s.end && hspace(text[begin]))
-        ++begin;
-    std::size_t end = s.end;
-    while (end > begin && hspace(text[end - 1]) && !(end - 1 > begin && text[end - 2] == MARK_LEAD))
-        --end;
-    s.leadingSeparator = begin > s.begin;
-    s.trailingSeparator = end < s.end && end > begin;
+    int newlines = 0;
+    bool blanks = false;
+    while (begin < s.end) {
+        if (hspace(text[begin])) {
+            blanks = true;
+            ++begin;
+        } else if (begin + 1 < s.end && text[begin] == MARK_LEAD &&
+                   (text[begin + 1] == '\n' || text[begin + 1] == MARK_EDGE_NEWLINE)) {
+            ++newlines;
+            begin += 2;
+        } else {
+            break;
+        }
+    }
+    s.leading = edge_marks(newlines, blanks);
+    // The white space after the last token, read forwards since marks are pairs.
+    std::size_t end = begin;
+    newlines = 0;
+    blanks = false;
+    for (std::size_t i = begin; i < s.end;) {
+        if (text[i] == MARK_LEAD && i + 1 < s.end) {
+            const char second = text[i + 1];
+            if (second == '\n' || second == MARK_EDGE_NEWLINE) {
+                ++newlines;
+            } else if (space(second)) {
+                blanks = true;
+            } else {
+                newlines = 0;  // a no-reexpansion mark belongs to the name after it
+                blanks = false;
+                end = i + 2;
+            }
+            i += 2;
+        } else if (hspace(text[i])) {
+            blanks = true;
+            ++i;
+        } else {
+            newlines = 0;
+            blanks = false;
+            end = ++i;
+        }
+    }
+    s.trailing = edge_marks(newlines, blanks);
     s.begin = begin;
     s.end = end;
 }
@@ -740,7 +799,7 @@ void cut_edge_blanks(Substitution &s)
 Substitution substitution_for(const PatternRef *ref, std::vector<MacroArg> &args, MacroArg &variadic)
 {
     MacroArg &arg = ref->argno < 0 ? variadic : args[static_cast<std::size_t>(ref->argno)];
-    Substitution s{&arg.raw, 0, arg.raw.size(), false, 0};
+    Substitution s{&arg.raw, 0, arg.raw.size(), false, 0, {}, {}};
     if (ref->stringify) {
         if (!arg.stringizedReady) {
             arg.stringized = stringize(arg.raw);
@@ -790,7 +849,7 @@ char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroA
     for (const PatternRef *ref = definition->pattern; ref; ref = ref->next) {
         pieces.push_back(substitution_for(ref, args, variadic));
         const Substitution &s = pieces.back();
-        total += s.end - s.begin + (s.quote ? 2 : 0) + (s.leadingSeparator ? 2 : 0) + (s.trailingSeparator ? 2 : 0);
+        total += s.end - s.begin + (s.quote ? 2 : 0) + s.leading.size() + s.trailing.size();
     }
     char *text = static_cast<char *>(xmalloc(total + 1));
     char *out = text;
@@ -801,20 +860,16 @@ char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroA
         out += ref->nchars;
         body += ref->nchars;
         const Substitution &s = pieces[index];
-        if (s.leadingSeparator) {
-            *out++ = MARK_LEAD;
-            *out++ = MARK_SEPARATOR;
-        }
+        std::memcpy(out, s.leading.data(), s.leading.size());
+        out += s.leading.size();
         if (s.quote)
             *out++ = static_cast<char>(s.quote);
         std::memcpy(out, s.text->data() + s.begin, s.end - s.begin);
         out += s.end - s.begin;
         if (s.quote)
             *out++ = static_cast<char>(s.quote);
-        if (s.trailingSeparator) {
-            *out++ = MARK_LEAD;
-            *out++ = MARK_SEPARATOR;
-        }
+        std::memcpy(out, s.trailing.data(), s.trailing.size());
+        out += s.trailing.size();
     }
     // Extra arguments of a name... parameter follow the last reference.
     std::memcpy(out, extra.data(), extra.size());

@@ -35,10 +35,13 @@ constexpr int MACRO_BUCKETS = 1403;
 // MARK_SEPARATOR is written to the final output as one blank; MARK_LEAD followed by
 // MARK_NO_EXPAND stands before an identifier that must not be expanded again and is dropped.
 // MARK_LEAD followed by any other white-space character stands for that character (a newline
-// pair is a newline of the source kept in an argument).
+// pair is a newline of the source kept in an argument). MARK_LEAD followed by MARK_EDGE_NEWLINE
+// is a newline of the source at an end of a substituted argument: written as a newline, and, not
+// being part of the argument's tokens, no blank when a later macro stringizes the text.
 constexpr char MARK_LEAD = '\n';
 constexpr char MARK_SEPARATOR = ' ';
 constexpr char MARK_NO_EXPAND = '-';
+constexpr char MARK_EDGE_NEWLINE = '|';
 
 // A parameter reference of a macro body, in body order.
 struct PatternRef {

@@ -467,8 +467,8 @@ bool Scanner::lookAheadForCall(HashNode *node)
             continue;
         }
         if (atMacroLevel()) {
-            if (c == MARK_LEAD && q[1] != '\0' && space(q[1])) {
-                if (q[1] == '\n') {
+            if (c == MARK_LEAD && q[1] != '\0' && (space(q[1]) || q[1] == MARK_EDGE_NEWLINE)) {
+                if (q[1] == '\n' || q[1] == MARK_EDGE_NEWLINE) {
                     put_char(output_, '\n');  // a newline of the source kept in an argument
                     ++output_->line;
                 }
@@ -711,13 +711,13 @@ void Scanner::newline()
             p_ += 2;
             return;
         }
-        if (second != '\0' && space(second)) {
+        if (second != '\0' && (space(second) || second == MARK_EDGE_NEWLINE)) {
             if (keepMarks_) {
                 put_text(output_, p_, 2);
             } else {
-                put_char(output_, second);
+                put_char(output_, second == MARK_EDGE_NEWLINE ? '\n' : second);
             }
-            if (second == '\n')
+            if (second == '\n' || second == MARK_EDGE_NEWLINE)
                 ++output_->line;
             p_ += 2;
             return;

@@ -125,7 +125,7 @@ TEST(Expansion, FunctionLikeCallsAndTheirLookAhead)
         {"#define F(x,y) x+y\nF(1,\n2)\nz\n", "\n1+\n2 \nz\n", {}},
         {"#define F(x,y) x+y\nF((a,b),[c,d])\n", "\n(a,b)+[c \n", {"W TOMANYARG F"}},
         {"#define F(x) x\nF(\"a,b\" ',' /* , */)\n", "\n\"a,b\" ','  \n", {}},
-        {"#define F(x) x\nF(a // ,\n)\n", "\na \n \n", {}},
+        {"#define F(x) x\nF(a // ,\n)\n", "\na\n \n", {}},
         {"#define F(x) x\nF( )\n", "\n \n", {"W NOARTOMAC F"}},
     });
 }
@@ -162,7 +162,7 @@ TEST(Expansion, ArgumentsArePreExpandedOnTheirOwn)
 {
     expect_cases({
         {"#define f(x) (x+1)\n#define g(y) f(y)*2\ng(f(1))\n", "\n\n((1+1) +1) *2 \n", {}},
-        {"#define A B\n#define B 2\n#define F(x) [x]\nF(A)\n", "\n\n\n[2  ] \n", {}},
+        {"#define A B\n#define B 2\n#define F(x) [x]\nF(A)\n", "\n\n\n[2 ] \n", {}},
         {"#define F(x) x x\n#define N 7\nF(N)\n", "\n\n7  7  \n", {}},
         // A source newline of an argument used twice would add a line to the output.
         {"#define F(x) x x\nF(a\nb)\nz\n", "\na b a b \nz\n", {}},
@@ -213,6 +213,11 @@ TEST(Expansion, StringizingCutsTheBlanksOfSubstitutedArguments)
         {nest + "#define V(...) A((__VA_ARGS__))\nV( a ,  b )\n", "\n\n\n\"(a , b)\"   \n"},
         {nest + "#define E(p, q) A(<p|q>)\nE( , )\n", "\n\n\n\"<|>\"   \n"},
         {nest + "#define T(p) A(p)\n#define U(p) T([ p ])\nU( q )\n", "\n\n\n\n\"[ q ]\"    \n"},
+        // Newlines at the ends of an argument are not part of it either (a string holds no newline:
+        // the output catches up with the lines at its next marker).
+        {nest + "#define CHECK(p) A((p) > 0)\nCHECK(\n   p\n)\n", "\n\n\n\"(p) > 0\"   \n"},
+        {nest + "#define G(x, i) A(x[i])\nG(v,\n  i\n  )\n", "\n\n\n\"v[i]\"   \n"},
+        {nest + "#define G(x, i) A(x[i])\nG(v, i +\n  1)\n", "\n\n\n\"v[i + 1]\"   \n"},
     };
     for (const auto &c : cases) {
         start(0);
@@ -231,6 +236,10 @@ TEST(Expansion, SubstitutedArgumentsLoseTheirEdgeBlanks)
         {"#define F(x) [x]\nF(   )\n", "\n[] \n", {"W NOARTOMAC F"}},
         {"#define F(x, y) [x|y]\nF( , )\n", "\n[ | ] \n", {}},
         {"#define V(...) [__VA_ARGS__]\nV(  a,  b  )\n", "\n[ a,  b ] \n", {}},
+        {"#define F(x) [x]\nF(\n  a\n)\n", "\n[\na\n] \n", {}},
+        {"#define F(x) [x]\n#define G(x) F(x)\nG(\n  a  \n)\n", "\n\n[\na\n]  \n", {}},
+        // In an argument used twice the newlines become blanks, as they do in a raw argument.
+        {"#define F(x) [x x]\n#define G(x) F(x)\nG(\na\n)\n", "\n\n[ a   a ]  \n", {}},
     });
 }
 
@@ -369,7 +378,7 @@ TEST(Expansion, UnterminatedCallsAreExpandedOnceForTheOutermost)
         // An open call reached by rescanning the expansion of another one, at the same end.
         {"#define F(a) G(a a\n#define G(a) F(a a\nF(x", "\n\nG", {"W ERRINLINE unterminated macro call"}},
         // Inside a terminated bracketed call: the first open call is the outermost one.
-        {"#define B[x] <x>\n#define F(a) a a\nB[F(B[F(B[F(x]]]", "\n\n<<F>  <F>  > ",
+        {"#define B[x] <x>\n#define F(a) a a\nB[F(B[F(B[F(x]]]", "\n\n<<F>  <F> > ",
          {"W ERRINLINE unterminated macro call"}},
         // Separate ends of input each get their own expansion.
         {"#define B[x] <x>\n#define F(a) a a\nB[F(1] B[F(2]", "\n\n<1 1 >  <2 2 > ",
