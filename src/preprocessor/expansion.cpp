@@ -760,6 +760,9 @@ void cut_edge_blanks(Substitution &s)
                    (text[begin + 1] == '\n' || text[begin + 1] == MARK_EDGE_NEWLINE)) {
             ++newlines;
             begin += 2;
+        } else if (begin + 1 < s.end && text[begin] == MARK_LEAD && space(text[begin + 1])) {
+            blanks = true;  // a separator, or a newline of an argument used more than once
+            begin += 2;
         } else {
             break;
         }

@@ -218,6 +218,8 @@ TEST(Expansion, StringizingCutsTheBlanksOfSubstitutedArguments)
         {nest + "#define CHECK(p) A((p) > 0)\nCHECK(\n   p\n)\n", "\n\n\n\"(p) > 0\"   \n"},
         {nest + "#define G(x, i) A(x[i])\nG(v,\n  i\n  )\n", "\n\n\n\"v[i]\"   \n"},
         {nest + "#define G(x, i) A(x[i])\nG(v, i +\n  1)\n", "\n\n\n\"v[i + 1]\"   \n"},
+        // An argument used twice, its newlines turned into blanks.
+        {nest + "#define G(x, i) (A(x[i]), x[i])\nG(v,\n  i\n  )\n", "\n\n\n(\"v[i]\"  , v[ i ]) \n"},
     };
     for (const auto &c : cases) {
         start(0);
@@ -363,7 +365,7 @@ TEST(Expansion, UnterminatedCallsExpandWithTheArgumentsRead)
     expect_cases({
         {"#define F(x) [x]\nF(1", "\n[1] ", {"W ERRINLINE unterminated macro call"}},
         {"#define F(x) [x]\nF(", "\n[] ", {"W ERRINLINE unterminated macro call", "W NOARTOMAC F"}},
-        {"#define F(x) [x]\n#define G F(\nG 1\n", "\n\n[  1\n] ", {"W ERRINLINE unterminated macro call"}},
+        {"#define F(x) [x]\n#define G F(\nG 1\n", "\n\n[ 1\n] ", {"W ERRINLINE unterminated macro call"}},
     });
 }
 
