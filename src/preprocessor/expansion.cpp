@@ -619,6 +619,8 @@ void trim_raw(const std::string &raw, bool leading, bool trailing, std::size_t &
         while (begin < end) {
             if (begin + 1 < end && is_blank_mark(raw, begin))
                 begin += 2;
+            else if (begin + 1 < end && raw[begin] == MARK_LEAD)
+                break;  // a no-reexpansion mark is not a newline
             else if (space(raw[begin]))
                 ++begin;
             else

@@ -248,6 +248,10 @@ TEST(Expansion, SubstitutedArgumentsLoseTheirEdgeBlanks)
 TEST(Expansion, Pasting)
 {
     expect_cases({
+        // A name that was disabled when its argument was expanded is pasted without its mark.
+        {"#define CAT(A,B) A##B\n#define N2(A,B) CAT(A,B)\n#define X N2(Z,X)\nX\n", "\n\n\nZX   \n", {}},
+        {"#define CAT(A,B) A##B\n#define N2(A,B) CAT(A,B)\n#define X N2(Z, X)\nX\n", "\n\n\nZX   \n", {}},
+        {"#define CAT(A,B) A##B\n#define N2(A,B) CAT(A,B)\n#define X N2(X, Z)\nX\n", "\n\n\nXZ   \n", {}},
         {"#define P(a,b) a ## b\nP(x, y)\n", "\nxy \n", {}},
         {"#define P(a,b) a##b\n#define xy 5\nP(x,y)\n", "\n\n5  \n", {}},
         {"#define P(a,b) a##b\n#define A 1\nP(A, A)\n", "\n\nAA \n", {}},
