@@ -101,6 +101,23 @@ const std::tm &run_time()
     return moment;
 }
 
+// While the arguments of a call that no expansion holds are expanded: the line where the
+// argument's text starts (or that of the call), -1 otherwise.
+int argument_call_line = -1;
+
+// The line that __LINE__ gives: in a macro expansion, or in the arguments of a call, the line of
+// the outermost call, which a macro level keeps in its `line`; elsewhere the current line of the
+// innermost named level.
+int expansion_line(const PpBuffer *named)
+{
+    for (long i = named - input_stack + 1; i <= input_depth; ++i)
+        if (input_stack[i].kind == LEVEL_MACRO)
+            return input_stack[i].line;
+    if (argument_call_line >= 0)
+        return argument_call_line;
+    return named->line;
+}
+
 int named_level_count()
 {
     int count = 0;
@@ -353,7 +370,7 @@ void expand_predefined(HashNode *node, PpBuffer *output)
     char number[64];
     switch (node->type) {
     case HN_LINE:
-        text = std::to_string(named->line);
+        text = std::to_string(expansion_line(named));
         break;
     case HN_DATE: {
         const std::tm &now = run_time();
@@ -401,6 +418,7 @@ struct MacroArg {
     int newlines = 0;
     bool comments = false;
     int uses = 0;
+    int firstLine = -1;  // the source line of its first character that is not white space
 };
 
 class ArgumentReader {
@@ -416,6 +434,18 @@ public:
 
 private:
     MacroArg &current() { return args_.back(); }
+    // Notes the line of the argument's first character that is not white space.
+    void note_first_line(const PpBuffer *level, const char *from, const char *to)
+    {
+        if (current().firstLine >= 0 || !is_source_level(level))
+            return;
+        for (const char *q = from; q < to; ++q) {
+            if (!space(*q)) {
+                current().firstLine = level->line;
+                return;
+            }
+        }
+    }
     // Handles one character of a level; returns false at the end of the call.
     bool step(PpBuffer *level);
     void read_comment(PpBuffer *level, bool lineComment);
@@ -479,6 +509,7 @@ bool ArgumentReader::step(PpBuffer *level)
             ++run;
     }
     if (run > p) {
+        note_first_line(level, p, run);
         raw.append(p, run);
         level->position = run;
         return true;
@@ -533,6 +564,7 @@ bool ArgumentReader::step(PpBuffer *level)
         return true;
     }
     level->position = p + 1;
+    note_first_line(level, p, p + 1);
     if (c == '"' || c == '\'') {
         quote_ = c;
     } else if (c == opener_) {
@@ -887,9 +919,17 @@ char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroA
     return text;
 }
 
-void push_expansion(HashNode *node, char *text, int length, char *release)
+// The line of a call that starts now: that of the outermost call when there is one.
+int call_line()
+{
+    const PpBuffer *named = innermost_named_level();
+    return named != nullptr ? expansion_line(named) : 0;
+}
+
+void push_expansion(HashNode *node, char *text, int length, char *release, int line)
 {
     PpBuffer *level = push_level();
+    level->line = line;
     level->text = text;
     level->length = length;
     level->position = text;
@@ -900,8 +940,21 @@ void push_expansion(HashNode *node, char *text, int length, char *release)
         node->type = HN_DISABLED;
 }
 
+// Keeps the line of the outermost call for the __LINE__ of its arguments.
+class ArgumentCallLine {
+public:
+    explicit ArgumentCallLine(int line) : saved_(argument_call_line) { argument_call_line = line; }
+    ~ArgumentCallLine() { argument_call_line = saved_; }
+    ArgumentCallLine(const ArgumentCallLine &) = delete;
+    ArgumentCallLine &operator=(const ArgumentCallLine &) = delete;
+
+private:
+    int saved_;
+};
+
 void expand_call(HashNode *node, int closer, PpBuffer *output)
 {
+    const int line = call_line();
     MacroDef *definition = node->value.definition;
     std::vector<MacroArg> args;
     PpBuffer *ended = nullptr;
@@ -920,13 +973,16 @@ void expand_call(HashNode *node, int closer, PpBuffer *output)
     const int given = static_cast<int>(args.size());
     check_argument_count(node, definition, given);
     if (definition->nargs == 0) {
-        push_expansion(node, definition->expansion, definition->length, nullptr);
+        push_expansion(node, definition->expansion, definition->length, nullptr, line);
         return;
     }
     {
         const UnterminatedArguments scope(!terminated);
-        for (MacroArg &arg : args)
+        for (MacroArg &arg : args) {
+            // A call in an argument read from the source is at the argument's own line.
+            const ArgumentCallLine argumentLine(arg.firstLine >= 0 ? arg.firstLine : line);
             arg.expanded = expand_argument(arg.raw);
+        }
     }
     if (given < definition->nargs)
         args.resize(static_cast<std::size_t>(definition->nargs));
@@ -940,7 +996,7 @@ void expand_call(HashNode *node, int closer, PpBuffer *output)
     count_uses(definition, args, variadic);
     int length = 0;
     char *text = substitute(definition, args, variadic, extra, length);
-    push_expansion(node, text, length, text);
+    push_expansion(node, text, length, text, line);
 }
 
 }  // namespace
@@ -962,7 +1018,7 @@ void expand_macro(HashNode *node, PpBuffer *output, int closer)
     }
     MacroDef *definition = node->value.definition;
     if (definition->nargs < 0 || closer == 0) {
-        push_expansion(node, definition->expansion, definition->length, nullptr);
+        push_expansion(node, definition->expansion, definition->length, nullptr, call_line());
         return;
     }
     const PinnedMacro pinned(node);

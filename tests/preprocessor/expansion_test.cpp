@@ -409,6 +409,21 @@ TEST(Expansion, ADeepUnterminatedChainCostsItsLength)
     EXPECT_EQ(messages, std::vector<std::string>{"W ERRINLINE unterminated macro call"});
 }
 
+// In a macro call written over several lines, __LINE__ gives the line where the outermost call
+// starts, in its body and in its arguments, as the compiler gives it (an assertion's message
+// then names the line of the call).
+TEST(Expansion, LineOfAMultiLineCallIsTheLineOfItsStart)
+{
+    const std::string defines = "#define L __LINE__\n#define F(x) x L\n#define G(x) F(x)\n#define O L\n";
+    expect_cases({
+        {(defines + "int a = F(\n1\n);\n").c_str(), "\n\n\n\nint a = \n1\n 5  ;\n", {}},
+        {(defines + "int b = G(\nL\n);\n").c_str(), "\n\n\n\nint b = \n6\n 5   ;\n", {}},
+        {(defines + "int c = G(O\n);\n").c_str(), "\n\n\n\nint c = 5\n 5   ;\n", {}},
+        {(defines + "int d = L\n;\n").c_str(), "\n\n\n\nint d = 5 \n;\n", {}},
+        {(defines + "int e = O;\nint f = __LINE__;\n").c_str(), "\n\n\n\nint e = 5  ;\nint f = 6;\n", {}},
+    });
+}
+
 TEST(Expansion, PredefinedNames)
 {
     expect_cases({
