@@ -113,7 +113,9 @@ echo "$packages" | while IFS='|' read -r package sources files includes macros; 
         native=-
         if [ -s "$out.ptu" ]; then
             native_lines <"$out.ptu" >"$out.native.c"
-            if (cd "$dir" && gcc -fsyntax-only -std=gnu11 $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
+            # The tested file's own directory, for its quoted includes that the template repeats.
+            if (cd "$dir" && gcc -fsyntax-only -std=gnu11 -I"$(dirname "$file")" $gcc_incl $gcc_defs -x c "$out.native.c") \
+                2>"$out.native.err"
             then native=yes; else native=no; fi
         fi
         set -e
