@@ -237,17 +237,21 @@ TEST_F(FeaturesTest, CounterCountsFromZeroForEachSource)
 }
 
 // _Pragma runs its pragma as a #pragma line would: the tool's own pragmas take effect, the target
-// pragmas stay in the text on a line of their own, other pragmas leave nothing.
+// pragmas and those the compiler reads stay in the text on a line of their own, the others leave
+// nothing.
 TEST_F(FeaturesTest, PragmaOperator)
 {
     const struct {
         const char *text;
         const char *output;
     } cases[] = {
-        {"int a;\n_Pragma(\"GCC diagnostic push\")\nint b;\n", "int a;\n\nint b;\n"},
+        // A pragma that the compiler reads stays, as its #pragma line does.
+        {"int a;\n_Pragma(\"GCC diagnostic push\")\nint b;\n", "int a;\n#pragma GCC diagnostic push\n\n#line 2 \"t.c\"\nint b;\n"},
         {"int a; _Pragma(\"once\") int b;\n", "int a;  int b;\n"},
-        {"_Pragma ( \"GCC diagnostic push\" ) int b;\n", " int b;\n"},
-        {"_Pragma(L\"x\")int b;\n", "int b;\n"},
+        {"_Pragma ( \"GCC diagnostic push\" ) int b;\n", "#pragma GCC diagnostic push\n int b;\n#line 1 \"t.c\"\n"},
+        {"_Pragma(L\"x\")int b;\n", "#pragma x\nint b;\n#line 1 \"t.c\"\n"},
+        // One that a preprocessor consumes itself leaves nothing.
+        {"int a; _Pragma(\"GCC poison x\") int b;\n", "int a;  int b;\n"},
         {"_Pragma(\"tavel sizeof (int) = 16\")\nint b;\n", "#pragma tavel sizeof (int) = 16\n\n#line 1 \"t.c\"\nint b;\n"},
         {"int a; _Pragma(\"tavel signof (char) = unsigned\") int b;\n",
          "int a; \n#pragma tavel signof (char) = unsigned\n int b;\n#line 1 \"t.c\"\n"},
