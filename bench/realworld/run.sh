@@ -90,7 +90,9 @@ corpus_files "$work" | while IFS='|' read -r name dir file includes macros; do
     native=-
     if [ -s "$out.ptu" ]; then
         native_lines <"$out.ptu" >"$out.native.c"
-        if (cd "$dir" && gcc -fsyntax-only -std=gnu11 -Werror=incompatible-pointer-types $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
+        # The tested file's own directory, for its quoted includes that the template repeats.
+        if (cd "$dir" && gcc -fsyntax-only -std=gnu11 -Werror=incompatible-pointer-types -I"$(dirname "$file")" \
+                $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
         then native=yes; else native=no; fi
     fi
     set -e
