@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 void (*skipped_identifier_hook)(int usedAsCall, const char *start, const char *end) = nullptr;
 
@@ -403,8 +404,18 @@ bool is_typedef_name(const TableEntry *entry)
            symbol->type->asTypedef()->name == symbol->name;
 }
 
+// The unknown words of the target's compiler met where a declaration begins (interned), read as
+// type-modifier words for the rest of the run once reported.
+std::unordered_set<const char *> &words_read_as_modifiers()
+{
+    static auto *words = new std::unordered_set<const char *>;  // lives for the run
+    return *words;
+}
+
 bool is_type_modifier_word(const char *word)
 {
+    if (words_read_as_modifiers().count(word) != 0)
+        return true;
     for (const TypeModifier *modifier = type_modifiers; modifier != nullptr; modifier = modifier->next)
         if (modifier->word == word)
             return true;
@@ -564,6 +575,16 @@ void init_lexer(const char *file, uint32_t line)
     lx.packStack.clear();
     lx.lineStart = lx.cursor;
     directive_lines();
+}
+
+void read_as_type_modifier(const char *word)
+{
+    words_read_as_modifiers().insert(intern_text(word));
+}
+
+void forget_words_read_as_type_modifiers()
+{
+    words_read_as_modifiers().clear();
 }
 
 void end_lexer()

@@ -752,6 +752,19 @@ TEST_F(Declarations, AttributesArePassedOverWhereverTheyStand)
     EXPECT_EQ(type_of("after"), "int");
 }
 
+// A word of the target's compiler where a declaration or a parameter begins is reported once and
+// then read as a type-modifier word: the declaration keeps it.
+TEST_F(Declarations, UnknownWordsBeforeSpecifiersAreReadAsTypeModifiers)
+{
+    parse("__interrupt void isr(void) {}\nint g(__far int *p);\n__interrupt void other(void);\nint x = 1;\n");
+    EXPECT_EQ(message_lines(), (std::vector<std::string>{"SYNTAXERR __interrupt ", "SYNTAXERR int g(__far "}));
+    EXPECT_EQ(type_of("isr"), "(void)__interrupt void");
+    EXPECT_EQ(symbol("isr")->type->asFunction()->defined, 1);
+    EXPECT_EQ(type_of("g"), "(*__far int p)int");
+    EXPECT_EQ(type_of("other"), "(void)__interrupt void");
+    EXPECT_EQ(type_of("x"), "int");
+}
+
 // A construct the analyser does not know costs its own declaration at most: the recovery passes
 // over a body whole and the definitions after it are analysed.
 struct RecoveryCase {
@@ -777,11 +790,13 @@ TEST_P(Recovery, TheNextDefinitionIsAnalysed)
 }
 
 const RecoveryCase recovery_cases[] = {
-    {"UnknownWordBeforeADefinition", "__interrupt void isr(void) {}", "SYNTAXERR __interrupt void isr(void) {"},
+    {"UnknownWordBeforeADefinition", "__interrupt void isr(void) {}", "SYNTAXERR __interrupt "},
     {"UnknownWordBeforeADefinitionWithStatements",
-     "__interrupt void isr(void) { int i; for (i = 0; i < 3; i++) { if (i) { return; } } }",
-     "SYNTAXERR __interrupt void isr(void) {"},
-    {"UnknownWordInAParameterList", "int g(__far int *p) { return *p; }", "SYNTAXERR int g(__far int "},
+     "__interrupt void isr(void) { int i; for (i = 0; i < 3; i++) { if (i) { return; } } }", "SYNTAXERR __interrupt "},
+    {"UnknownWordBeforeADeclaration", "__far int table[4];", "SYNTAXERR __far "},
+    {"UnknownWordInAParameterList", "int g(__far int *p) { return *p; }", "SYNTAXERR int g(__far "},
+    {"UnknownWordBeforeAMember", "struct S { __near int *q; int r; };", "SYNTAXERR struct S { __near "},
+    {"UnknownWordAfterTheSpecifiers", "int stattic x;", "SYNTAXERR int stattic x;"},
     {"AtomicVariable", "static _Atomic int lock; int f(int a) { return a; }", ""},
     {"AtomicParameter", "int g(_Atomic int *p) { return *p; }", ""},
     {"StaticAssertion", "_Static_assert(sizeof(int) == 4, \"int\");", ""},
