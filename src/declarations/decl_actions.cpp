@@ -673,6 +673,13 @@ TypeNode *atomic_type(TypeNode *type)
     return compose(type, modifier_type(modifier_word("_Atomic"), 0));
 }
 
+TypeNode *int128_type(const char *keyword)
+{
+    // __int128 and the compilers' own typedef names of its two forms, written as they were.
+    const int32_t bits = std::strcmp(keyword, "__uint128_t") == 0 ? 128 : -128;
+    return integer_type(keyword, bits, 0);
+}
+
 TypeNode *bit_precise_type(const char *keyword, const char *width)
 {
     // The width when it is written as a decimal number, the width of int otherwise.

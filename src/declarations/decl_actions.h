@@ -90,6 +90,8 @@ TypeNode *modifier_type(ModifierInfo *modifier, int32_t marked);
 ModifierInfo *modifier_word(const char *word);
 // _Atomic ( type ): the type qualified _Atomic at its top.
 TypeNode *atomic_type(TypeNode *type);
+// __int128, __int128_t or __uint128_t, by the word that named it.
+TypeNode *int128_type(const char *keyword);
 // _BitInt ( width ), signed; `width` as written.
 TypeNode *bit_precise_type(const char *keyword, const char *width);
 // The qualifier word of _Alignas ( argument ), in the keyword's own spelling.

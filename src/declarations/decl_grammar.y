@@ -54,7 +54,8 @@ union DeclGrammarValue {
 %token <word> TYPE_MODIFIER 320 IDENTIFIER 321
 %token ATOMIC 322
 %token <word> BOOL 323
-%token STATIC_ASSERT 324 INT128 325
+%token STATIC_ASSERT 324
+%token <word> INT128 325
 %token <word> ALIGNAS 326 BITINT 327
 
 %type <entries> declaration init_declarator_list external_definition function_definition
@@ -407,7 +408,7 @@ identifier
 
 type_specifier_bis
     : BOOL                                                  { $$ = integer_type($1, target_sizes[TARGET_CHAR], 0); }
-    | INT128                                                { $$ = integer_type("__int128", -128, 0); }
+    | INT128                                                { $$ = int128_type($1); }
     | BITINT '(' { $<word>$ = raw_argument_text(); } ')'    { $$ = bit_precise_type($1, $<word>3); }
     | ATOMIC '(' type_name ')'                              { $$ = atomic_type($3); }
     ;
@@ -437,7 +438,8 @@ static_assertion
 int yylex(YYSTYPE *value)
 {
     const int token = grammar_token();
-    if (token == IDENTIFIER || token == TYPE_MODIFIER || token == BOOL || token == ALIGNAS || token == BITINT)
+    if (token == IDENTIFIER || token == TYPE_MODIFIER || token == BOOL || token == ALIGNAS || token == BITINT ||
+        token == INT128)
         value->word = decl_lexer.tokenValue.word;
     else if (token == TYPE_NAME)
         value->entry = decl_lexer.tokenValue.entry;

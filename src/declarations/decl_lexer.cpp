@@ -66,7 +66,8 @@ constexpr Keyword KEYWORDS[] = {
     // C11, C23 and the common compilers' words.
     {"_Atomic", ATOMIC},     {"_Bool", BOOL},          {"bool", SOFT_BOOL},
     {"_Static_assert", STATIC_ASSERT}, {"static_assert", STATIC_ASSERT},
-    {"__int128", INT128},    {"_Alignas", ALIGNAS},    {"alignas", ALIGNAS},
+    {"__int128", INT128},    {"__int128_t", INT128},   {"__uint128_t", INT128},
+    {"_Alignas", ALIGNAS},   {"alignas", ALIGNAS},
     {"_BitInt", BITINT},     {"typeof_unqual", TYPEOF}, {"__typeof_unqual__", TYPEOF},
     {"_Complex", QUALIFIER_WORD}, {"__complex__", QUALIFIER_WORD}, {"__complex", QUALIFIER_WORD},
     {"_Imaginary", QUALIFIER_WORD}, {"__extension__", SKIPPED_WORD},
@@ -444,6 +445,7 @@ int classify_word(const char *word, std::size_t length, TokenValue *value, const
     case BOOL:
     case ALIGNAS:
     case BITINT:
+    case INT128:
         value->word = intern_text(word);
         return known.keyword;
     case SOFT_BOOL:

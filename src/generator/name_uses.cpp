@@ -35,7 +35,7 @@ const char *const BUILT_IN_IGNORED[] = {
     "__asm", "__asm__", "__attribute", "__attribute__", "__const", "__const__", "__inline", "__inline__",
     "__signed", "__signed__", "__volatile", "__volatile__", "__typeof", "__typeof__", "__alignof",
     "__alignof__", "__extension__", "__restrict", "__restrict__", "__label__", "__real__", "__imag__",
-    "__thread", "__auto_type", "__int128", "__declspec",
+    "__thread", "__auto_type", "__int128", "__int128_t", "__uint128_t", "__declspec",
     // Variable-argument and layout macros when left unexpanded.
     "va_arg", "va_start", "va_end", "va_copy", "__va_arg", "offsetof",
 };

@@ -94,7 +94,7 @@ TEST_F(Lexer, ModernWordsGiveTheirTokens)
         {"int *_Atomic p", {INT, '*', TYPE_MODIFIER, IDENTIFIER}},
         {"_Bool bool", {BOOL, BOOL}},
         {"_Static_assert static_assert", {STATIC_ASSERT, STATIC_ASSERT}},
-        {"__int128", {INT128}},
+        {"__int128 __int128_t __uint128_t", {INT128, INT128, INT128}},
         {"_Alignas alignas", {ALIGNAS, ALIGNAS}},
         {"_BitInt", {BITINT}},
         {"typeof_unqual __typeof_unqual__", {TYPEOF, TYPEOF}},

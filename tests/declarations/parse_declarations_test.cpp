@@ -564,6 +564,8 @@ TEST_F(Declarations, ModernWordsBuildTheirTypes)
         {"void set(_Bool *b);", "set", "(*_Bool b)void"},
         {"__int128 w;", "w", "__int128"},
         {"unsigned __int128 uw;", "uw", "unsigned __int128"},
+        {"__int128_t wt;", "wt", "__int128_t"},
+        {"__uint128_t uwt;", "uwt", "__uint128_t"},
         {"double _Complex z;", "z", "double{_Complex}"},
         {"_Complex double zz;", "zz", "_Complex double"},
         {"float _Imaginary im;", "im", "float{_Imaginary}"},
@@ -586,11 +588,14 @@ TEST_F(Declarations, ModernWordsBuildTheirTypes)
 
 TEST_F(Declarations, IntegerWidthsOfModernTypes)
 {
-    parse("_Bool b; __int128 w; unsigned __int128 uw; _BitInt(24) s; unsigned _BitInt(7) u;");
+    parse("_Bool b; __int128 w; unsigned __int128 uw; __int128_t wt; __uint128_t uwt; _BitInt(24) s; "
+          "unsigned _BitInt(7) u;");
     const auto bits = [&](const char *name) { return symbol(name)->type->asInteger()->bits; };
     EXPECT_EQ(bits("b"), target_sizes[TARGET_CHAR]);
     EXPECT_EQ(bits("w"), -128);
     EXPECT_EQ(bits("uw"), 128);
+    EXPECT_EQ(bits("wt"), -128);
+    EXPECT_EQ(bits("uwt"), 128);
     EXPECT_EQ(bits("s"), -24);
     EXPECT_EQ(bits("u"), 7);
 }
@@ -826,6 +831,7 @@ const RecoveryCase recovery_cases[] = {
     {"StaticAssertion", "_Static_assert(sizeof(int) == 4, \"int\");", ""},
     {"StaticAssertionInAStruct", "struct S { int a; static_assert(1, \"a\"); };", ""},
     {"Int128", "__int128 big(unsigned __int128 x) { return x; }", ""},
+    {"Int128TypedefNames", "__uint128_t mul(__int128_t a, __uint128_t b) { return a * b; }", ""},
     {"Complex", "double _Complex cz(double _Complex z) { return z; }", ""},
     {"Extension", "__extension__ typedef long long ll; __extension__ ll twice(ll v) { return 2 * v; }", ""},
     {"StandardAttributes", "[[nodiscard]] int nd(void) { return 1; } [[maybe_unused]] static int unused;", ""},
