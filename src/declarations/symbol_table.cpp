@@ -42,14 +42,6 @@ struct TagKey {
     std::size_t hash() const { return address_hash(tag, static_cast<std::uintptr_t>(kind)); }
 };
 
-struct NameKey {
-    const char *name = nullptr;
-    bool operator==(const NameKey &other) const { return name == other.name; }
-    bool operator!=(const NameKey &other) const { return !(*this == other); }
-    bool empty() const { return name == nullptr; }
-    std::size_t hash() const { return address_hash(name, 0); }
-};
-
 struct EnumeratorKey {
     const EnumInfo *enumeration = nullptr;
     const char *name = nullptr;

@@ -75,14 +75,6 @@ std::string value_text_image(const ValueText *value)
 
 namespace {
 
-struct NameKey {
-    const char *name = nullptr;
-    bool operator==(const NameKey &other) const { return name == other.name; }
-    bool operator!=(const NameKey &other) const { return !(*this == other); }
-    bool empty() const { return name == nullptr; }
-    std::size_t hash() const { return address_hash(name, 0); }
-};
-
 struct EnumeratorValues {
     std::vector<std::pair<const char *, const char *>> pushed;  // (name, value text), in order
     FlatMap<NameKey, const char *> latest;                      // interned name -> value text pushed last

@@ -6,6 +6,7 @@
 #include "support/file_names.h"
 #include "preprocessor/macros.h"
 
+#include <cstddef>
 #include <string>
 
 struct SymbolTable;
@@ -50,6 +51,13 @@ void clear_generator_tables();
 void complete_file_name(std::string &name, FileKind kind);
 // Equality of file names, where a pair of backslashes in one matches a single one in the other.
 bool same_file_name(const std::string &a, const std::string &b);
+// Where two file names first differ under that rule: the characters of each name left from that
+// place (both 0 when the names are equal).
+struct FileNameDifference {
+    std::size_t leftInFirst;
+    std::size_t leftInSecond;
+};
+FileNameDifference file_name_difference(const std::string &a, const std::string &b);
 // Whether two names denote the same file: equal names (same_file_name), equal once a bare name
 // gets the "./" that completion gives it, or two paths to one existing file (device and inode).
 bool denotes_same_file(const std::string &a, const std::string &b);

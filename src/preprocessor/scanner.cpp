@@ -499,7 +499,7 @@ bool Scanner::lookAheadForCall(HashNode *node)
                 }
                 if (!closed)
                     break;
-                if (ansi)
+                if (!traditional)
                     put_char(output_, ' ');
                 level_->line += lines;
                 q = const_cast<char *>(r);
@@ -587,12 +587,12 @@ void Scanner::literal()
             continue;
         }
         if (c == '\n') {
-            if (ansi)
+            if (!traditional)
                 pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
             return;
         }
         // End of the level's text.
-        if (ansi) {
+        if (!traditional) {
             pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
             return;
         }
@@ -604,7 +604,7 @@ void Scanner::literal()
 void Scanner::blockComment()
 {
     const int startLine = level_line_for_message(level_);
-    if (ansi)
+    if (!traditional)
         put_char(output_, ' ');
     // Only the end of the comment, line ends and splices matter.
     static constexpr CharSet stops("*\n\\");
@@ -866,7 +866,7 @@ void Scanner::directive()
                     continue;
                 }
                 if (d == '\n') {
-                    if (c == '"' && ansi) {
+                    if (c == '"' && !traditional) {
                         // A string may go on over the following lines.
                         ++level_->line;
                         ++r;
@@ -879,7 +879,7 @@ void Scanner::directive()
             if (!closed) {
                 if (*r == '\0' || c == '\'')
                     pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
-                if (ansi)
+                if (!traditional)
                     dropped = true;
                 break;
             }
@@ -1057,7 +1057,7 @@ char *copy_operand(const char *start, const char *end, const DirectiveEntry *row
                 if (traditional && row->keepComments) {
                     std::memcpy(w, p, static_cast<std::size_t>(q - p));
                     w += q - p;
-                } else if (ansi) {
+                } else if (!traditional) {
                     *w++ = ' ';
                 }
                 p = q;

@@ -387,7 +387,7 @@ protected:
         char pattern[] = "/tmp/zv-includes-XXXXXX";
         dir = mkdtemp(pattern);
         register_messages();
-        output_language = 2;
+        output_language = LANGUAGE_ENGLISH;
         settings = Settings();
         // A target directory makes the include search list non-empty, so that the tested file's
         // directory is searched as well.

@@ -125,7 +125,7 @@ protected:
         dir = mkdtemp(pattern);
         register_messages();
         settings = Settings();
-        output_language = 2;
+        output_language = LANGUAGE_ENGLISH;
         set_report_sink([this](const std::string &line) { messages.push_back(line); });
     }
     void TearDown() override

@@ -31,7 +31,7 @@ protected:
             list.push_back(d.c_str());
         list.push_back(nullptr);
         pp_reset(table, 1);
-        init(1, 0, nullptr, list.data());
+        init(CDialect::ansi, nullptr, list.data());
     }
 
     std::string savedCwd_;

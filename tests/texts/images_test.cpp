@@ -349,10 +349,10 @@ TEST_F(Images, TextsMadeInsideAParseLeaveItWhole)
 TEST_F(Images, KernighanRitchieModeWritesEmptyParameterLists)
 {
     parse("int k(int a, char *b); int v(void);");
-    ansi = 0;
+    traditional = 1;
     EXPECT_EQ(text("k", 3), "int k();");
     EXPECT_EQ(text("v", 3), "int v();");
-    ansi = 1;
+    traditional = 0;
     EXPECT_EQ(text("k", 3), "int k(int a, char *b);");
 }
 
