@@ -276,13 +276,9 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
 }
 
 NestedDeclarationAnalysis::NestedDeclarationAnalysis()
-    : analysis_(std::move(decl_analysis)),
-      unit_(current_unit),
-      callback_(analyser_callback),
-      anonymousCounter_(anonymous_counter),
-      collectingNames_(collecting_names),
-      definedFunctionHook_(defined_function_hook),
-      skippedIdentifierHook_(skipped_identifier_hook)
+    : analysis_(std::move(decl_analysis)), unit_(current_unit), callback_(analyser_callback),
+      anonymousCounter_(anonymous_counter), collectingNames_(collecting_names),
+      definedFunctionHook_(defined_function_hook), skippedIdentifierHook_(skipped_identifier_hook)
 {
     decl_analysis.lexer = analysis_.lexer;
     decl_analysis.parse = DeclParse{};
@@ -309,8 +305,8 @@ NestedDeclarationAnalysis::~NestedDeclarationAnalysis()
     decl_analysis = std::move(analysis_);
 }
 
-void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
-                               int line, AnalyserCallback callback)
+void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file, int line,
+                               AnalyserCallback callback)
 {
     const NestedDeclarationAnalysis nested;
     parse_declarations(text, table, scope, file, line, callback, 0);

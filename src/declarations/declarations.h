@@ -104,4 +104,3 @@ private:
 // the unit of new symbols (release list 0 is emptied without destroying its nodes). For tests
 // that run many analyses in one process.
 void reset_declaration_analysis();
-

@@ -982,7 +982,8 @@ void Scanner::directive()
     char *q = skipBeforeDirectiveName(hash + 1);
     char name[16];
     const int nameLength = readDirectiveName(q, name);
-    const DirectiveEntry *row = nameLength <= static_cast<int>(sizeof name) ? find_directive(name, nameLength) : nullptr;
+    const DirectiveEntry *row =
+        nameLength <= static_cast<int>(sizeof name) ? find_directive(name, nameLength) : nullptr;
     if (nameLength == 0 && (*q == '\n' || *q == '\0')) {
         p_ = q;  // the null directive
         return;
