@@ -271,7 +271,7 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     p.lastToken = p.tokenBeforeLast = 0;
     decl_grammar_parse();
     end_lexer();
-    release_list(0, table, 1);
+    release_list(RELEASE_COMPOSITION, table, 1);
     clear_pending_values();
 }
 
@@ -282,7 +282,7 @@ NestedDeclarationAnalysis::NestedDeclarationAnalysis()
 {
     decl_analysis.lexer = analysis_.lexer;
     decl_analysis.parse = DeclParse{};
-    while (TypeNode *type = pop_deferred(0))
+    while (TypeNode *type = pop_deferred(RELEASE_COMPOSITION))
         deferred_.push_back(type);
     // As while names are collected, enumerations get no value texts (the run's list of them keeps
     // only what the analysed sources declare); with the hooks off, no name is reported.
@@ -294,7 +294,7 @@ NestedDeclarationAnalysis::NestedDeclarationAnalysis()
 NestedDeclarationAnalysis::~NestedDeclarationAnalysis()
 {
     for (auto it = deferred_.rbegin(); it != deferred_.rend(); ++it)
-        defer_release(*it, 0);
+        defer_release(*it, RELEASE_COMPOSITION);
     skipped_identifier_hook = skippedIdentifierHook_;
     defined_function_hook = definedFunctionHook_;
     collecting_names = collectingNames_;
@@ -315,7 +315,7 @@ void parse_nested_declarations(const char *text, SymbolTable *table, const char 
 void reset_declaration_analysis()
 {
     clear_pending_values();
-    while (pop_deferred(0) != nullptr) {
+    while (pop_deferred(RELEASE_COMPOSITION) != nullptr) {
     }
     decl_analysis = DeclAnalysis{};
     anonymous_counter = 0;
@@ -802,7 +802,7 @@ TableEntry *insert_definition(Chain<TableEntry> chain)
     decl_parse.currentStorage = 0;
     // Between external definitions no fragment is alive, so the nodes that composition dropped
     // can go now rather than at the end of the parse: memory stays bounded by one definition.
-    release_list(0, table(), 1);
+    release_list(RELEASE_COMPOSITION, table(), 1);
     if (chain.first == nullptr)
         return nullptr;
     const Symbol *first = chain.first->symbol;

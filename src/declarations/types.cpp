@@ -559,7 +559,7 @@ TypeNode *follow_typedefs(TypeNode *type)
 
 namespace {
 
-constexpr int RELEASE_LISTS = 4;
+constexpr int RELEASE_LISTS = 2;
 
 struct ReleaseCell {
     TypeNode *type;
@@ -568,13 +568,11 @@ struct ReleaseCell {
 
 ReleaseCell *release_heads[RELEASE_LISTS] = {};
 
-bool valid_list(int list) { return list >= 0 && list < RELEASE_LISTS; }
-
 }  // namespace
 
-void defer_release(TypeNode *type, int list)
+void defer_release(TypeNode *type, ReleaseList list)
 {
-    if (!valid_list(list) || !type)
+    if (!type)
         return;
     auto *cell = static_cast<ReleaseCell *>(xmalloc(sizeof(ReleaseCell)));
     cell->type = type;
@@ -582,9 +580,9 @@ void defer_release(TypeNode *type, int list)
     release_heads[list] = cell;
 }
 
-TypeNode *pop_deferred(int list)
+TypeNode *pop_deferred(ReleaseList list)
 {
-    if (!valid_list(list) || !release_heads[list])
+    if (!release_heads[list])
         return nullptr;
     ReleaseCell *cell = release_heads[list];
     TypeNode *type = cell->type;
@@ -593,10 +591,8 @@ TypeNode *pop_deferred(int list)
     return type;
 }
 
-void release_list(int list, SymbolTable *table, int destroy)
+void release_list(ReleaseList list, SymbolTable *table, int destroy)
 {
-    if (!valid_list(list))
-        return;
     while (release_heads[list]) {
         TypeNode *type = pop_deferred(list);
         if (destroy)
@@ -604,10 +600,8 @@ void release_list(int list, SymbolTable *table, int destroy)
     }
 }
 
-bool is_deferred(const TypeNode *type, int list)
+bool is_deferred(const TypeNode *type, ReleaseList list)
 {
-    if (!valid_list(list))
-        return false;
     for (const ReleaseCell *cell = release_heads[list]; cell; cell = cell->next)
         if (cell->type == type)
             return true;

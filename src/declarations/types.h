@@ -291,15 +291,18 @@ void release_enumerators(Enumerator *first);
 TypeNode *follow_typedefs(TypeNode *type);
 
 // ---------------------------------------------------------------------------------------------
-// Release lists 0..3 of type nodes whose destruction is deferred. Composition drops nodes on
-// list 0, the expression analyser uses list 1. A list number outside 0..3 does nothing.
+// Release lists of type nodes whose destruction is deferred.
+enum ReleaseList : int {
+    RELEASE_COMPOSITION = 0,  // nodes that composition drops
+    RELEASE_EXPRESSIONS = 1,  // the type copies of the expression analyser
+};
 
-void defer_release(TypeNode *type, int list);
+void defer_release(TypeNode *type, ReleaseList list);
 // Pops every node of the list, destroying each with destroy_type(node, table, 0, 0, 0) when
 // `destroy` is set. Deferred nodes may refer to a table's nodes: release the list before that
 // table is cleared.
-void release_list(int list, SymbolTable *table, int destroy);
+void release_list(ReleaseList list, SymbolTable *table, int destroy);
 // Stack use of a list: the most recently pushed node is popped (null when empty); whether a node
 // is on a list.
-TypeNode *pop_deferred(int list);
-bool is_deferred(const TypeNode *type, int list);
+TypeNode *pop_deferred(ReleaseList list);
+bool is_deferred(const TypeNode *type, ReleaseList list);

@@ -130,7 +130,7 @@ protected:
     }
     void TearDown() override
     {
-        release_list(0, &table, 1);
+        release_list(RELEASE_COMPOSITION, &table, 1);
         clear_table(&table);
         for (int space = 0; space < NAMESPACE_COUNT; ++space)
             EXPECT_EQ(count_entries(table, space), 0);

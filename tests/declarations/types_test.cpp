@@ -383,29 +383,22 @@ TEST(ReleaseLists, StackOrderAndDestruction)
 {
     TypeNode *a = integer();
     TypeNode *b = integer();
-    defer_release(a, 2);
-    defer_release(b, 2);
-    EXPECT_TRUE(is_deferred(a, 2));
-    EXPECT_FALSE(is_deferred(a, 1));
-    EXPECT_EQ(pop_deferred(2), b);
-    EXPECT_EQ(pop_deferred(2), a);
-    EXPECT_EQ(pop_deferred(2), nullptr);
-
-    // Numbers outside 0..3 do nothing.
-    defer_release(a, 4);
-    defer_release(a, -1);
-    EXPECT_FALSE(is_deferred(a, 4));
-    EXPECT_EQ(pop_deferred(4), nullptr);
-    release_list(7, nullptr, 1);
+    defer_release(a, RELEASE_COMPOSITION);
+    defer_release(b, RELEASE_COMPOSITION);
+    EXPECT_TRUE(is_deferred(a, RELEASE_COMPOSITION));
+    EXPECT_FALSE(is_deferred(a, RELEASE_EXPRESSIONS));
+    EXPECT_EQ(pop_deferred(RELEASE_COMPOSITION), b);
+    EXPECT_EQ(pop_deferred(RELEASE_COMPOSITION), a);
+    EXPECT_EQ(pop_deferred(RELEASE_COMPOSITION), nullptr);
 
     // Without destruction only the cells go.
-    defer_release(a, 1);
-    release_list(1, nullptr, 0);
-    EXPECT_FALSE(is_deferred(a, 1));
-    defer_release(a, 3);
-    defer_release(b, 3);
-    release_list(3, nullptr, 1);  // LeakSanitizer checks that both nodes are gone
-    EXPECT_EQ(pop_deferred(3), nullptr);
+    defer_release(a, RELEASE_EXPRESSIONS);
+    release_list(RELEASE_EXPRESSIONS, nullptr, 0);
+    EXPECT_FALSE(is_deferred(a, RELEASE_EXPRESSIONS));
+    defer_release(a, RELEASE_EXPRESSIONS);
+    defer_release(b, RELEASE_EXPRESSIONS);
+    release_list(RELEASE_EXPRESSIONS, nullptr, 1);  // LeakSanitizer checks that both nodes are gone
+    EXPECT_EQ(pop_deferred(RELEASE_EXPRESSIONS), nullptr);
 }
 
 }  // namespace
