@@ -129,7 +129,6 @@ bool open_template(const std::string &commandLine)
 
     install_name_collection();
     init_long_lived_tables();
-    back_up_generated_file();
     template_name = settings.generated_file;
     if (!open_output_file(template_name, OUTPUT_WRITE, &template_stream))
         return false;
@@ -215,4 +214,5 @@ void finish_template(const std::string &commandLine)
     pp_reset(environment_tables().state->macros, 1);
     close_output_file(template_name, template_stream);
     template_stream = nullptr;
+    install_generated_files();
 }

@@ -6,6 +6,7 @@
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "preprocessor/preprocessor.h"
+#include "support/files_read.h"
 #include "support/text_table.h"
 
 #include <cctype>
@@ -69,7 +70,10 @@ void build_ignored_names()
     const char *directory = std::getenv("TVUTPDIR");
     if (directory == nullptr || *directory == '\0')
         return;
-    std::ifstream words(std::string(directory) + "/system.def", std::ios::binary);
+    const std::string path = std::string(directory) + "/system.def";
+    std::ifstream words(path, std::ios::binary);
+    if (words)
+        note_file_read(path.c_str());
     std::string word;
     while (words >> word)  // any white space separates the words
         c.ignored.insert(intern_text(word.c_str()));
