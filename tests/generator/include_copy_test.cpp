@@ -414,7 +414,7 @@ protected:
         init_long_lived_tables();
         template_name = dir + "/t.ptu";
         open_output_file(template_name, OUTPUT_WRITE, &template_stream);
-        reset_includes_banner();
+        reset_include_scanner();
         copy_tested_includes();
         close_output_file(template_name, template_stream);
         template_stream = nullptr;
