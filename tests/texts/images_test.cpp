@@ -54,7 +54,7 @@ protected:
         Symbol *s = find(what);
         if (!s)
             return "<no symbol " + std::string(what) + ">";
-        return declaration_text(s, s->name, form, inlineAggregates, storageWords, prefix);
+        return declaration_text(s, s->name, static_cast<DeclarationForm>(form), inlineAggregates, storageWords, prefix);
     }
 };
 
@@ -323,7 +323,7 @@ TEST_F(Images, VoidAmongSeveralParametersWarnsParamInco)
     EXPECT_EQ(text("bad", 4), "int bad(void, int  _in k);");
     EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
     reported_messages().clear();
-    declaration_text(find("bad"), nullptr, 4, false, false, "");
+    declaration_text(find("bad"), nullptr, FORM_STUB, false, false, "");
     EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
     reported_messages().clear();
     parse("int good(void);");
@@ -337,11 +337,11 @@ TEST_F(Images, StorageWordStaticWinsOverExtern)
     parse("int both;");
     Symbol *s = find("both");
     s->storage = SC_EXTERN | SC_STATIC;
-    EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "static int both;");
+    EXPECT_EQ(declaration_text(s, nullptr, FORM_DECLARATION, false, true, "    #"), "static int both;");
     s->storage = SC_REGISTER;
-    EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "register int both;");
+    EXPECT_EQ(declaration_text(s, nullptr, FORM_DECLARATION, false, true, "    #"), "register int both;");
     s->storage = SC_AUTO;
-    EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "auto int both;");
+    EXPECT_EQ(declaration_text(s, nullptr, FORM_DECLARATION, false, true, "    #"), "auto int both;");
 }
 
 TEST_F(Images, ElementCountKeepsTheInstalledCallback)
@@ -368,8 +368,8 @@ void image_during_parse(const char *)
 {
     TableEntry *u = lookup_ordinary(intern_text("u"), decl_parse.currentTable, "");
     TableEntry *h = lookup_ordinary(intern_text("h"), decl_parse.currentTable, "");
-    texts_during_parse().push_back(u ? declaration_text(u->symbol, nullptr, 3, false, false, "    #") : "no u");
-    texts_during_parse().push_back(h ? declaration_text(h->symbol, "h", 4, true, false, "    #") : "no h");
+    texts_during_parse().push_back(u ? declaration_text(u->symbol, nullptr, FORM_PROTOTYPE, false, false, "    #") : "no u");
+    texts_during_parse().push_back(h ? declaration_text(h->symbol, "h", FORM_STUB, true, false, "    #") : "no h");
 }
 
 TEST_F(Images, TextsMadeInsideAParseLeaveItWhole)
@@ -435,7 +435,7 @@ TEST_F(Images, TypeImageGivesTheThreeParts)
 TEST_F(Images, IndentTextCanDifferFromThePrefix)
 {
     parse("extern struct { int a; } anon;");
-    EXPECT_EQ(declaration_text(find("anon"), nullptr, 3, false, false, "extern ", "    #"),
+    EXPECT_EQ(declaration_text(find("anon"), nullptr, FORM_PROTOTYPE, false, false, "extern ", "    #"),
               "extern struct {\n    #\tint a;\n    #} anon;");
 }
 
@@ -630,9 +630,9 @@ TEST_F(BuiltTypes, PointersTenThousandDeep)
     for (int i = 0; i < DEEP; ++i)
         type = pointer(type);
     Symbol symbol(intern_text("p"), type, nullptr);
-    EXPECT_EQ(declaration_text(&symbol, nullptr, 0, false, false, ""), "int " + repeat("*", DEEP) + "p;");
+    EXPECT_EQ(declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, ""), "int " + repeat("*", DEEP) + "p;");
     // A tested parameter is declared by its target.
-    EXPECT_EQ(declaration_text(&symbol, nullptr, 7, false, false, ""), "int " + repeat("*", DEEP - 1) + "p;");
+    EXPECT_EQ(declaration_text(&symbol, nullptr, FORM_STUB_PARAMETER, false, false, ""), "int " + repeat("*", DEEP - 1) + "p;");
     destroy_type(type, nullptr, 0, 0, 1);
 }
 
@@ -642,7 +642,7 @@ TEST_F(BuiltTypes, ArraysAndPointersTenThousandDeep)
     for (int i = 0; i < DEEP; ++i)
         type = i % 2 ? pointer(type) : array(type);
     Symbol symbol(intern_text("a"), type, nullptr);
-    EXPECT_EQ(declaration_text(&symbol, nullptr, 0, false, false, ""),
+    EXPECT_EQ(declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, ""),
               "int " + repeat("(*", DEEP / 2) + "a" + repeat(")[1]", DEEP / 2) + ";");
     destroy_type(type, nullptr, 0, 0, 1);
 }
@@ -654,7 +654,7 @@ TEST_F(BuiltTypes, ParametersTenThousandDeep)
         type = function(new TypeNode(KIND_VOID, nullptr), pointer(type));
     type = pointer(type);
     Symbol symbol(intern_text("f"), type, nullptr);
-    const std::string text = declaration_text(&symbol, nullptr, 0, false, false, "");
+    const std::string text = declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, "");
     EXPECT_EQ(text, "void (*f)(" + repeat("void (*)(", DEEP - 1) + "int" + repeat(")", DEEP - 1) + ");");
     destroy_deep(type);
 }
@@ -674,7 +674,7 @@ TEST_F(BuiltTypes, AnonymousStructsTwoThousandDeep)
         records.push_back(inner);
     }
     Symbol symbol(intern_text("s"), inner, nullptr);
-    const std::string text = declaration_text(&symbol, nullptr, 0, false, false, "#");
+    const std::string text = declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, "#");
     EXPECT_EQ(text.substr(0, 19), "#struct {\n#\tstruct ");
     EXPECT_NE(text.find("#" + repeat("\t", NESTED) + "int m;\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 5), "#} s;");
@@ -701,9 +701,9 @@ TEST_F(BuiltTypes, AggregatesContainingThemselvesAreNamedOnly)
     bMember->symbol->type = &a;
 
     Symbol s(intern_text("s"), &self, nullptr);
-    EXPECT_EQ(declaration_text(&s, nullptr, 0, true, false, ""), "struct {\n\tstruct  again;\n} s;");
+    EXPECT_EQ(declaration_text(&s, nullptr, FORM_DECLARATION, true, false, ""), "struct {\n\tstruct  again;\n} s;");
     Symbol u(intern_text("u"), &a, nullptr);
-    EXPECT_EQ(declaration_text(&u, nullptr, 0, true, false, ""),
+    EXPECT_EQ(declaration_text(&u, nullptr, FORM_DECLARATION, true, false, ""),
               "union {\n\tstruct {\n\t\tunion  a;\n\t} b;\n} u;");
     for (TypeNode *node : {&self, &a, &b}) {
         delete node->asRecord()->firstMember->symbol;
@@ -723,9 +723,9 @@ TEST_F(BuiltTypes, TypedefCyclesEndTheirWalk)
     EXPECT_FALSE(is_signed_char_type(&cycle));
     EXPECT_FALSE(is_opaque_pointer(type));
     EXPECT_FALSE(is_declared_by_target(type));
-    EXPECT_EQ(declaration_text(&p, nullptr, 7, false, false, ""), "T *p;");
+    EXPECT_EQ(declaration_text(&p, nullptr, FORM_STUB_PARAMETER, false, false, ""), "T *p;");
     Symbol t(intern_text("T"), &cycle, nullptr);
-    EXPECT_EQ(declaration_text(&t, nullptr, 0, false, false, ""), "typedef T T;");
+    EXPECT_EQ(declaration_text(&t, nullptr, FORM_DECLARATION, false, false, ""), "typedef T T;");
     type->asPointer()->target = nullptr;
     destroy_type(type, nullptr, 0, 0, 1);
     delete info;
@@ -737,7 +737,7 @@ TEST_F(BuiltTypes, DeclaratorsLeadingBackToThemselvesEnd)
     TypeNode loop(KIND_POINTER, &pointerInfo);
     pointerInfo.target = &loop;
     Symbol p(intern_text("p"), &loop, nullptr);
-    const std::string text = declaration_text(&p, nullptr, 0, false, false, "");
+    const std::string text = declaration_text(&p, nullptr, FORM_DECLARATION, false, false, "");
     EXPECT_EQ(text.substr(text.size() - 3), "*p;");
 
     ModifierInfo modifierInfo(intern_text("const"));
@@ -747,9 +747,9 @@ TEST_F(BuiltTypes, DeclaratorsLeadingBackToThemselvesEnd)
     TypeNode number(KIND_INTEGER, &integerInfo);
     number.qualifiers = &qualifier;
     Symbol n(intern_text("n"), &number, nullptr);
-    EXPECT_EQ(declaration_text(&n, nullptr, 0, false, false, ""), "int const n;");
+    EXPECT_EQ(declaration_text(&n, nullptr, FORM_DECLARATION, false, false, ""), "int const n;");
     Symbol m(intern_text("m"), &qualifier, nullptr);
-    EXPECT_EQ(declaration_text(&m, nullptr, 0, false, false, "").substr(0, 6), "const ");
+    EXPECT_EQ(declaration_text(&m, nullptr, FORM_DECLARATION, false, false, "").substr(0, 6), "const ");
     EXPECT_EQ(strip_type(&qualifier), nullptr);
 }
 
@@ -787,7 +787,7 @@ TEST_F(Images, StructOfAHundredThousandMembers)
         source += " int m" + std::to_string(i) + ";";
     source += " }; void use(struct Big *b);";
     parse(source.c_str());
-    const std::string text = declaration_text(find("struct Big"), nullptr, 0, true, false, "    #");
+    const std::string text = declaration_text(find("struct Big"), nullptr, FORM_DECLARATION, true, false, "    #");
     EXPECT_EQ(text.substr(0, 28), "    #struct Big {\n    #\tint ");
     EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), count + 1);
     EXPECT_NE(text.find("\n    #\tint m99999;\n    #};"), std::string::npos);
