@@ -476,7 +476,7 @@ TypeNode *compose(TypeNode *left, TypeNode *right)
 void discard_type(TypeNode *type)
 {
     if (type != nullptr)
-        destroy_type(type, table(), 0, 0, 0);
+        destroy_type(type, table());
 }
 
 TypeNode *integer_type(const char *name, int32_t bits, int32_t isChar)

@@ -199,7 +199,7 @@ TypeNode *receiving_node(TypeNode *target, TypeKind kind)
 {
     if (!target)
         return new TypeNode(kind, nullptr);
-    destroy_type(target->qualifiers, nullptr, 0, 0, 1);
+    destroy_type(target->qualifiers, nullptr);
     target->qualifiers = nullptr;
     target->kind = kind;
     target->detail = nullptr;
@@ -378,7 +378,7 @@ void release_redeclarations(RedeclNode *node)
 {
     while (node) {
         RedeclNode *next = node->next;
-        destroy_type(node->type, nullptr, 0, 0, 1);
+        destroy_type(node->type, nullptr);
         delete node;
         node = next;
     }
@@ -389,7 +389,7 @@ void release_chain_symbol(Symbol *symbol)
 {
     if (!symbol)
         return;
-    destroy_type(symbol->type, nullptr, 0, 0, 1);
+    destroy_type(symbol->type, nullptr);
     release_redeclarations(symbol->redeclarations);
     delete symbol;
 }
@@ -398,7 +398,7 @@ void free_node(TypeNode *node)
 {
     TypeNode *qualifiers = node->qualifiers;
     delete node;
-    destroy_type(qualifiers, nullptr, 0, 0, 1);
+    destroy_type(qualifiers, nullptr);
 }
 
 }  // namespace
@@ -437,8 +437,11 @@ void release_enumerators(Enumerator *enumerator)
 // Sub-trees are destroyed with all flags clear: below the top, struct, union, enum and typedef
 // nodes always belong to a table entry (or to nobody's ownership but their tag's), so only the
 // nodes a type tree owns are freed. The spine is walked in a loop.
-void destroy_type(TypeNode *type, SymbolTable *table, int ownedAggregate, int ownedTypedef, int freeNode)
+void destroy_type(TypeNode *type, SymbolTable *table, TopRelease top)
 {
+    bool ownedAggregate = (top & TOP_OWNED_AGGREGATE) != 0;
+    bool ownedTypedef = (top & TOP_OWNED_TYPEDEF) != 0;
+    bool freeNode = (top & TOP_FREE_NODE) != 0;
     while (type) {
         TypeNode *next = nullptr;
         switch (type->kind) {
@@ -469,7 +472,7 @@ void destroy_type(TypeNode *type, SymbolTable *table, int ownedAggregate, int ow
             if (!ownedTypedef)
                 return;
             if (TypedefInfo *info = type->asTypedef()) {
-                destroy_type(info->type, table, 0, 0, 1);
+                destroy_type(info->type, table);
                 delete info;
             }
             type->detail = nullptr;
@@ -516,8 +519,8 @@ void destroy_type(TypeNode *type, SymbolTable *table, int ownedAggregate, int ow
         }
         free_node(type);
         type = next;
-        ownedAggregate = ownedTypedef = 0;
-        freeNode = 1;
+        ownedAggregate = ownedTypedef = false;
+        freeNode = true;
     }
 }
 
@@ -529,7 +532,7 @@ void release_symbol(Symbol *symbol, SymbolTable *table)
     if (type && resolve_named_type(type, table) != type) {
         const bool ownTypedef = type->kind == KIND_TYPEDEF && type->asTypedef() &&
                                 type->asTypedef()->name == symbol->name && symbol->name;
-        destroy_type(type, table, 0, ownTypedef, 1);
+        destroy_type(type, table, ownTypedef ? TOP_OWNED_TYPEDEF | TOP_FREE_NODE : TOP_SHARED);
     }
     release_redeclarations(symbol->redeclarations);
     delete symbol;
@@ -596,7 +599,7 @@ void release_list(ReleaseList list, SymbolTable *table, int destroy)
     while (release_heads[list]) {
         TypeNode *type = pop_deferred(list);
         if (destroy)
-            destroy_type(type, table, 0, 0, 0);
+            destroy_type(type, table);
     }
 }
 

@@ -241,7 +241,7 @@ ExprValue *parse_expression(const char *text, const char *fileName, int line, An
     // Types made during the parse go; the caller's are kept.
     TypeNode *made = nullptr;
     while ((made = pop_deferred(RELEASE_EXPRESSIONS)) != nullptr && made != mark)
-        destroy_type(made, decl_parse.currentTable, 0, 0, 0);
+        destroy_type(made, decl_parse.currentTable);
     if (made == mark)
         delete mark;
     forget_expression_types();

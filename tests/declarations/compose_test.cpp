@@ -88,7 +88,7 @@ protected:
     void TearDown() override
     {
         for (TypeNode *type : results)
-            destroy_type(type, nullptr, 0, 0, 1);
+            destroy_type(type, nullptr);
         release_list(RELEASE_COMPOSITION, nullptr, 1);
     }
     // Results are destroyed after the test.
@@ -260,9 +260,9 @@ TEST_F(ComposeTest, ModifiersOverNamedTypes)
     EXPECT_EQ(reports[0].code, "CONSTRUCT");
     release_list(RELEASE_COMPOSITION, &table, 1);
     EXPECT_EQ(lookup_tag(I("S"), &table, KIND_STRUCT)->symbol->type, s);
-    destroy_type(t, nullptr, 0, 1, 1);
+    destroy_type(t, nullptr, TOP_OWNED_TYPEDEF | TOP_FREE_NODE);
     for (TypeNode *type : results)
-        destroy_type(type, nullptr, 0, 0, 1);
+        destroy_type(type, nullptr);
     results.clear();
     clear_table(&table);
 }

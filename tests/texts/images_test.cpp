@@ -611,7 +611,7 @@ protected:
     }
     static void destroy_deep(TypeNode *type)
     {
-        run_with_deep_stack([](void *t) { destroy_type(static_cast<TypeNode *>(t), nullptr, 0, 0, 1); }, type);
+        run_with_deep_stack([](void *t) { destroy_type(static_cast<TypeNode *>(t), nullptr); }, type);
     }
     static std::string repeat(const std::string &piece, int times)
     {
@@ -633,7 +633,7 @@ TEST_F(BuiltTypes, PointersTenThousandDeep)
     EXPECT_EQ(declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, ""), "int " + repeat("*", DEEP) + "p;");
     // A tested parameter is declared by its target.
     EXPECT_EQ(declaration_text(&symbol, nullptr, FORM_STUB_PARAMETER, false, false, ""), "int " + repeat("*", DEEP - 1) + "p;");
-    destroy_type(type, nullptr, 0, 0, 1);
+    destroy_type(type, nullptr);
 }
 
 TEST_F(BuiltTypes, ArraysAndPointersTenThousandDeep)
@@ -644,7 +644,7 @@ TEST_F(BuiltTypes, ArraysAndPointersTenThousandDeep)
     Symbol symbol(intern_text("a"), type, nullptr);
     EXPECT_EQ(declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, ""),
               "int " + repeat("(*", DEEP / 2) + "a" + repeat(")[1]", DEEP / 2) + ";");
-    destroy_type(type, nullptr, 0, 0, 1);
+    destroy_type(type, nullptr);
 }
 
 TEST_F(BuiltTypes, ParametersTenThousandDeep)
@@ -684,7 +684,7 @@ TEST_F(BuiltTypes, AnonymousStructsTwoThousandDeep)
         delete record->asRecord();
         delete record;
     }
-    destroy_type(innermost, nullptr, 0, 0, 1);
+    destroy_type(innermost, nullptr);
 }
 
 TEST_F(BuiltTypes, AggregatesContainingThemselvesAreNamedOnly)
@@ -727,7 +727,7 @@ TEST_F(BuiltTypes, TypedefCyclesEndTheirWalk)
     Symbol t(intern_text("T"), &cycle, nullptr);
     EXPECT_EQ(declaration_text(&t, nullptr, FORM_DECLARATION, false, false, ""), "typedef T T;");
     type->asPointer()->target = nullptr;
-    destroy_type(type, nullptr, 0, 0, 1);
+    destroy_type(type, nullptr);
     delete info;
 }
 
