@@ -198,7 +198,8 @@ void complete_file_name(std::string &name, FileKind kind)
     if (extension[0]) {
         completed += std::string(".") + extension.data();
     } else {
-        static const FileKind completed_kinds[] = {4, 6, 7, 8, 9, 10, 11, 15};
+        static const FileKind completed_kinds[] = {FILE_PTU, FILE_LIS, FILE_SMB, FILE_DEF,
+                                                   FILE_EXC, FILE_EXH, FILE_CPP, FILE_EXI};
         const bool completes = std::find(std::begin(completed_kinds), std::end(completed_kinds), kind) !=
                                std::end(completed_kinds);
         const char *default_extension = completes ? file_name_variable(kind) : nullptr;

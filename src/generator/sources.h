@@ -13,11 +13,11 @@
 struct SymbolTable;
 
 // File kinds the generator completes names with.
-constexpr FileKind KIND_GENERATED = 4;
-constexpr FileKind KIND_LISTING = 7;
-constexpr FileKind KIND_STD_DEFINE = 8;
-constexpr FileKind KIND_SOURCE = 9;  // tested, integrated and simulated files
-constexpr FileKind KIND_HEADER = 10; // used files
+constexpr FileKind KIND_GENERATED = FILE_PTU;
+constexpr FileKind KIND_LISTING = FILE_SMB;
+constexpr FileKind KIND_STD_DEFINE = FILE_DEF;
+constexpr FileKind KIND_SOURCE = FILE_EXC;  // tested, integrated and simulated files
+constexpr FileKind KIND_HEADER = FILE_EXH;  // used files
 
 // A preprocessor state: the macro table a source is preprocessed with.
 struct PreprocessorState {

@@ -42,7 +42,7 @@ TEST(FileNames, CompletionAddsTheDirectoryAndTheKindsExtension)
 {
     struct Case {
         const char *name;
-        FileKind kind;
+        int kind;
         const char *completed;
     };
     const Case cases[] = {
@@ -68,7 +68,7 @@ TEST(FileNames, CompletionAddsTheDirectoryAndTheKindsExtension)
     };
     for (const Case &c : cases) {
         std::string name = c.name;
-        complete_file_name(name, c.kind);
+        complete_file_name(name, static_cast<FileKind>(c.kind));
         EXPECT_EQ(name, c.completed) << c.name << " kind " << c.kind;
     }
 }
