@@ -140,7 +140,7 @@ long macro_value(const std::string &name)
         value = evaluate_text(macro.value);
         macro.busy = false;
     }
-    if (const char *body = pp_macro_text(name.c_str())) {
+    if (const char *body = preprocessor_body(name)) {
         // The body's entry guards against recursion while it is evaluated, and goes with it.
         std::deque<ScannerMacro> &entries = include_scanner.macros[name];
         entries.push_back({body, true});

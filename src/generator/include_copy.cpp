@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using namespace include_copier;
@@ -254,6 +255,8 @@ void flush_pending_text()
     if (include_scanner.pendingText.empty())
         return;
     parse_in_environment(include_scanner.pendingText);
+    include_scanner.namesChangedInText.clear();
+    include_scanner.codeInText = false;
     std::string shown = include_scanner.pendingText;
     for (std::size_t i = 1; i < shown.size(); ++i) {
         if (shown[i - 1] == '\n')
@@ -309,6 +312,25 @@ void undefine_scanner_macro(const char *operand, bool collect)
     pp_undefine(text);
     // Every definition of the name goes, not only the newest.
     include_scanner.macros.erase(operand_name(text));
+}
+
+// A definition or undefinition kept in place in the pending text: the scanner follows it at once,
+// the preprocessor when the text is copied, after the code before it.
+void change_macro_in_text(const char *word)
+{
+    const bool undefines = starts_with(word, "undef");
+    const char *text = skip_blanks_and_backslashes(word + (undefines ? 5 : 6));
+    const std::string name = operand_name(text);
+    include_scanner.namesChangedInText.insert(name);
+    if (undefines) {
+        include_scanner.macros.erase(name);
+        return;
+    }
+    const std::size_t nameLength = std::strcspn(text, " \t(=\\\n");
+    const char *value = skip_blanks_and_backslashes(text + nameLength);
+    if (*value == '=')
+        ++value;
+    include_scanner.macros[std::string(text, nameLength)].push_back({value, false});
 }
 
 void scan_file(const std::string &name, bool collect)
@@ -475,6 +497,7 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
                 include_scanner.pendingText += line;
                 // Once the code around directives kept in place is complete, it is copied.
                 const char last = track_code_depth(line);
+                include_scanner.codeInText = include_scanner.codeInText || last != 0;
                 if (include_scanner.directivesInText && include_scanner.codeDepth == 0 && !include_scanner.codeCommentOpen && (last == ';' || last == '}'))
                     flush_pending();
             }
@@ -483,15 +506,18 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
         const char *word = line.c_str() + start + 1;
         while (control_or_blank(*word) || *word == '\\')
             ++word;
-        if (collect && processed && include_scanner.codeDepth > 0 && keeps_place_in_code(word)) {
-            // Inside braces or parentheses the directive stays in place in the pending text.
+        // Inside braces or parentheses the directive stays in place in the pending text; so does a
+        // definition or undefinition that follows pending code, which must see the macros as
+        // they were before it. One that only comments precede is written ahead of them.
+        const bool insideCode = include_scanner.codeDepth > 0;
+        if (collect && processed && keeps_place_in_code(word) &&
+            (insideCode || (include_scanner.codeInText && !starts_with(word, "include")))) {
             include_scanner.pendingText += "\n ";
             include_scanner.pendingText += line;
-            include_scanner.directivesInText = true;
-            if (starts_with(word, "define"))
-                define_scanner_macro(word + 6, false);
-            else if (starts_with(word, "undef"))
-                undefine_scanner_macro(word + 5, false);
+            if (insideCode)
+                include_scanner.directivesInText = true;
+            if (starts_with(word, "define") || starts_with(word, "undef"))
+                change_macro_in_text(word);
             continue;
         }
 
@@ -550,6 +576,8 @@ void clear_scanner_lists()
     std::vector<PendingDirective>().swap(include_scanner.pendingDirectives);
     std::string().swap(include_scanner.pendingText);
     include_scanner.directivesInText = false;
+    include_scanner.codeInText = false;
+    include_scanner.namesChangedInText.clear();
 }
 
 void reset_include_scanner() { include_scanner = IncludeScanner{}; }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace include_copier {
@@ -45,8 +46,14 @@ struct IncludeScanner {
     // is no place to cut the code: it stays in the pending text with the directives around it.
     int codeDepth = 0;
     bool codeCommentOpen = false;
-    // Whether the pending text holds directives kept in place.
+    // Whether the pending text holds directives kept in place inside braces or parentheses.
     bool directivesInText = false;
+    // Whether the pending text holds code, not only comments and blank lines.
+    bool codeInText = false;
+    // The names that directives kept in place in the pending text define or undefine: the
+    // preprocessor meets those directives only when the text is copied, so until then the
+    // scanner's own entries alone tell what the names are.
+    std::unordered_set<std::string> namesChangedInText;
     // The comment or literal that the digraph conversion left open at the end of the last line.
     DigraphContext digraphContext;
     // The file being scanned and the line of the include being copied.
@@ -93,9 +100,15 @@ inline std::deque<ScannerMacro> *scanner_entries(const std::string &name)
     return &found->second;
 }
 
+// The preprocessor's body of a name, unless a directive kept in place changed the name since.
+inline const char *preprocessor_body(const std::string &name)
+{
+    return include_scanner.namesChangedInText.count(name) != 0 ? nullptr : pp_macro_text(name.c_str());
+}
+
 inline bool name_is_defined(const std::string &name)
 {
-    return scanner_entries(name) != nullptr || pp_macro_text(name.c_str()) != nullptr;
+    return scanner_entries(name) != nullptr || preprocessor_body(name) != nullptr;
 }
 
 }  // namespace include_copier
