@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct LexContext;
 struct SymbolTable;
@@ -29,6 +30,8 @@ struct DeclLexer {
     int tokenRoom = 0;                // characters the token buffer of `context` can hold
     SymbolTable *table = nullptr;     // where typedef names are looked up
     bool extensionsOn = false;        // sticky: an @ was met while TV_EXT was set
+    int pack = 0;                     // the #pragma pack value in effect, 0 for the compiler's own
+    std::vector<int> packStack;       // the values saved by #pragma pack(push ...)
 };
 
 // The lexer of the declaration analysis in progress (decl_analysis.lexer, declarations.h).

@@ -47,7 +47,8 @@ TEST_F(ModernC, RunsWithoutAMessage)
 
 TEST_F(ModernC, EveryFunctionGetsItsService)
 {
-    for (const char *name : {"after_atomic", "atomic_parameter", "bump", "set_flag", "widen", "rotate", "checked", "get", "twice", "record_size"})
+    for (const char *name : {"after_atomic", "atomic_parameter", "bump", "set_flag", "widen", "rotate", "checked",
+                             "get", "twice", "record_size", "sum_all"})
         EXPECT_NE(template_->find(std::string("\nSERVICE ") + name + "\n"), std::string::npos) << name;
 }
 
