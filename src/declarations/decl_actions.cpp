@@ -325,6 +325,7 @@ void reset_declaration_analysis()
     while (pop_deferred(RELEASE_COMPOSITION) != nullptr) {
     }
     decl_analysis = DeclAnalysis{};
+    forget_words_read_as_type_modifiers();
     anonymous_counter = 0;
     current_unit = nullptr;
 }
@@ -509,6 +510,48 @@ const char *joined_layout(const char *first, const char *second)
     return intern_text((std::string(first) + " " + second).c_str());
 }
 
+bool starts_specifiers(int token)
+{
+    switch (token) {
+    case CHAR: case SHORT: case INT: case LONG: case SIGNED: case UNSIGNED: case FLOAT: case DOUBLE: case VOID:
+    case BOOL: case INT128: case BITINT: case ATOMIC: case STRUCT: case UNION: case ENUM: case TYPEOF:
+    case TYPE_NAME: case CONST: case VOLATILE: case INLINE: case TYPE_MODIFIER: case ALIGNAS:
+    case TYPEDEF: case EXTERN: case TK_STATIC: case AUTO: case REGISTER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An identifier where a declaration or a parameter begins, followed by a word that begins
+// declaration specifiers (__interrupt void isr(void), int g(__far int *p)), has no reading in C: it
+// is a word of the target's compiler that the pack does not declare. It is reported once, then
+// read as a type-modifier word for the rest of the run, as the type_modifier pragma would declare
+// it, so that the declaration is analysed and written back with the word. (Read as a declarator, it would make the declarations
+// after it a K&R parameter list and cost the definition that follows.)
+int unknown_word_as_modifier(int token)
+{
+    if (token != IDENTIFIER)
+        return token;
+    const TokenHistory &h = token_history();
+    const bool inRecord = !h.recordBraces.empty() && h.recordBraces.back();
+    const bool declarationStart = h.parentheses.empty() &&
+                                  (h.last == 0 || h.last == ';' || (h.last == '}' && !h.typeSpecified) ||
+                                   (h.last == '{' && inRecord));
+    const bool parameterStart = !h.parentheses.empty() && (h.last == '(' || h.last == ',') &&
+                                h.beforeLast != TYPEOF && h.beforeLast != ATOMIC && h.beforeLast != ALIGNAS;
+    if (!declarationStart && !parameterStart)
+        return token;
+    const DeclLexer &lx = decl_lexer;
+    // The text after the word: the character read ahead is the one before the cursor.
+    const char *after = lx.pendingChar > 0 && lx.cursor != nullptr ? lx.cursor - 1 : lx.cursor;
+    if (!starts_specifiers(peek_word_token(after)))
+        return token;
+    report_syntax_error();
+    read_as_type_modifier(decl_lexer.tokenValue.word);
+    return TYPE_MODIFIER;
+}
+
 // __attribute__ (( list )) after the keyword has been read: the list is passed over as raw text,
 // wherever it stands, and what decides a layout is kept for the struct, union or member it
 // applies to (the other attributes, and those of variables and functions, change no layout the
@@ -518,7 +561,11 @@ int attribute_then_next_token()
     const int open = next_token();
     if (open != '(')
         return open;
+    // The words of an attribute name no function or variable of the program.
+    const auto hook = skipped_identifier_hook;
+    skipped_identifier_hook = nullptr;
     const char *start = scan_raw_text(")");
+    skipped_identifier_hook = hook;
     if (decl_lexer.cursor == nullptr)
         return next_token();
     // The text between the two parentheses of (( list )).
@@ -562,7 +609,7 @@ int grammar_token()
     int token = next_token();
     while (token == ATTRIBUTE)
         token = attribute_then_next_token();
-    token = reclassified(token);
+    token = unknown_word_as_modifier(reclassified(token));
     remember(token);
     return token;
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 void (*skipped_identifier_hook)(int usedAsCall, const char *start, const char *end) = nullptr;
 
@@ -403,8 +404,18 @@ bool is_typedef_name(const TableEntry *entry)
            symbol->type->asTypedef()->name == symbol->name;
 }
 
+// The unknown words of the target's compiler met where a declaration begins (interned), read as
+// type-modifier words for the rest of the run once reported.
+std::unordered_set<const char *> &words_read_as_modifiers()
+{
+    static auto *words = new std::unordered_set<const char *>;  // lives for the run
+    return *words;
+}
+
 bool is_type_modifier_word(const char *word)
 {
+    if (words_read_as_modifiers().count(word) != 0)
+        return true;
     for (const TypeModifier *modifier = type_modifiers; modifier != nullptr; modifier = modifier->next)
         if (modifier->word == word)
             return true;
@@ -564,6 +575,16 @@ void init_lexer(const char *file, uint32_t line)
     lx.packStack.clear();
     lx.lineStart = lx.cursor;
     directive_lines();
+}
+
+void read_as_type_modifier(const char *word)
+{
+    words_read_as_modifiers().insert(intern_text(word));
+}
+
+void forget_words_read_as_type_modifiers()
+{
+    words_read_as_modifiers().clear();
 }
 
 void end_lexer()
@@ -790,6 +811,26 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
             const char *start = p;
             while (is_letter(static_cast<unsigned char>(*p)) || is_digit(static_cast<unsigned char>(*p)) || *p == '_')
                 ++p;
+            const std::string_view word(start, static_cast<std::size_t>(p - start));
+            if (word == "__attribute__" || word == "__attribute") {
+                // The words of an attribute in a body name nothing the test must provide.
+                const char *open = p;
+                while (is_blank(static_cast<unsigned char>(*open)) || *open == '\n')
+                    ++open;
+                if (*open == '(') {
+                    const auto hook = skipped_identifier_hook;
+                    skipped_identifier_hook = nullptr;
+                    const char *end = skip_to(open + 1, ")", true, nullptr);
+                    skipped_identifier_hook = hook;
+                    if (end == nullptr)
+                        return nullptr;
+                    for (const char *q = p; q < end; ++q)
+                        if (*q == '\n' && lineCounter != nullptr)
+                            ++*lineCounter;
+                    p = end;
+                }
+                continue;
+            }
             report_skipped_identifier(cursor, start, p);
             continue;
         }

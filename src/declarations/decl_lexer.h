@@ -41,6 +41,10 @@ extern DeclLexer &decl_lexer;
 // LexContext for (file, line) with a 50-character token buffer and consumes the directive lines at
 // the start of the text.
 void init_lexer(const char *file, uint32_t line);
+// From now on in the run, `word` is read as a type-modifier word, as if the type_modifier pragma
+// had declared it; the second call forgets every such word (a new run in the same process).
+void read_as_type_modifier(const char *word);
+void forget_words_read_as_type_modifiers();
 // Releases the lexer's LexContext.
 void end_lexer();
 

@@ -752,6 +752,43 @@ TEST_F(Declarations, AttributesArePassedOverWhereverTheyStand)
     EXPECT_EQ(type_of("after"), "int");
 }
 
+std::vector<std::string> &reported_names()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+void note_name(int, const char *start, const char *end) { reported_names().emplace_back(start, end); }
+
+// The words of attributes name nothing of the program: the name collection hears none of them,
+// but still hears the names of a body.
+TEST_F(Declarations, AttributeWordsAreNoNamesOfTheProgram)
+{
+    reported_names().clear();
+    skipped_identifier_hook = note_name;
+    collecting_names = 1;
+    parse("struct S { char c; } __attribute__((__aligned__(ALIGNMENT(8)), cleanup(release)));\n"
+          "[[gnu::cleanup(release2), deprecated(reason)]] int f(void) { return used(1); }\n");
+    collecting_names = 0;
+    skipped_identifier_hook = nullptr;
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+    EXPECT_EQ(reported_names(), (std::vector<std::string>{"return", "used"}));
+    reported_names().clear();
+}
+
+// A word of the target's compiler where a declaration or a parameter begins is reported once and
+// then read as a type-modifier word: the declaration keeps it.
+TEST_F(Declarations, UnknownWordsBeforeSpecifiersAreReadAsTypeModifiers)
+{
+    parse("__interrupt void isr(void) {}\nint g(__far int *p);\n__interrupt void other(void);\nint x = 1;\n");
+    EXPECT_EQ(message_lines(), (std::vector<std::string>{"SYNTAXERR __interrupt ", "SYNTAXERR int g(__far "}));
+    EXPECT_EQ(type_of("isr"), "(void)__interrupt void");
+    EXPECT_EQ(symbol("isr")->type->asFunction()->defined, 1);
+    EXPECT_EQ(type_of("g"), "(*__far int p)int");
+    EXPECT_EQ(type_of("other"), "(void)__interrupt void");
+    EXPECT_EQ(type_of("x"), "int");
+}
+
 // A construct the analyser does not know costs its own declaration at most: the recovery passes
 // over a body whole and the definitions after it are analysed.
 struct RecoveryCase {
@@ -777,11 +814,13 @@ TEST_P(Recovery, TheNextDefinitionIsAnalysed)
 }
 
 const RecoveryCase recovery_cases[] = {
-    {"UnknownWordBeforeADefinition", "__interrupt void isr(void) {}", "SYNTAXERR __interrupt void isr(void) {"},
+    {"UnknownWordBeforeADefinition", "__interrupt void isr(void) {}", "SYNTAXERR __interrupt "},
     {"UnknownWordBeforeADefinitionWithStatements",
-     "__interrupt void isr(void) { int i; for (i = 0; i < 3; i++) { if (i) { return; } } }",
-     "SYNTAXERR __interrupt void isr(void) {"},
-    {"UnknownWordInAParameterList", "int g(__far int *p) { return *p; }", "SYNTAXERR int g(__far int "},
+     "__interrupt void isr(void) { int i; for (i = 0; i < 3; i++) { if (i) { return; } } }", "SYNTAXERR __interrupt "},
+    {"UnknownWordBeforeADeclaration", "__far int table[4];", "SYNTAXERR __far "},
+    {"UnknownWordInAParameterList", "int g(__far int *p) { return *p; }", "SYNTAXERR int g(__far "},
+    {"UnknownWordBeforeAMember", "struct S { __near int *q; int r; };", "SYNTAXERR struct S { __near "},
+    {"UnknownWordAfterTheSpecifiers", "int stattic x;", "SYNTAXERR int stattic x;"},
     {"AtomicVariable", "static _Atomic int lock; int f(int a) { return a; }", ""},
     {"AtomicParameter", "int g(_Atomic int *p) { return *p; }", ""},
     {"StaticAssertion", "_Static_assert(sizeof(int) == 4, \"int\");", ""},
