@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 
+#include <csignal>
 #include <exception>
 
 namespace {
@@ -16,12 +17,14 @@ bool on_deep_stack = false;
 struct Call {
     void (*body)(void *);
     void *context;
+    sigset_t signals;  // the caller's signal mask, which the body runs with
     std::exception_ptr failure;  // what ended the body early, handed back to the caller
 };
 
 void *run_call(void *argument)
 {
     auto *call = static_cast<Call *>(argument);
+    pthread_sigmask(SIG_SETMASK, &call->signals, nullptr);
     on_deep_stack = true;
     try {
         call->body(call->context);
@@ -40,7 +43,15 @@ void run_with_deep_stack(void (*body)(void *), void *context)
         body(context);
         return;
     }
-    Call call{body, context, nullptr};
+    // The interruptions a run handles go to the thread that does the work, never to the caller
+    // waiting for it: the work blocks them for the moment a temporary output is created and
+    // recorded, so that the handler always finds every file it must remove.
+    Call call{body, context, {}, nullptr};
+    sigset_t interruptions;
+    sigemptyset(&interruptions);
+    sigaddset(&interruptions, SIGINT);
+    sigaddset(&interruptions, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &interruptions, &call.signals);
     pthread_attr_t attributes;
     pthread_t runner;
     bool started = false;
@@ -49,10 +60,11 @@ void run_with_deep_stack(void (*body)(void *), void *context)
                   pthread_create(&runner, &attributes, run_call, &call) == 0;
         pthread_attr_destroy(&attributes);
     }
-    if (started) {
+    if (started)
         pthread_join(runner, nullptr);
-        if (call.failure)
-            std::rethrow_exception(call.failure);
-    } else
+    pthread_sigmask(SIG_SETMASK, &call.signals, nullptr);
+    if (!started)
         body(context);  // no room for a dedicated stack: the usual one has to do
+    else if (call.failure)
+        std::rethrow_exception(call.failure);
 }
