@@ -384,11 +384,12 @@ struct Merger {
         std::set<std::string> freshKeys;
         for (std::size_t i = 1; i < freshEnd; ++i)
             freshKeys.insert(variable_key(fresh.lines[i]));
-        std::map<std::string, std::size_t> previousLine;  // first line of each variable
+        // The previous lines of each variable: the n-th new line of a variable takes the n-th one.
+        std::map<std::string, std::vector<std::size_t>> previousLines;
         for (std::size_t i = previousEnd; i-- > 1;) {
             const std::string key = variable_key(previous.lines[i]);
             if (!key.empty())
-                previousLine[key] = i;
+                previousLines[key].push_back(i);
         }
         std::set<std::string> previousLoose;
         for (std::size_t i = 1; i < previousEnd; ++i)
@@ -398,10 +399,11 @@ struct Merger {
         out.push_back(previous.lines.front());
         for (std::size_t i = 1; i < freshEnd; ++i) {
             const std::string key = variable_key(fresh.lines[i]);
-            const auto found = key.empty() ? previousLine.end() : previousLine.find(key);
-            if (found != previousLine.end() && !taken[found->second]) {
-                taken[found->second] = true;
-                out.push_back(previous.lines[found->second]);
+            std::vector<std::size_t> *waiting = key.empty() ? nullptr : &previousLines[key];
+            if (waiting != nullptr && !waiting->empty()) {
+                taken[waiting->back()] = true;
+                out.push_back(previous.lines[waiting->back()]);
+                waiting->pop_back();
             } else if (!key.empty() || previousLoose.count(loose(fresh.lines[i])) == 0) {
                 out.push_back(fresh.lines[i]);
             }
