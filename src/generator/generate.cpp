@@ -135,6 +135,8 @@ void read_previous_template()
     if (stat(name.c_str(), &status) != 0)
         return;  // no previous template: a plain run
     const QString argument = text_from_bytes(name.c_str());
+    set_message_file(nullptr);
+    set_message_line(0);
     std::string text;
     if (!read_whole_file(name, text))
         report_fatal_error("IMPLECFIC", argument);
@@ -176,7 +178,10 @@ void merge_previous_into_template()
         report_fatal_error("IMPFERFIC", argument);
 
     for (const MergeMessage &message : merged.messages)
-        report_warning(message.code, text_from_bytes(message.argument.c_str()));
+        report_message(MSG_WARNING, message.code, text_from_bytes(message.argument.c_str()), template_name.c_str(),
+                       message.line);
+    set_message_file(nullptr);
+    set_message_line(0);
     report_information("MAJBILANS", QCoreApplication::translate("Update", "%1 kept, %2 changed, %3 new, %4 removed",
                                                                 "Argument (%2) of MAJBILANS: numbers of services")
                                         .arg(merged.servicesKept)

@@ -343,7 +343,12 @@ struct Merger {
         out.insert(out.end(), lines.begin(), lines.end());
     }
 
-    void warn(const char *code, const std::string &argument) { result.messages.push_back({code, argument}); }
+    // A message about the logical line `at` of the merged text (made a physical line number at
+    // the end).
+    void warn(const char *code, const std::string &argument, std::size_t at)
+    {
+        result.messages.push_back({code, argument, static_cast<int>(at)});
+    }
 
     // A block whose declarations changed: the new one, with the previous block commented out
     // before its END line, where a later update finds it again inside the block.
@@ -359,6 +364,7 @@ struct Merger {
 
     void merge_block(const Item &fresh, const Item &previous)
     {
+        const std::size_t at = out.size();
         if (declarations_unchanged(fresh, previous)) {
             write(previous.lines);
             if (fresh.kind == BlockKind::service)
@@ -368,9 +374,9 @@ struct Merger {
         write_changed(fresh, previous);
         if (fresh.kind == BlockKind::service) {
             ++result.servicesChanged;
-            warn("MAJSERMOD", fresh.name);
+            warn("MAJSERMOD", fresh.name, at);
         } else {
-            warn("MAJMUEMOD", fresh.name);
+            warn("MAJMUEMOD", fresh.name, at);
         }
     }
 
@@ -409,7 +415,7 @@ struct Merger {
             }
         }
         std::set<std::string> warned;
-        std::vector<LogicalLine> gone;
+        std::vector<std::size_t> gone;
         for (std::size_t i = 1; i < previousEnd; ++i) {
             if (taken[i])
                 continue;
@@ -418,11 +424,14 @@ struct Merger {
                 out.push_back(previous.lines[i]);
                 continue;
             }
-            gone.push_back(commented(previous.lines[i]));
-            if (warned.insert(key).second)
-                warn("MAJVARSUP", key.substr(key.find(' ') + 1) + " (" + fresh.name + ")");
+            gone.push_back(i);
         }
-        write(gone);
+        for (std::size_t i : gone) {
+            const std::string key = variable_key(previous.lines[i]);
+            if (warned.insert(key).second)
+                warn("MAJVARSUP", key.substr(key.find(' ') + 1) + " (" + fresh.name + ")", out.size());
+            out.push_back(commented(previous.lines[i]));
+        }
         if (previous.closed)
             out.push_back(previous.lines.back());
         else if (fresh.closed)
@@ -536,8 +545,10 @@ MergeResult merge_previous_template(const std::string &previous, const std::stri
             merger.merge_block(item, before[match]);
     }
 
-    // What the new template no longer has.
+    // What the new template no longer has, with the messages about it (their lines counted from
+    // the start of the retired part).
     std::vector<LogicalLine> retired;
+    std::vector<MergeMessage> retiredMessages;
     for (const Item &item : before)
         if (item.kind == BlockKind::none && item.retired)
             retired.insert(retired.end(), item.lines.begin(), item.lines.end());
@@ -551,22 +562,33 @@ MergeResult merge_previous_template(const std::string &previous, const std::stri
             ++merger.result.servicesKept;
             continue;
         }
+        retiredMessages.push_back({"MAJBLCSUP", block_title(item), static_cast<int>(retired.size())});
         for (const LogicalLine &line : item.lines)
             retired.push_back(commented(line));
         retired.push_back("");
         if (item.kind == BlockKind::service)
             ++merger.result.servicesRemoved;
-        merger.warn("MAJBLCSUP", block_title(item));
     }
     if (!retired.empty()) {
         merger.write({SEPARATOR_LINE, "--", column(CMT_RETIRED_BLOCKS, language), "--", SEPARATOR_LINE, ""});
+        for (const MergeMessage &message : retiredMessages)
+            merger.warn(message.code, message.argument, merger.out.size() + static_cast<std::size_t>(message.line));
         merger.write(retired);
     }
 
+    // The text, and the physical line where each logical line starts.
     MergeResult result = std::move(merger.result);
-    for (const LogicalLine &line : merger.out) {
-        result.text += line;
+    std::vector<int> physical;
+    int line = 1;
+    for (const LogicalLine &logical : merger.out) {
+        physical.push_back(line);
+        for (char c : logical)
+            line += c == '\n';
+        ++line;
+        result.text += logical;
         result.text += '\n';
     }
+    for (MergeMessage &message : result.messages)
+        message.line = physical.at(static_cast<std::size_t>(message.line));
     return result;
 }

@@ -20,10 +20,12 @@ enum class PreviousTemplate {
 };
 PreviousTemplate classify_previous_template(const std::string &text, int language);
 
-// One message of the merge: a catalogue code and its argument (bytes of the templates).
+// One message of the merge: a catalogue code, its argument (bytes of the templates) and the line
+// of the merged text that it is about (from 1).
 struct MergeMessage {
     const char *code;
     std::string argument;
+    int line = 0;
 };
 
 struct MergeResult {

@@ -414,6 +414,26 @@ TEST(MergeText, EndsEveryLineAndKeepsCarriageReturns)
     EXPECT_EQ(result.servicesKept, 1);
 }
 
+// Lines are counted in the merged text, continuation lines included.
+TEST(MergeText, MessagesNameTheLinesOfTheMergedText)
+{
+    const Lines previous = header() + environment({"ARRAY big,\t\tinit = { 1 => 5", "&=> 6 },\t\tev = init",
+                                                   var("gone")}) +
+                           service("add", AB) + service("old", {});
+    const Lines fresh = header() + environment({"ARRAY big,\t\tinit = { others => 0 },\t\tev = init"}) +
+                        service("add", ABC);
+    const MergeResult result = merge_previous_template(text_of(previous), text_of(fresh), 2);
+    const Lines merged = lines_of(result.text);
+    ASSERT_EQ(result.messages.size(), 3u);
+    const char *const starts[] = {"--   VAR gone", "SERVICE add", "-- SERVICE old"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(result.messages[i].code);
+        ASSERT_GE(result.messages[i].line, 1);
+        ASSERT_LE(static_cast<std::size_t>(result.messages[i].line), merged.size());
+        EXPECT_EQ(merged[static_cast<std::size_t>(result.messages[i].line) - 1].rfind(starts[i], 0), 0u);
+    }
+}
+
 TEST(MergeText, EmptyPreviousTemplateGivesTheNewOne)
 {
     const std::string fresh = text_of(header() + service("add", AB));
