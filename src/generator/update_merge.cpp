@@ -32,6 +32,7 @@ bool starts_with(const std::string &text, const std::string &prefix) { return te
 std::string loose(const std::string &text)
 {
     std::string result;
+    result.reserve(text.size());
     bool pending = false;
     for (char c : text) {
         if (is_blank(c)) {
@@ -163,9 +164,14 @@ bool block_end(const LogicalLine &line, BlockKind kind)
 // The banner text of the retired blocks, in any language.
 bool is_retired_banner(const LogicalLine &line)
 {
+    static const std::string banners[] = {loose(CMT_RETIRED_BLOCKS.columns[0]), loose(CMT_RETIRED_BLOCKS.columns[1]),
+                                          loose(CMT_RETIRED_BLOCKS.columns[2])};
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line.compare(first, 2, "--") != 0)
+        return false;
     const std::string text = loose(line);
-    for (const char *column : CMT_RETIRED_BLOCKS.columns)
-        if (text == loose(column))
+    for (const std::string &banner : banners)
+        if (text == banner)
             return true;
     return false;
 }
@@ -463,25 +469,44 @@ enum Evidence { NO_EVIDENCE = 0, ENGLISH = 1, FRENCH_PLAIN = 2, FRENCH_ACCENTED 
 const KeywordRow *const ACCENTED_ROWS[] = {&CMT_SERVICE, &CMT_PARAMETERS,      &CMT_RETURN_TYPE,
                                            &CMT_GLOBALS, &CMT_INTEGRATED_FILE, &CMT_SIMULATED_FILE};
 
+// The three columns of each such comment, compared loosely.
+struct AccentedTexts {
+    std::string columns[3];
+};
+
+const std::vector<AccentedTexts> &accented_texts()
+{
+    static const std::vector<AccentedTexts> texts = [] {
+        std::vector<AccentedTexts> all;
+        for (const KeywordRow *row : ACCENTED_ROWS)
+            all.push_back({{loose(row->columns[0]), loose(row->columns[1]), loose(row->columns[2])}});
+        return all;
+    }();
+    return texts;
+}
+
 int language_evidence(const std::string &text)
 {
     int evidence = NO_EVIDENCE;
     bool headerSeen = false;
     for (const LogicalLine &line : logical_lines(text)) {
-        const std::string trimmed = loose(line);
-        const std::vector<std::string> w = words(line, 2);
-        if (!headerSeen && !w.empty() && (w[0] == "HEADER" || w[0] == "ENTETE")) {
-            evidence |= w[0] == "HEADER" ? ENGLISH : FRENCH;
-            headerSeen = true;
+        if (!headerSeen) {
+            const std::vector<std::string> w = words(line, 1);
+            if (!w.empty() && (w[0] == "HEADER" || w[0] == "ENTETE")) {
+                evidence |= w[0] == "HEADER" ? ENGLISH : FRENCH;
+                headerSeen = true;
+            }
         }
-        for (const KeywordRow *row : ACCENTED_ROWS) {
-            const std::string plain = loose(row->columns[0]);
-            const std::string accented = loose(row->columns[1]);
-            if (starts_with(trimmed, accented))
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line.compare(first, 3, "-- ") != 0)
+            continue;  // only the tool's comments tell the two French columns apart
+        const std::string trimmed = loose(line);
+        for (const AccentedTexts &row : accented_texts()) {
+            if (starts_with(trimmed, row.columns[1]))
                 evidence |= FRENCH_ACCENTED;
-            else if (starts_with(trimmed, plain))
+            else if (starts_with(trimmed, row.columns[0]))
                 evidence |= FRENCH_PLAIN;
-            else if (starts_with(trimmed, loose(row->columns[2])))
+            else if (starts_with(trimmed, row.columns[2]))
                 evidence |= ENGLISH;
         }
     }
