@@ -14,11 +14,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using namespace decl_actions;
 
-DeclParse decl_parse;
+DeclAnalysis decl_analysis;
+DeclLexer &decl_lexer = decl_analysis.lexer;
+DeclParse &decl_parse = decl_analysis.parse;
 int32_t anonymous_counter = 0;
 void (*defined_function_hook)(const char *name) = nullptr;
 void (*function_body_hook)(const Symbol *function) = nullptr;
@@ -26,10 +29,6 @@ void (*function_body_hook)(const Symbol *function) = nullptr;
 int decl_grammar_parse();
 
 namespace {
-
-// The two tokens handed to the parser last, for the argument of typeof.
-int last_token = 0;
-int token_before_last = 0;
 
 SymbolTable *table()
 {
@@ -269,50 +268,62 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     init_lexer(file, static_cast<uint32_t>(line));
     if (lx.context == nullptr)
         return;
-    last_token = token_before_last = 0;
+    p.lastToken = p.tokenBeforeLast = 0;
     decl_grammar_parse();
     end_lexer();
     release_list(0, table, 1);
     clear_pending_values();
 }
 
-void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
-                               int line, AnalyserCallback callback)
+NestedDeclarationAnalysis::NestedDeclarationAnalysis()
+    : analysis_(std::move(decl_analysis)),
+      unit_(current_unit),
+      callback_(analyser_callback),
+      anonymousCounter_(anonymous_counter),
+      collectingNames_(collecting_names),
+      definedFunctionHook_(defined_function_hook),
+      skippedIdentifierHook_(skipped_identifier_hook)
 {
-    const DeclLexer lexer = decl_lexer;
-    DeclParse parse = std::move(decl_parse);
-    decl_parse = DeclParse{};
-    const int lastTokens[2] = {last_token, token_before_last};
-    const char *const unit = current_unit;
-    const AnalyserCallback installed = analyser_callback;
-    const int32_t counter = anonymous_counter;
-    const int32_t collecting = collecting_names;
-    const auto definedHook = defined_function_hook;
-    const auto identifierHook = skipped_identifier_hook;
-    std::vector<TypeNode *> deferred;  // newest first
+    decl_analysis.lexer = analysis_.lexer;
+    decl_analysis.parse = DeclParse{};
     while (TypeNode *type = pop_deferred(0))
-        deferred.push_back(type);
-
+        deferred_.push_back(type);
     // As while names are collected, enumerations get no value texts (the run's list of them keeps
     // only what the analysed sources declare); with the hooks off, no name is reported.
     collecting_names = 1;
     defined_function_hook = nullptr;
     skipped_identifier_hook = nullptr;
-    parse_declarations(text, table, scope, file, line, callback, 0);
+}
 
-    for (auto it = deferred.rbegin(); it != deferred.rend(); ++it)
+NestedDeclarationAnalysis::~NestedDeclarationAnalysis()
+{
+    for (auto it = deferred_.rbegin(); it != deferred_.rend(); ++it)
         defer_release(*it, 0);
-    skipped_identifier_hook = identifierHook;
-    defined_function_hook = definedHook;
-    collecting_names = collecting;
-    anonymous_counter = counter;
-    analyser_callback = installed;
-    current_unit = unit;
-    last_token = lastTokens[0];
-    token_before_last = lastTokens[1];
+    skipped_identifier_hook = skippedIdentifierHook_;
+    defined_function_hook = definedFunctionHook_;
+    collecting_names = collectingNames_;
+    anonymous_counter = anonymousCounter_;
+    analyser_callback = callback_;
+    current_unit = unit_;
     clear_pending_values();
-    decl_parse = std::move(parse);
-    decl_lexer = lexer;
+    decl_analysis = std::move(analysis_);
+}
+
+void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
+                               int line, AnalyserCallback callback)
+{
+    const NestedDeclarationAnalysis nested;
+    parse_declarations(text, table, scope, file, line, callback, 0);
+}
+
+void reset_declaration_analysis()
+{
+    clear_pending_values();
+    while (pop_deferred(0) != nullptr) {
+    }
+    decl_analysis = DeclAnalysis{};
+    anonymous_counter = 0;
+    current_unit = nullptr;
 }
 
 void report_syntax_error()
@@ -346,7 +357,8 @@ int grammar_token()
     // typeof of an expression: the parser, right after "typeof (", has to read a look-ahead
     // before it can choose between a type name and the raw-text action, so the argument is passed
     // over here, and the ')' that closes it becomes that look-ahead.
-    if (last_token == '(' && token_before_last == TYPEOF) {
+    DeclParse &p = decl_parse;
+    if (p.lastToken == '(' && p.tokenBeforeLast == TYPEOF) {
         switch (peek_word_token(decl_lexer.cursor)) {
         case TYPE_NAME: case TYPE_MODIFIER: case CHAR: case SHORT: case INT: case LONG:
         case SIGNED: case UNSIGNED: case FLOAT: case DOUBLE: case VOID: case STRUCT: case UNION:
@@ -356,9 +368,9 @@ int grammar_token()
             skip_raw_text(")");
         }
     }
-    token_before_last = last_token;
-    last_token = next_token();
-    return last_token;
+    p.tokenBeforeLast = p.lastToken;
+    p.lastToken = next_token();
+    return p.lastToken;
 }
 
 // ---------------------------------------------------------------------------------------------

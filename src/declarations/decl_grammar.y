@@ -161,11 +161,7 @@ type_specifier_bis
     | INT                                                   { $$ = integer_type("int", -target_sizes[TARGET_INT], 0); }
     | LONG                                                  { $$ = integer_type("long", -target_sizes[TARGET_LONG], 0); }
     | SIGNED                                                { $$ = integer_type("signed", -target_sizes[TARGET_INT], 0); }
-    | UNSIGNED
-        {
-            $$ = integer_type("unsigned", target_sizes[TARGET_INT], 0);
-            $$->attr2 = 3;
-        }
+    | UNSIGNED                                              { $$ = integer_type("unsigned", target_sizes[TARGET_INT], 0); }
     | FLOAT                                                 { $$ = float_type("float"); }
     | DOUBLE                                                { $$ = float_type("double"); }
     | VOID                                                  { $$ = void_type(); }

@@ -16,7 +16,6 @@
 #include <string>
 #include <string_view>
 
-DeclLexer decl_lexer;
 void (*skipped_identifier_hook)(int usedAsCall, const char *start, const char *end) = nullptr;
 
 namespace {

@@ -31,7 +31,8 @@ struct DeclLexer {
     bool extensionsOn = false;        // sticky: an @ was met while TV_EXT was set
 };
 
-extern DeclLexer decl_lexer;
+// The lexer of the declaration analysis in progress (decl_analysis.lexer, declarations.h).
+extern DeclLexer &decl_lexer;
 
 // Starts lexing at decl_lexer.cursor (set by the caller, with decl_lexer.table): pushes a new
 // LexContext for (file, line) with a 50-character token buffer and consumes the directive lines at

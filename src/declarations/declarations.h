@@ -2,6 +2,7 @@
 // the parse-wide state that the expression analyser reads (the table and scope of the analysis).
 #pragma once
 
+#include "declarations/decl_lexer.h"
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "support/lex_context.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Entry.
@@ -20,11 +22,9 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
                         int line, AnalyserCallback callback, int keepBodies);
 
 // parse_declarations inside another analysis (the expression analyser's type-name probe, which
-// may run while a declaration is being analysed): the state of the declaration analysis in
-// progress (lexer, pending values, release list 0, the unit, the installed callback, the count of
-// unnamed members, the hooks of the referenced-name collection) is set aside for the parse and
-// restored afterwards; the parse reports no name to the collection and adds no enumerator value
-// text to the run's list. Bodies are not kept.
+// may run while a declaration is being analysed): the declaration analysis in progress is set
+// aside for the parse and restored afterwards (NestedDeclarationAnalysis); the parse reports no
+// name to the collection and adds no enumerator value text to the run's list. Bodies are not kept.
 void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
                                int line, AnalyserCallback callback);
 
@@ -45,8 +45,9 @@ extern void (*defined_function_hook)(const char *name);
 extern void (*function_body_hook)(const Symbol *function);
 
 // ---------------------------------------------------------------------------------------------
-// Parse-wide state, reset by parse_declarations.
+// State of the analysis.
 
+// Parse-wide values, set up by parse_declarations.
 struct DeclParse {
     SymbolTable *currentTable = nullptr;
     const char *currentScope = nullptr;   // interned; null at file level
@@ -58,10 +59,49 @@ struct DeclParse {
     uint32_t initStartLine = 0;                   // line where the initialiser being taken began
     bool takingBody = false;                      // a function body is being skipped as raw text
     int syntaxErrors = 0;
+    int lastToken = 0;        // the token handed to the grammar last, for the argument of typeof
+    int tokenBeforeLast = 0;  // and the one before it
 };
 
-extern DeclParse decl_parse;
+// The whole state of the declaration analyser: the lexer and the parse. It is one object so that
+// a nested analysis sets all of it aside at once, and a test starts again from program start.
+struct DeclAnalysis {
+    DeclLexer lexer;
+    DeclParse parse;
+};
 
-// Run-wide count of unnamed struct members, never reset.
+extern DeclAnalysis decl_analysis;
+extern DeclParse &decl_parse;  // decl_analysis.parse
+
+// Run-wide count of unnamed struct members: a parse goes on from the count before it.
 extern int32_t anonymous_counter;
+
+// For the length of its scope, a declaration analysis inside the one in progress: the whole
+// DeclAnalysis is set aside (the nested parse starts from a fresh parse and a copy of the lexer,
+// whose settings carry on) and so is what the analysis shares with the rest of the run: the
+// deferred nodes of release list 0, the unit of new symbols, the installed analyser callback and
+// the count of unnamed members. The referenced-name collection is off inside: no hook is called
+// and enumerations get no value texts. Everything is restored at the end of the scope.
+class NestedDeclarationAnalysis {
+public:
+    NestedDeclarationAnalysis();
+    ~NestedDeclarationAnalysis();
+    NestedDeclarationAnalysis(const NestedDeclarationAnalysis &) = delete;
+    NestedDeclarationAnalysis &operator=(const NestedDeclarationAnalysis &) = delete;
+
+private:
+    DeclAnalysis analysis_;
+    std::vector<TypeNode *> deferred_;  // release list 0, newest first
+    const char *unit_;
+    AnalyserCallback callback_;
+    int32_t anonymousCounter_;
+    int32_t collectingNames_;
+    void (*definedFunctionHook_)(const char *name);
+    void (*skippedIdentifierHook_)(int usedAsCall, const char *start, const char *end);
+};
+
+// Back to the state of program start: the whole DeclAnalysis, the count of unnamed members and
+// the unit of new symbols (release list 0 is emptied without destroying its nodes). For tests
+// that run many analyses in one process.
+void reset_declaration_analysis();
 

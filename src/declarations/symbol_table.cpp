@@ -693,10 +693,8 @@ void cut_shared_links(TypeNode *type)
             next = &type->asModifier()->modified;
             break;
         case KIND_FUNCTION:
-            for (Parameter *parameter = type->asFunction()->firstParam; parameter; parameter = parameter->next) {
+            for (Parameter *parameter = type->asFunction()->firstParam; parameter; parameter = parameter->next)
                 cut_symbol_links(parameter->symbol);
-                cut_link(&parameter->declaredType);
-            }
             next = &type->asFunction()->returnType;
             break;
         case KIND_TYPEDEF:

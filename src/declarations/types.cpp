@@ -214,24 +214,16 @@ TypeNode *receiving_node(TypeNode *target, TypeKind kind)
     return target;
 }
 
-RecordInfo *copy_record(const RecordInfo *source, TypeKind kind, SymbolTable *table, TypeNode *copy,
+RecordInfo *copy_record(const RecordInfo *source, SymbolTable *table, TypeNode *copy,
                         const TypeNode *original)
 {
     auto *info = new RecordInfo(source->tag, source->memberCount, nullptr, nullptr);
-    if (kind == KIND_STRUCT) {
-        info->attributes[0] = source->attributes[0];
-        info->attributes[1] = source->attributes[1];
-    } else {
-        info->attributes[1] = source->attributes[1];
-        info->attributes[2] = source->attributes[2];
-    }
     for (const Member *member = source->firstMember; member; member = member->next) {
         Symbol *symbol = nullptr;
         if (member->symbol)
             symbol = copy_symbol(member->symbol,
                                  copy_type(nullptr, member->symbol->type, table, 0, copy, original));
         auto *copied = new Member(symbol);
-        copied->flags = member->flags;
         copied->bitWidthText = duplicate(member->bitWidthText);
         copied->previous = info->lastMember;
         if (info->lastMember)
@@ -255,10 +247,6 @@ FunctionInfo *copy_function(const FunctionInfo *source, TypeNode *returnType, Sy
             symbol = copy_symbol(parameter->symbol, copy_type(nullptr, parameter->symbol->type, table, 0,
                                                               ownerCopy, ownerSource));
         auto *copied = new Parameter(symbol);
-        copied->attrByte1 = parameter->attrByte1;
-        copied->attrByte2 = parameter->attrByte2;
-        copied->attrInt = parameter->attrInt;
-        copied->declaredType = copy_type(nullptr, parameter->declaredType, table, 0, ownerCopy, ownerSource);
         copied->previous = info->lastParam;
         if (info->lastParam)
             info->lastParam->next = copied;
@@ -323,8 +311,6 @@ TypeNode *copy_type(TypeNode *target, const TypeNode *source, SymbolTable *table
         case KIND_ARRAY:
             if (const ArrayInfo *info = source->asArray()) {
                 auto *copy = new ArrayInfo(nullptr, info->boundText);
-                copy->attributes[0] = info->attributes[0];
-                copy->attributes[1] = info->attributes[1];
                 copy->initValue = copy_value_text(info->initValue);
                 node->detail = copy;
                 next = info->element;
@@ -352,20 +338,17 @@ TypeNode *copy_type(TypeNode *target, const TypeNode *source, SymbolTable *table
         case KIND_STRUCT:
         case KIND_UNION:
             if (const RecordInfo *info = source->asRecord())
-                node->detail = copy_record(info, kind, table, node, source);
+                node->detail = copy_record(info, table, node, source);
             break;
         case KIND_ENUM:
             if (const EnumInfo *info = source->asEnum()) {
                 auto *copy = new EnumInfo(info->tag);
                 copy->count = info->count;
-                copy->attribute1 = info->attribute1;
-                copy->attribute2 = info->attribute2;
                 for (const Enumerator *enumerator = info->firstEnumerator; enumerator;
                      enumerator = enumerator->next) {
                     auto *copied = new Enumerator(enumerator->name, copy_value_text(enumerator->valueText));
                     copied->value = enumerator->value;
                     copied->valueStatus = enumerator->valueStatus;
-                    copied->attribute = enumerator->attribute;
                     copied->previous = copy->lastEnumerator;
                     if (copy->lastEnumerator)
                         copy->lastEnumerator->next = copied;
@@ -444,7 +427,6 @@ void release_parameters(Parameter *parameter, SymbolTable *)
     while (parameter) {
         Parameter *next = parameter->next;
         release_chain_symbol(parameter->symbol);
-        destroy_type(parameter->declaredType, nullptr, 0, 0, 1);
         delete parameter;
         parameter = next;
     }

@@ -58,13 +58,9 @@ struct FunctionInfo;
 struct ModifierInfo;
 struct Symbol;
 
-// One node of a type tree. The meaning of attr1..attr3 belongs to the readers of the tables;
-// copies (copy_type) start again from the creation values.
+// One node of a type tree.
 struct TypeNode : CheckedRecord {
     TypeKind kind;
-    int32_t attr1 = -1;
-    int32_t attr2 = 6;  // the grammar sets 3 on the node of a lone `unsigned`
-    int32_t attr3 = 0;
     void *detail;                   // the kind's detail record; null for void, ellipsis, fragments
     TypeNode *qualifiers = nullptr;  // KIND_MODIFIER chain written after a basic type (int const)
 
@@ -117,13 +113,12 @@ struct Member;
 struct Parameter;
 struct Enumerator;
 
-// Detail of a struct or a union. A struct uses attributes[0] and [1], a union all three.
+// Detail of a struct or a union.
 struct RecordInfo : CheckedRecord {
     const char *tag;  // null for an anonymous struct or union
     int32_t memberCount;
     Member *firstMember;
     Member *lastMember;
-    int32_t attributes[3] = {0, 0, 0};
 
     RecordInfo(const char *tag, int32_t memberCount, Member *first, Member *last)
         : tag(tag), memberCount(memberCount), firstMember(first), lastMember(last) {}
@@ -139,7 +134,6 @@ struct ArrayInfo : CheckedRecord {
     TypeNode *element;
     const char *boundText;          // interned normalised bound; null for []
     ValueText *initValue = nullptr;  // initialiser of the declared array, owned
-    int32_t attributes[2] = {0, 0};
 
     // `boundText` must already be normalised and interned: the grammar passes the result of
     // normalise_bound_text.
@@ -149,10 +143,8 @@ struct ArrayInfo : CheckedRecord {
 struct EnumInfo : CheckedRecord {
     const char *tag;  // null for an anonymous enum
     int32_t count;    // number of enumerators
-    int32_t attribute1 = 0;
     Enumerator *firstEnumerator;
     Enumerator *lastEnumerator;
-    int32_t attribute2 = 0;
 
     // Also computes the value text of every enumerator and pushes it on the enumerator-value
     // list (not while collecting_names is set). copy_type builds its copies without this step.
@@ -175,7 +167,6 @@ struct FunctionInfo : CheckedRecord {
     const char *bodyText = nullptr;  // interned body, kept only when the parse keeps bodies
     int32_t defined = 0;             // 1 once a definition with a body was seen
     int32_t paramCount;
-    int32_t attributes[3] = {0, 0, 0};  // not copied by copy_type
     Parameter *firstParam;
     Parameter *lastParam;
 
@@ -197,7 +188,6 @@ struct Member : CheckedRecord {
     Symbol *symbol;
     Member *next = nullptr;
     Member *previous = nullptr;
-    int32_t flags = 0;
     char *bitWidthText = nullptr;  // width as written (owned, xstrdup); null for a plain member
 
     explicit Member(Symbol *symbol) : symbol(symbol) {}
@@ -209,10 +199,6 @@ struct Parameter : CheckedRecord {
     Symbol *symbol;
     Parameter *next = nullptr;
     Parameter *previous = nullptr;
-    TypeNode *declaredType = nullptr;
-    uint8_t attrByte1 = 0;
-    uint8_t attrByte2 = 0;
-    int32_t attrInt = 0;
 
     explicit Parameter(Symbol *symbol) : symbol(symbol) {}
 };
@@ -225,7 +211,6 @@ struct Enumerator : CheckedRecord {
     ValueText *valueText;  // the explicit `= value` (owned), null when none was written
     pint value = pint_zero;
     uint8_t valueStatus = ENUM_VALUE_UNKNOWN;
-    int16_t attribute = 0;
     Enumerator *next = nullptr;
     Enumerator *previous = nullptr;
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 QMap<QString, QString> message_catalogue;
@@ -533,44 +534,52 @@ void register_classes(const char *module)
     }
 }
 
+// Which modules have registered their messages: each does so only once per process, until the
+// catalogue is reset.
+struct Registrations {
+    bool squelet = false;
+    bool modbas = false;
+    bool bibli = false;
+    bool anaccpp = false;
+};
+Registrations registered;
+
 } // namespace
 
 void register_squelet_messages()
 {
-    static bool registered = false;
-    if (registered)
+    if (std::exchange(registered.squelet, true))
         return;
-    registered = true;
     register_classes("squelet");
 }
 
 void register_modbas_messages()
 {
-    static bool registered = false;
-    if (registered)
+    if (std::exchange(registered.modbas, true))
         return;
-    registered = true;
     register_classes("modbas");
     register_plain(modbas_plain);
 }
 
 void register_bibli_messages()
 {
-    static bool registered = false;
-    if (registered)
+    if (std::exchange(registered.bibli, true))
         return;
-    registered = true;
     register_plain(bibli_plain);
     register_classes("bibli");
 }
 
 void register_anaccpp_messages()
 {
-    static bool registered = false;
-    if (registered)
+    if (std::exchange(registered.anaccpp, true))
         return;
-    registered = true;
     register_classes("anaccpp");
+}
+
+void reset_message_catalogue()
+{
+    message_catalogue.clear();
+    registered = {};
 }
 
 std::vector<CatalogueEntry> translated_entries()

@@ -20,6 +20,9 @@ void register_modbas_messages();
 void register_bibli_messages();
 void register_anaccpp_messages();
 
+// Empties the catalogue and forgets which modules have registered: the state at program start.
+void reset_message_catalogue();
+
 // One translated entry as its module registers it: the module's name (the prefix of its
 // translation file), the translation context, the code, the English source text and the
 // translator comment (empty when it has none). The untranslated entries are not listed.

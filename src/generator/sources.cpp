@@ -176,6 +176,14 @@ void release_tested_file_table()
     clear_table(&tables().tested_table);
 }
 
+void clear_generator_tables()
+{
+    GeneratorTables &all = tables();
+    for (SymbolTable *table : {&all.environment_table, &all.used_table, &all.scratch_table, &all.tested_table})
+        clear_table(table);
+    all.tested_analysed = false;
+}
+
 void complete_file_name(std::string &name, FileKind kind)
 {
     std::vector<char> directory(name.size() + 3);

@@ -41,6 +41,9 @@ AnalysisTables scratch_tables();
 AnalysisTables tested_tables();
 SymbolTable *tested_file_table();
 void release_tested_file_table();
+// Frees what the four tables hold (their preprocessor states are kept): for tests that run many
+// analyses in one process. A run never needs it, its tables live until it ends.
+void clear_generator_tables();
 
 // Completes `name` with its directory ("./" for none) and, when it has no extension, the default
 // extension of `kind`.

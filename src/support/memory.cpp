@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,20 +28,6 @@ void *checked(void *block)
     if (!block)
         report_memory_overflow();
     return block;
-}
-
-// Appends the null-terminated list of texts to dest[length...], up to CONCAT_LIMIT characters.
-// A text that is dest itself is misuse: the internal error names the operation.
-char *concatenate(char *dest, int length, const char *operation, va_list texts)
-{
-    for (const char *text = va_arg(texts, const char *); text; text = va_arg(texts, const char *)) {
-        if (text == dest)
-            report_internal_error("ERRINTFCT", QString::fromLatin1(operation));
-        while (*text && length < CONCAT_LIMIT)
-            dest[length++] = *text++;
-    }
-    dest[length] = '\0';
-    return dest;
 }
 
 }  // namespace
@@ -121,29 +106,6 @@ int compare_texts(const char *a, const char *b)
     }
     const int difference = static_cast<signed char>(*a) - static_cast<signed char>(*b);
     return difference;
-}
-
-char *xstrcat(char *dest, ...)
-{
-    if (!dest)
-        report_internal_error("ERRINTFCT", QStringLiteral("xstrcat (2)"));
-    va_list texts;
-    va_start(texts, dest);
-    const int length = static_cast<int>(std::strlen(dest));
-    concatenate(dest, length, "xstrcat", texts);
-    va_end(texts);
-    return dest;
-}
-
-char *xstrcpy(char *dest, ...)
-{
-    if (!dest)
-        report_internal_error("ERRINTFCT", QStringLiteral("xstrcpy (2)"));
-    va_list texts;
-    va_start(texts, dest);
-    concatenate(dest, 0, "xstrcpy", texts);
-    va_end(texts);
-    return dest;
 }
 
 void install_new_handler()

@@ -15,12 +15,8 @@ const char *text_or_empty(const char *text);
 void copy_text(const char *text, char *buffer);
 int compare_texts(const char *a, const char *b);
 
-// Longest result of xstrcat, xstrcpy and xstrjoin; a destination needs one byte more.
+// Longest result of xstrjoin (support/text.h).
 constexpr int CONCAT_LIMIT = 61440;
-
-// Concatenate the texts up to the terminating null pointer, cut at CONCAT_LIMIT characters.
-char *xstrcat(char *dest, ...) __attribute__((sentinel));
-char *xstrcpy(char *dest, ...) __attribute__((sentinel));
 
 // Makes a failed operator new end the run like a failed xmalloc.
 void install_new_handler();

@@ -52,11 +52,8 @@ TypeNode *word(const std::string &w)
         return integer("long", -target_sizes[TARGET_LONG]);
     if (w == "signed")
         return integer("signed", -target_sizes[TARGET_INT]);
-    if (w == "unsigned") {
-        TypeNode *node = integer("unsigned", target_sizes[TARGET_INT]);
-        node->attr2 = 3;
-        return node;
-    }
+    if (w == "unsigned")
+        return integer("unsigned", target_sizes[TARGET_INT]);
     if (w == "float" || w == "double")
         return new TypeNode(KIND_FLOAT, new FloatInfo(I(w.c_str())));
     if (w == "void")
@@ -131,8 +128,6 @@ TEST_F(ComposeTest, IntegerSpecifierWords)
         EXPECT_STREQ(type->asInteger()->name, joined(c.words).c_str());
         EXPECT_EQ(type->asInteger()->bits, c.bits) << joined(c.words);
         EXPECT_EQ(type->asInteger()->isChar, c.isChar) << joined(c.words);
-        EXPECT_EQ(type->attr1, -1);
-        EXPECT_EQ(type->attr2, 6);
     }
     EXPECT_TRUE(reports.empty());
 }

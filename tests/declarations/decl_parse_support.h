@@ -120,7 +120,8 @@ inline std::string describe(const TypeNode *type)
 }
 
 // A table that each test fills with parse_declarations and clears at the end, so that the leak
-// checker sees every node released.
+// checker sees every node released. Each test starts from the analyser state of program start,
+// and leaves no pointer to its table behind.
 class DeclarationTest : public ::testing::Test {
 protected:
     SymbolTable table;
@@ -129,10 +130,15 @@ protected:
     {
         init_text_table();
         init_char_classes();  // the pragma rules of the preprocessor use them
+        reset_declaration_analysis();
         reset_table(&table);
         reported_messages().clear();
     }
-    void TearDown() override { clear_table(&table); }
+    void TearDown() override
+    {
+        clear_table(&table);
+        reset_declaration_analysis();
+    }
 
     void parse(const char *text, const char *scope = "", const char *file = "t.c", int line = 1,
                int keepBodies = 1)

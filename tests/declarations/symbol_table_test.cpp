@@ -685,7 +685,6 @@ TEST_F(SymbolTableTest, ClearTableReleasesSharedAndOwnedNodesOnce)
     TypeNode *f = function({"a"});
     destroy_type(f->asFunction()->firstParam->symbol->type, nullptr, 0, 0, 1);
     f->asFunction()->firstParam->symbol->type = pointer_to(node);
-    f->asFunction()->firstParam->declaredType = pointer_to(t);
     insert(entry("f", f, SC_EXTERN));
     insert(entry("f", function({"a"}), SC_EXTERN));
     insert(entry("local", t, 0, "a.c", "f"));

@@ -41,13 +41,8 @@ Enumerator *chain(std::vector<std::pair<const char *, const char *>> items, Enum
 TEST(TypeRecords, CreationValues)
 {
     TypeNode node(KIND_VOID, nullptr);
-    EXPECT_EQ(node.attr1, -1);
-    EXPECT_EQ(node.attr2, 6);
-    EXPECT_EQ(node.attr3, 0);
     EXPECT_EQ(node.qualifiers, nullptr);
 
-    RecordInfo record(I("S"), 0, nullptr, nullptr);
-    EXPECT_EQ(record.attributes[0] | record.attributes[1] | record.attributes[2], 0);
     FunctionInfo function(nullptr, 0, nullptr, nullptr);
     EXPECT_EQ(function.defined, 0);
     EXPECT_EQ(function.bodyText, nullptr);
@@ -56,9 +51,6 @@ TEST(TypeRecords, CreationValues)
     Enumerator enumerator(I("E"));
     EXPECT_EQ(enumerator.valueStatus, ENUM_VALUE_UNKNOWN);
     EXPECT_EQ(enumerator.value, pint_zero);
-    Parameter parameter(nullptr);
-    EXPECT_EQ(parameter.declaredType, nullptr);
-    EXPECT_EQ(parameter.attrByte1 | parameter.attrByte2, 0);
     Member member(nullptr);
     EXPECT_EQ(member.bitWidthText, nullptr);
 
@@ -144,9 +136,6 @@ TEST(EnumeratorValues, NoneWhileCollectingNames)
 TEST(CopyType, BasicNodesAndTheirQualifiersAreCopied)
 {
     TypeNode *source = integer("unsigned", 32);
-    source->attr1 = 4;
-    source->attr2 = 3;
-    source->attr3 = 9;
     source->qualifiers = modifier("const");
     source->qualifiers->asModifier()->applied = 1;
     TypeNode *copy = copy_type(nullptr, source, nullptr, 0, nullptr, nullptr);
@@ -154,9 +143,6 @@ TEST(CopyType, BasicNodesAndTheirQualifiersAreCopied)
     EXPECT_NE(copy->detail, source->detail);
     EXPECT_EQ(copy->asInteger()->name, I("unsigned"));
     EXPECT_EQ(copy->asInteger()->bits, 32);
-    EXPECT_EQ(copy->attr1, -1);
-    EXPECT_EQ(copy->attr2, 6);
-    EXPECT_EQ(copy->attr3, 0);
     ASSERT_NE(copy->qualifiers, nullptr);
     EXPECT_NE(copy->qualifiers, source->qualifiers);
     EXPECT_EQ(copy->qualifiers->asModifier()->applied, 1);
@@ -181,15 +167,11 @@ TEST(CopyType, BasicNodesAndTheirQualifiersAreCopied)
 TEST(CopyType, ArraysFunctionsAndModifiers)
 {
     auto *arrayInfo = new ArrayInfo(integer(), I("N+1"));
-    arrayInfo->attributes[0] = 5;
-    arrayInfo->attributes[1] = 6;
     arrayInfo->initValue = new ValueText(1, new ValueText(I("7")));
     TypeNode *array = new TypeNode(KIND_ARRAY, arrayInfo);
     TypeNode *arrayCopy = copy_type(nullptr, array, nullptr, 0, nullptr, nullptr);
     const ArrayInfo *a = arrayCopy->asArray();
     EXPECT_EQ(a->boundText, I("N+1"));
-    EXPECT_EQ(a->attributes[0], 5);
-    EXPECT_EQ(a->attributes[1], 6);
     ASSERT_NE(a->initValue, nullptr);
     EXPECT_NE(a->initValue, arrayInfo->initValue);
     EXPECT_EQ(value_text_image(a->initValue), "{7}");
@@ -198,34 +180,23 @@ TEST(CopyType, ArraysFunctionsAndModifiers)
     destroy_type(arrayCopy, nullptr, 0, 0, 1);
 
     auto *parameter = new Parameter(new Symbol(I("p"), integer(), I("service")));
-    parameter->attrByte1 = 1;
-    parameter->attrByte2 = 2;
-    parameter->attrInt = 3;
-    parameter->declaredType = integer("char", -8, 1);
     auto *second = new Parameter(new Symbol(nullptr, new TypeNode(KIND_ELLIPSIS, nullptr), nullptr));
     parameter->next = second;
     second->previous = parameter;
     auto *functionInfo = new FunctionInfo(integer("long", -32), 2, parameter, second);
     functionInfo->bodyText = I("{ }");
     functionInfo->defined = 1;
-    functionInfo->attributes[0] = functionInfo->attributes[1] = functionInfo->attributes[2] = 8;
     TypeNode *function = new TypeNode(KIND_FUNCTION, functionInfo);
     TypeNode *functionCopy = copy_type(nullptr, function, nullptr, 0, nullptr, nullptr);
     const FunctionInfo *f = functionCopy->asFunction();
     EXPECT_EQ(f->paramCount, 2);
     EXPECT_EQ(f->bodyText, I("{ }"));
     EXPECT_EQ(f->defined, 1);
-    EXPECT_EQ(f->attributes[0] | f->attributes[1] | f->attributes[2], 0);
     EXPECT_STREQ(f->returnType->asInteger()->name, "long");
     ASSERT_NE(f->firstParam, nullptr);
     EXPECT_NE(f->firstParam, parameter);
     EXPECT_EQ(f->firstParam->symbol->name, I("p"));
     EXPECT_NE(f->firstParam->symbol->type, parameter->symbol->type);
-    EXPECT_EQ(f->firstParam->attrByte1, 1);
-    EXPECT_EQ(f->firstParam->attrByte2, 2);
-    EXPECT_EQ(f->firstParam->attrInt, 3);
-    ASSERT_NE(f->firstParam->declaredType, nullptr);
-    EXPECT_EQ(f->firstParam->declaredType->asInteger()->isChar, 1);
     EXPECT_EQ(f->lastParam, f->firstParam->next);
     EXPECT_EQ(f->lastParam->previous, f->firstParam);
     EXPECT_EQ(f->lastParam->symbol->type->kind, KIND_ELLIPSIS);
@@ -286,18 +257,12 @@ TEST_F(TableTypes, DeepCopyOfAStructCopiesMembersAndPointsSelfReferencesToTheCop
     TypeNode *full = insert_record(
         KIND_STRUCT, "Node", {{"value", integer()}, {"next", new TypeNode(KIND_POINTER, new PointerInfo(s))}});
     ASSERT_EQ(full, s);
-    s->asRecord()->attributes[0] = 1;
-    s->asRecord()->attributes[1] = 2;
-    s->asRecord()->firstMember->flags = 4;
     s->asRecord()->firstMember->bitWidthText = strdup(" 3");
     TypeNode *copy = copy_type(nullptr, s, &table, 1, nullptr, nullptr);
     ASSERT_NE(copy, s);
     const RecordInfo *r = copy->asRecord();
     EXPECT_EQ(r->tag, I("Node"));
     EXPECT_EQ(r->memberCount, 2);
-    EXPECT_EQ(r->attributes[0], 1);
-    EXPECT_EQ(r->attributes[1], 2);
-    EXPECT_EQ(r->firstMember->flags, 4);
     EXPECT_STREQ(r->firstMember->bitWidthText, " 3");
     EXPECT_NE(r->firstMember->bitWidthText, s->asRecord()->firstMember->bitWidthText);
     // The self pointer points to the copy, since the copy is the struct being copied.
@@ -320,20 +285,6 @@ TEST_F(TableTypes, OwnerCopyReplacesTheOwnerSource)
     EXPECT_EQ(s->kind, KIND_STRUCT);
     EXPECT_EQ(s->asRecord()->firstMember->symbol->type->asPointer()->target, s);
     destroy_type(&added, &table, 1, 0, 0);
-}
-
-TEST_F(TableTypes, UnionCopiesItsLastTwoAttributes)
-{
-    TypeNode *u = insert_record(KIND_UNION, "U", {{"a", integer()}});
-    u->asRecord()->attributes[0] = 1;
-    u->asRecord()->attributes[1] = 2;
-    u->asRecord()->attributes[2] = 3;
-    TypeNode *copy = copy_type(nullptr, u, &table, 1, nullptr, nullptr);
-    EXPECT_EQ(copy->kind, KIND_UNION);
-    EXPECT_EQ(copy->asRecord()->attributes[0], 0);
-    EXPECT_EQ(copy->asRecord()->attributes[1], 2);
-    EXPECT_EQ(copy->asRecord()->attributes[2], 3);
-    destroy_type(copy, &table, 1, 0, 1);
 }
 
 TEST_F(TableTypes, EnumDeepCopyDuplicatesValueTexts)

@@ -27,12 +27,20 @@ void expect_texts(const std::vector<ExpectedText> &cases)
     }
 }
 
+// Every case starts from the empty catalogue of program start, no module registered yet.
+class Catalogue : public testing::Test {
+protected:
+    void SetUp() override { reset_message_catalogue(); }
+    void TearDown() override { reset_message_catalogue(); }
+};
+
 // The application object and the translators the start-up installs, for the cases that read
 // the compiled catalogues.
-class TranslatedCatalogue : public testing::Test {
+class TranslatedCatalogue : public Catalogue {
 protected:
     void SetUp() override
     {
+        Catalogue::SetUp();
         static int argc = 1;
         static char name[] = "catalogue_test";
         static char *argv[] = {name, nullptr};
@@ -50,6 +58,7 @@ protected:
     {
         translators.clear();
         application.reset();
+        Catalogue::TearDown();
     }
 
     std::unique_ptr<QCoreApplication> application;
@@ -58,18 +67,18 @@ protected:
 
 } // namespace
 
-TEST(Catalogue, IsEmptyBeforeRegistration)
+TEST_F(Catalogue, IsEmptyBeforeRegistration)
 {
     EXPECT_TRUE(message_catalogue.isEmpty());
 }
 
-TEST(Catalogue, HoldsEveryCodeOfEveryModuleOnce)
+TEST_F(Catalogue, HoldsEveryCodeOfEveryModuleOnce)
 {
     register_messages();
     EXPECT_EQ(message_catalogue.size(), 372);
 }
 
-TEST(Catalogue, RaisedCodesHaveTheirExactTexts)
+TEST_F(Catalogue, RaisedCodesHaveTheirExactTexts)
 {
     register_messages();
     // Every code that the tool raises, with its text in the final catalogue: texts with quotes,
@@ -187,7 +196,7 @@ TEST(Catalogue, RaisedCodesHaveTheirExactTexts)
     });
 }
 
-TEST(Catalogue, SummaryAndCountTextsUseTheirMarkersAsPlainArguments)
+TEST_F(Catalogue, SummaryAndCountTextsUseTheirMarkersAsPlainArguments)
 {
     register_messages();
     expect_texts({
@@ -200,7 +209,7 @@ TEST(Catalogue, SummaryAndCountTextsUseTheirMarkersAsPlainArguments)
     });
 }
 
-TEST(Catalogue, UntranslatedEntriesAreOnlyMarkers)
+TEST_F(Catalogue, UntranslatedEntriesAreOnlyMarkers)
 {
     register_messages();
     expect_texts({
@@ -212,7 +221,7 @@ TEST(Catalogue, UntranslatedEntriesAreOnlyMarkers)
     });
 }
 
-TEST(Catalogue, LaterModuleKeepsACodeRegisteredTwice)
+TEST_F(Catalogue, LaterModuleKeepsACodeRegisteredTwice)
 {
     register_messages();
     expect_texts({
@@ -222,7 +231,7 @@ TEST(Catalogue, LaterModuleKeepsACodeRegisteredTwice)
     });
 }
 
-TEST(Catalogue, ModuleOrderDecidesWhichTextStays)
+TEST_F(Catalogue, ModuleOrderDecidesWhichTextStays)
 {
     register_squelet_messages();
     const QString squelet_close = message_catalogue.value("IMPFERFIC");
@@ -244,7 +253,7 @@ TEST(Catalogue, ModuleOrderDecidesWhichTextStays)
     EXPECT_EQ(message_catalogue.value("ERRINTERN"), "%1Internal error in %2");
 }
 
-TEST(Catalogue, EachModuleRegistersOnlyOnce)
+TEST_F(Catalogue, EachModuleRegistersOnlyOnce)
 {
     register_messages();
     message_catalogue.insert("SYNTAXERR", "edited");
@@ -265,14 +274,29 @@ TEST(Catalogue, EachModuleRegistersOnlyOnce)
     EXPECT_EQ(message_catalogue.size(), 368);
 }
 
-TEST(Catalogue, CodesAreMatchedExactly)
+TEST_F(Catalogue, ResetLetsEveryModuleRegisterAgain)
+{
+    register_messages();
+    message_catalogue.insert("SYNTAXERR", "edited");
+    reset_message_catalogue();
+    EXPECT_TRUE(message_catalogue.isEmpty());
+
+    register_squelet_messages();
+    EXPECT_TRUE(message_catalogue.contains("FICRENAME"));
+    EXPECT_FALSE(message_catalogue.contains("SYNTAXERR"));
+    register_messages();
+    EXPECT_EQ(message_catalogue.value("SYNTAXERR"), "%1Syntax error: %2");
+    EXPECT_EQ(message_catalogue.size(), 365);
+}
+
+TEST_F(Catalogue, CodesAreMatchedExactly)
 {
     register_messages();
     for (const char *code : {"syntaxerr", "SyntaxErr", "SYNTAXERR ", " SYNTAXERR", "SYNTAXER", ""})
         EXPECT_FALSE(message_catalogue.contains(code)) << '"' << code << '"';
 }
 
-TEST(Catalogue, EveryTextOfAPositionedMessageStartsWithThePrefixMarker)
+TEST_F(Catalogue, EveryTextOfAPositionedMessageStartsWithThePrefixMarker)
 {
     register_messages();
     // Only the plain entries and the ones whose markers are arguments may do without it.

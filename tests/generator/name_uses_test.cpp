@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -125,12 +128,16 @@ TEST_F(NameUses, NothingIsRecordedOutsideCollection)
 
 TEST_F(NameUses, WordsOfSystemDefAreIgnored)
 {
-    const std::string directory = testing::TempDir();
+    char pattern[] = "/tmp/zv_name_uses_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
     std::ofstream(directory + "/system.def") << "alpha\tbeta\n  gamma\r\n";
     setenv("TVUTPDIR", directory.c_str(), 1);
     parse("int f(void) { return alpha() + beta + gamma + delta; }\n");
     EXPECT_EQ(names(), (std::vector<std::string>{"f", "delta"}));
     unsetenv("TVUTPDIR");
+    std::remove((directory + "/system.def").c_str());
+    rmdir(directory.c_str());
 }
 
 TEST_F(NameUses, NamesDeclaredInSystemDirectoriesAreIgnored)

@@ -131,6 +131,7 @@ protected:
     void TearDown() override
     {
         set_report_sink(nullptr);
+        clear_generator_tables();
         std::system(("rm -rf " + dir).c_str());
     }
 

@@ -14,45 +14,6 @@ constexpr const char *OVERFLOW_LINE = "Quorvo-S-ERRINTFCT,  Internal error in th
 
 void register_errintfct() { message_catalogue.insert("ERRINTFCT", "%1Internal error in the function %2"); }
 
-TEST(Concatenation, JoinsTextsUpToTheNullPointer)
-{
-    std::vector<char> dest(CONCAT_LIMIT + 1, '\0');
-    xstrcpy(dest.data(), "ab", "", "cd", nullptr);
-    EXPECT_STREQ(dest.data(), "abcd");
-    xstrcat(dest.data(), "e", "fg", nullptr);
-    EXPECT_STREQ(dest.data(), "abcdefg");
-    xstrcpy(dest.data(), nullptr);
-    EXPECT_STREQ(dest.data(), "");
-}
-
-TEST(Concatenation, CutsSilentlyAtTheLimit)
-{
-    const std::string chunk(40000, 'x');
-    std::vector<char> dest(CONCAT_LIMIT + 1, '\0');
-    xstrcpy(dest.data(), chunk.c_str(), chunk.c_str(), "tail", nullptr);
-    EXPECT_EQ(std::string(dest.data()), std::string(CONCAT_LIMIT, 'x'));
-    xstrcat(dest.data(), "more", nullptr);
-    EXPECT_EQ(std::string(dest.data()).size(), static_cast<std::size_t>(CONCAT_LIMIT));
-
-    dest[0] = '\0';
-    xstrcat(dest.data(), std::string(CONCAT_LIMIT - 1, 'y').c_str(), "z!", nullptr);
-    EXPECT_EQ(std::string(dest.data()), std::string(CONCAT_LIMIT - 1, 'y') + "z");
-}
-
-TEST(ConcatenationDeath, MisuseEndsTheRunWithAnInternalError)
-{
-    register_errintfct();
-    char dest[16] = "ab";
-    EXPECT_EXIT(xstrcat(dest, "x", dest, nullptr), testing::ExitedWithCode(9),
-                testing::MatchesRegex("Quorvo-S-ERRINTFCT,  Internal error in the function xstrcat\n"));
-    EXPECT_EXIT(xstrcpy(dest, dest, nullptr), testing::ExitedWithCode(9),
-                testing::MatchesRegex("Quorvo-S-ERRINTFCT,  Internal error in the function xstrcpy\n"));
-    EXPECT_EXIT(xstrcat(nullptr, "x", nullptr), testing::ExitedWithCode(9),
-                testing::MatchesRegex("Quorvo-S-ERRINTFCT,  Internal error in the function xstrcat \\(2\\)\n"));
-    EXPECT_EXIT(xstrcpy(nullptr, "x", nullptr), testing::ExitedWithCode(9),
-                testing::MatchesRegex("Quorvo-S-ERRINTFCT,  Internal error in the function xstrcpy \\(2\\)\n"));
-}
-
 TEST(AllocationDeath, ExhaustionIsMemoryOverflow)
 {
     register_errintfct();
