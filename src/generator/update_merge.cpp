@@ -180,7 +180,7 @@ bool is_retired_banner(const LogicalLine &line)
 // next block of its own kind opens, or with the file.
 std::vector<Item> parse_template(const std::string &text)
 {
-    const std::vector<LogicalLine> lines = logical_lines(text);
+    std::vector<LogicalLine> lines = logical_lines(text);
     std::vector<Item> items;
     bool retired = false;
     Item outside;
@@ -208,19 +208,19 @@ std::vector<Item> parse_template(const std::string &text)
                     ++i;
                 continue;
             }
-            outside.lines.push_back(lines[i++]);
+            outside.lines.push_back(std::move(lines[i++]));
             continue;
         }
         flush_outside();
         Item block;
         block.kind = kind;
         block.name = name;
-        block.lines.push_back(lines[i++]);
+        block.lines.push_back(std::move(lines[i++]));
         while (i < lines.size()) {
             std::string other;
             if (block_start(lines[i], other) == kind)
                 break;
-            block.lines.push_back(lines[i++]);
+            block.lines.push_back(std::move(lines[i++]));
             if (block_end(block.lines.back(), kind)) {
                 block.closed = true;
                 break;
