@@ -286,7 +286,7 @@ TEST_F(Catalogue, ResetLetsEveryModuleRegisterAgain)
     EXPECT_FALSE(message_catalogue.contains("SYNTAXERR"));
     register_messages();
     EXPECT_EQ(message_catalogue.value("SYNTAXERR"), "%1Syntax error: %2");
-    EXPECT_EQ(message_catalogue.size(), 365);
+    EXPECT_EQ(message_catalogue.size(), 372);
 }
 
 TEST_F(Catalogue, CodesAreMatchedExactly)
