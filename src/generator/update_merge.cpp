@@ -259,13 +259,20 @@ bool stands_for(const std::string &generated, const std::string &previous)
                                 declaration_head(code) == declaration_head(previous));
 }
 
-// Every non-empty line of `generated` stands, in order, for a line of `previous`.
+// A comment of the tool's that holds no code (a banner, the stub's instruction): it declares
+// nothing, so the user may have removed it.
+bool is_plain_comment(const std::string &looseText)
+{
+    return is_comment(looseText) && loose(looseText.substr(2)).compare(0, 1, "#") != 0;
+}
+
+// Every line of `generated` that declares something stands, in order, for a line of `previous`.
 bool appears_in_order(const std::vector<LogicalLine> &generated, const std::vector<LogicalLine> &previous)
 {
     std::size_t p = 0;
     for (const LogicalLine &line : generated) {
         const std::string wanted = loose(line);
-        if (wanted.empty())
+        if (wanted.empty() || is_plain_comment(wanted))
             continue;
         while (p < previous.size() && !stands_for(wanted, loose(previous[p])))
             ++p;

@@ -317,6 +317,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"MAJBLCSUP ENVIRONMENT ENV_calc_c"}, 1, 0, 0, 0},
         MergeCase{"StubValuesAndBodiesAreKept", header() + STUB_EDITED, header() + STUB, header() + STUB_EDITED, {}, 0,
                   0, 0, 0},
+        // Comments of the tool that hold no code declare nothing: the user may remove them.
+        MergeCase{"RemovedToolCommentsChangeNothing",
+                  header() + Lines{"DEFINE STUB lib_c", "    #int get(void);", "    #int counter = 5;",
+                                   "    #void spare(void);", "END DEFINE", "SERVICE add", "SERVICE_TYPE extern", "    #int a;",
+                                   "    #int b;", "    #int ret_add;", "    TEST 1", "        #ret_add = add(a, b);",
+                                   "        END ELEMENT", "END SERVICE"},
+                  header() + STUB + service("add", AB),
+                  header() + Lines{"DEFINE STUB lib_c", "    #int get(void);", "    #int counter = 5;",
+                                   "    #void spare(void);", "END DEFINE", "SERVICE add", "SERVICE_TYPE extern", "    #int a;",
+                                   "    #int b;", "    #int ret_add;", "    TEST 1", "        #ret_add = add(a, b);",
+                                   "        END ELEMENT", "END SERVICE"},
+                  {}, 1, 0, 0, 0},
         MergeCase{"StubDeclarationChanged", header() + STUB_EDITED, header() + STUB_RETYPED,
                   header() + Lines{STUB_RETYPED.begin(), STUB_RETYPED.end() - 1} + commented(STUB_EDITED) +
                       Lines{"END DEFINE"},
