@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 
 #include "generator/name_uses.h"
+#include "generator/output.h"
 #include "declarations/symbol_table.h"
 #include "generator/generate.h"
 #include "generator/header.h"
@@ -10,6 +11,7 @@
 #include "generator/settings.h"
 #include "generator/sources.h"
 #include "support/deep_stack.h"
+#include "support/files_read.h"
 #include "preprocessor/pp_state.h"
 
 #include <cstdio>
@@ -30,6 +32,8 @@ void reset_template_run()
     if (template_stream != nullptr)
         std::fclose(template_stream);
     template_stream = nullptr;
+    discard_output_files();
+    forget_files_read();
     clear_scanner_lists();
     reset_includes_banner();
     reset_name_uses();

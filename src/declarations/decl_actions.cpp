@@ -35,6 +35,11 @@ SymbolTable *table()
     return decl_parse.currentTable;
 }
 
+TokenHistory &token_history()
+{
+    return decl_parse.tokens;
+}
+
 bool is_space(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\b';
@@ -268,7 +273,7 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     init_lexer(file, static_cast<uint32_t>(line));
     if (lx.context == nullptr)
         return;
-    p.lastToken = p.tokenBeforeLast = 0;
+    p.tokens = TokenHistory{};
     decl_grammar_parse();
     end_lexer();
     release_list(0, table, 1);
@@ -352,25 +357,116 @@ void report_syntax_error()
 
 namespace decl_actions {
 
+namespace {
+
+bool is_type_specifier(int token)
+{
+    switch (token) {
+    case TYPE_NAME: case CHAR: case SHORT: case INT: case LONG: case SIGNED: case UNSIGNED: case FLOAT:
+    case DOUBLE: case VOID: case BOOL: case INT128: case BITINT: case ATOMIC: case TYPEOF:
+    case STRUCT: case UNION: case ENUM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_record_keyword(int token) { return token == STRUCT || token == UNION || token == ENUM; }
+
+// A typedef name (or the word bool) that the declaration being read declares again is an
+// identifier. Right behind a struct, union or enum keyword it is a tag, and right behind ')' it
+// starts a K&R parameter declaration, so it keeps its type there. A typedef repeated at the same
+// level (typedef struct s s; twice) stays what it was: a declaration of nothing new.
+int reclassified(int token)
+{
+    const TokenHistory &h = token_history();
+    const bool declared = (h.typeSpecified || h.afterPointer) && h.last != ')' && !is_record_keyword(h.last);
+    if (!declared)
+        return token;
+    DeclLexer &lx = decl_lexer;
+    const bool repeatedTypedef = h.typedefDeclaration && h.parentheses.empty();
+    if (token == TYPE_NAME && !repeatedTypedef) {
+        lx.tokenValue.word = intern_text(token_text());
+        return IDENTIFIER;
+    }
+    if (token == BOOL && std::strcmp(token_text(), "bool") == 0)
+        return IDENTIFIER;
+    return token;
+}
+
+void remember(int token)
+{
+    TokenHistory &h = token_history();
+    const bool qualifier = token == CONST || token == VOLATILE || token == TYPE_MODIFIER;
+    h.afterPointer = token == '*' || (h.afterPointer && qualifier);
+    if (is_type_specifier(token))
+        h.typeSpecified = true;
+    switch (token) {
+    case TYPEDEF:
+        h.typedefDeclaration = true;
+        break;
+    case ';':
+        h.typeSpecified = false;
+        if (h.recordBraces.empty())
+            h.typedefDeclaration = false;
+        break;
+    case '(':
+        h.parentheses.push_back(h.typeSpecified);
+        h.typeSpecified = false;
+        break;
+    case ')':
+        if (!h.parentheses.empty()) {
+            h.typeSpecified = h.parentheses.back();
+            h.parentheses.pop_back();
+        }
+        break;
+    case ',':
+        if (!h.parentheses.empty())
+            h.typeSpecified = false;  // the next parameter
+        break;
+    case '{':
+        h.recordBraces.push_back(is_record_keyword(h.last) ||
+                                 (is_record_keyword(h.beforeLast) && (h.last == IDENTIFIER || h.last == TYPE_NAME)));
+        h.typeSpecified = false;
+        h.parentheses.clear();
+        break;
+    case '}': {
+        const bool record = !h.recordBraces.empty() && h.recordBraces.back();
+        if (!h.recordBraces.empty())
+            h.recordBraces.pop_back();
+        h.typeSpecified = record;  // a record's specifier ends here, a function body ends its definition
+        if (!record)
+            h.typedefDeclaration = false;
+        break;
+    }
+    default:
+        break;
+    }
+    h.beforeLast = h.last;
+    h.last = token;
+}
+
+}  // namespace
+
 int grammar_token()
 {
     // typeof of an expression: the parser, right after "typeof (", has to read a look-ahead
     // before it can choose between a type name and the raw-text action, so the argument is passed
     // over here, and the ')' that closes it becomes that look-ahead.
-    DeclParse &p = decl_parse;
-    if (p.lastToken == '(' && p.tokenBeforeLast == TYPEOF) {
+    if (token_history().last == '(' && token_history().beforeLast == TYPEOF) {
         switch (peek_word_token(decl_lexer.cursor)) {
         case TYPE_NAME: case TYPE_MODIFIER: case CHAR: case SHORT: case INT: case LONG:
         case SIGNED: case UNSIGNED: case FLOAT: case DOUBLE: case VOID: case STRUCT: case UNION:
         case ENUM: case CONST: case VOLATILE: case INLINE: case TYPEOF: case '@': case '%':
+        case BOOL: case INT128: case BITINT: case ATOMIC: case ALIGNAS:
             break;
         default:
             skip_raw_text(")");
         }
     }
-    p.tokenBeforeLast = p.lastToken;
-    p.lastToken = next_token();
-    return p.lastToken;
+    const int token = reclassified(next_token());
+    remember(token);
+    return token;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -417,6 +513,30 @@ TypeNode *modifier_type(ModifierInfo *modifier, int32_t marked)
 ModifierInfo *modifier_word(const char *word)
 {
     return new ModifierInfo(intern_text(word));
+}
+
+TypeNode *atomic_type(TypeNode *type)
+{
+    // _Atomic ( type-name ) is that type with the _Atomic qualifier at its top: a pointer's own,
+    // the type's for any other.
+    if (type == nullptr)
+        return nullptr;
+    return compose(type, modifier_type(modifier_word("_Atomic"), 0));
+}
+
+TypeNode *bit_precise_type(const char *keyword, const char *width)
+{
+    // The width when it is written as a decimal number, the width of int otherwise.
+    int32_t bits = target_sizes[TARGET_INT];
+    if (*width != '\0' && std::strspn(width, "0123456789") == std::strlen(width) && std::strlen(width) < 9)
+        bits = static_cast<int32_t>(std::strtol(width, nullptr, 10));
+    const std::string name = std::string(keyword) + "(" + width + ")";
+    return integer_type(name.c_str(), -bits, 0);
+}
+
+const char *alignment_word(const char *keyword, const char *argument)
+{
+    return intern_text((std::string(keyword) + "(" + argument + ")").c_str());
 }
 
 TypeNode *pointer_to(TypeNode *target)
@@ -546,6 +666,25 @@ void release_entries(Chain<TableEntry> chain)
 void skip_raw_text(const char *delimiters)
 {
     scan_raw_text(delimiters);
+}
+
+const char *raw_argument_text()
+{
+    const char *start = scan_raw_text(")");
+    const char *stop = decl_lexer.cursor;
+    if (stop == nullptr)
+        return intern_text("");
+    // Written on one line, each run of white space as one blank.
+    std::string text;
+    for (char c : trimmed(start, stop)) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (text.back() != ' ')
+                text += ' ';
+        } else {
+            text += c;
+        }
+    }
+    return intern_text(text.c_str());
 }
 
 void take_bound_text(bool blankIsEmpty)

@@ -88,6 +88,12 @@ TypeNode *float_type(const char *name);
 TypeNode *void_type();
 TypeNode *modifier_type(ModifierInfo *modifier, int32_t marked);
 ModifierInfo *modifier_word(const char *word);
+// _Atomic ( type ): the type qualified _Atomic at its top.
+TypeNode *atomic_type(TypeNode *type);
+// _BitInt ( width ), signed; `width` as written.
+TypeNode *bit_precise_type(const char *keyword, const char *width);
+// The qualifier word of _Alignas ( argument ), in the keyword's own spelling.
+const char *alignment_word(const char *keyword, const char *argument);
 TypeNode *pointer_to(TypeNode *target);
 // The pointer chain of `chain` with `pointer` put at its far end: in * const * p the star
 // written first is the one the base type attaches to, and the star next to the name is the type
@@ -105,6 +111,8 @@ void release_entries(Chain<TableEntry> chain);
 
 // Raw text (16, 19, 43, 71, 92, 125, 127, 133, 152).
 void skip_raw_text(const char *delimiters);
+// The text up to the next ')' at depth 0 (the cursor stays on it), trimmed, on one line.
+const char *raw_argument_text();
 void take_bound_text(bool blankIsEmpty);
 void take_body_text();
 

@@ -52,6 +52,10 @@ union DeclGrammarValue {
 %token ENUM 305 ELLIPSIS 306 RANGE 307 CASE 308 DEFAULT 309 IF 310 ELSE 311 SWITCH 312 WHILE 313
 %token DO 314 FOR 315 GOTO 316 CONTINUE 317 BREAK 318 RETURN 319
 %token <word> TYPE_MODIFIER 320 IDENTIFIER 321
+%token ATOMIC 322
+%token <word> BOOL 323
+%token STATIC_ASSERT 324 INT128 325
+%token <word> ALIGNAS 326 BITINT 327
 
 %type <entries> declaration init_declarator_list external_definition function_definition
 %type <entry> external_definitions
@@ -398,13 +402,42 @@ identifier
     : IDENTIFIER                                            { $$ = $1; }
     ;
 
+/* Words of C11, C23 and the common compilers, and the recovery over a body. Their alternatives
+   come after all others, so that the rules above keep their numbers. */
+
+type_specifier_bis
+    : BOOL                                                  { $$ = integer_type($1, target_sizes[TARGET_CHAR], 0); }
+    | INT128                                                { $$ = integer_type("__int128", -128, 0); }
+    | BITINT '(' { $<word>$ = raw_argument_text(); } ')'    { $$ = bit_precise_type($1, $<word>3); }
+    | ATOMIC '(' type_name ')'                              { $$ = atomic_type($3); }
+    ;
+
+type_modifier
+    : ALIGNAS '(' { $<word>$ = raw_argument_text(); } ')'   { $$ = modifier_word(alignment_word($1, $<word>3)); }
+    ;
+
+struct_declaration
+    : static_assertion                                      { $$ = no_chain<Member>(); }
+    ;
+
+external_definition
+    : static_assertion                                      { $$ = no_chain<TableEntry>(); }
+    /* A body met while recovering from an error is passed over whole, so that its statements are
+       not read as declarations and the next definition is analysed. */
+    | error '{' { skip_raw_text("}"); } '}'                 { $$ = no_chain<TableEntry>(); }
+    ;
+
+static_assertion
+    : STATIC_ASSERT '(' { skip_raw_text(")"); } ')' ';'
+    ;
+
 %%
 
 // The parser's token reader: the lexer's token with its semantic value.
 int yylex(YYSTYPE *value)
 {
     const int token = grammar_token();
-    if (token == IDENTIFIER || token == TYPE_MODIFIER)
+    if (token == IDENTIFIER || token == TYPE_MODIFIER || token == BOOL || token == ALIGNAS || token == BITINT)
         value->word = decl_lexer.tokenValue.word;
     else if (token == TYPE_NAME)
         value->entry = decl_lexer.tokenValue.entry;

@@ -31,6 +31,14 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_word_start(int c) { return is_letter(c) || c == '_' || c == '$'; }
 bool is_word_char(int c) { return is_word_start(c) || is_digit(c); }
 
+// Table codes that are no token: words the lexer passes over (__extension__ marks an extension
+// that the analyser reads as plain C), words that are type qualifiers written as they were
+// (_Complex and its spellings), and "bool", a keyword only where no typedef of that name exists
+// (before C23 <stdbool.h> makes it a macro, and older code its own typedef).
+constexpr int SKIPPED_WORD = 1000;
+constexpr int QUALIFIER_WORD = 1001;
+constexpr int SOFT_BOOL = 1002;
+
 struct Keyword {
     const char *word;
     int token;
@@ -54,6 +62,13 @@ constexpr Keyword KEYWORDS[] = {
     {"void", VOID},          {"volatile", VOLATILE},   {"__volatile", VOLATILE},
     {"__volatile__", VOLATILE}, {"while", WHILE},      {"__alignof", ALIGNOF},
     {"__alignof__", ALIGNOF}, {"__attribute", ATTRIBUTE}, {"__attribute__", ATTRIBUTE},
+    // C11, C23 and the common compilers' words.
+    {"_Atomic", ATOMIC},     {"_Bool", BOOL},          {"bool", SOFT_BOOL},
+    {"_Static_assert", STATIC_ASSERT}, {"static_assert", STATIC_ASSERT},
+    {"__int128", INT128},    {"_Alignas", ALIGNAS},    {"alignas", ALIGNAS},
+    {"_BitInt", BITINT},     {"typeof_unqual", TYPEOF}, {"__typeof_unqual__", TYPEOF},
+    {"_Complex", QUALIFIER_WORD}, {"__complex__", QUALIFIER_WORD}, {"__complex", QUALIFIER_WORD},
+    {"_Imaginary", QUALIFIER_WORD}, {"__extension__", SKIPPED_WORD},
 };
 
 // Words recur all through a text, so the lexer remembers every word it has met: a keyword with
@@ -348,12 +363,41 @@ bool is_type_modifier_word(const char *word)
     return false;
 }
 
-// Keyword, typedef name, type-modifier word or identifier; `word` is NUL-terminated.
-int classify_word(const char *word, std::size_t length, TokenValue *value)
+// Keyword, typedef name, type-modifier word or identifier; `word` is NUL-terminated, `after`
+// is the text behind it. SKIPPED_WORD is returned as it is.
+int classify_word(const char *word, std::size_t length, TokenValue *value, const char *after)
 {
     const WordTable::Word known = word_table().find(word, length);
-    if (known.keyword != 0)
+    switch (known.keyword) {
+    case 0:
+        break;
+    case ATOMIC:
+        // _Atomic ( type-name ) is the specifier; any other _Atomic qualifies.
+        while (is_blank(static_cast<unsigned char>(*after)) || *after == '\n')
+            ++after;
+        if (*after == '(')
+            return ATOMIC;
+        value->word = intern_text(word);
+        return TYPE_MODIFIER;
+    case QUALIFIER_WORD:
+        value->word = intern_text(word);
+        return TYPE_MODIFIER;
+    case BOOL:
+    case ALIGNAS:
+    case BITINT:
+        value->word = intern_text(word);
         return known.keyword;
+    case SOFT_BOOL:
+        if (TableEntry *entry = lookup_interned_ordinary(intern_text(word), decl_lexer.table, nullptr))
+            if (is_typedef_name(entry)) {
+                value->entry = entry;
+                return TYPE_NAME;
+            }
+        value->word = intern_text(word);
+        return BOOL;
+    default:
+        return known.keyword;
+    }
     const char *interned = known.interned;
     if (TableEntry *entry = lookup_interned_ordinary(interned, decl_lexer.table, nullptr)) {
         if (is_typedef_name(entry)) {
@@ -376,7 +420,7 @@ int word_token()
     set_token_text(start, length);
     lx.cursor = p;
     hold_next_char();
-    return classify_word(lx.context->text, length, &lx.tokenValue);
+    return classify_word(lx.context->text, length, &lx.tokenValue, p);
 }
 
 int number_token()
@@ -439,6 +483,26 @@ bool skip_extension()
     return true;
 }
 
+// A C23 attribute specifier [[ ... ]], which the analyser does not keep: the cursor is behind its
+// first '['. Passes over it when the next character after blanks is the second '['.
+bool skip_standard_attribute()
+{
+    DeclLexer &lx = decl_lexer;
+    const char *p = lx.cursor;
+    while (is_blank(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p != '[')
+        return false;
+    // The inner [ ... ] nests; the scan stops on the outer closing bracket. The words of an
+    // attribute name no function or variable.
+    const auto hook = skipped_identifier_hook;
+    skipped_identifier_hook = nullptr;
+    const char *end = skip_to(p, "]", true, &lx.context->line);
+    skipped_identifier_hook = hook;
+    lx.cursor = end != nullptr ? end : p + std::strlen(p);
+    return true;
+}
+
 }  // namespace
 
 void init_lexer(const char *file, uint32_t line)
@@ -472,7 +536,8 @@ int peek_word_token(const char *p)
         ++p;
     const std::string word(start, p);
     TokenValue ignored{};
-    return classify_word(word.c_str(), word.size(), &ignored);
+    const int token = classify_word(word.c_str(), word.size(), &ignored, p);
+    return token == SKIPPED_WORD ? peek_word_token(p) : token;
 }
 
 const char *token_text()
@@ -529,9 +594,17 @@ int next_token()
                 return ELLIPSIS;
             }
             return single_char_token(c);
+        case '[':
+            if (skip_standard_attribute())
+                continue;
+            return single_char_token(c);
         default:
-            if (is_word_start(c))
-                return word_token();
+            if (is_word_start(c)) {
+                const int token = word_token();
+                if (token == SKIPPED_WORD)
+                    continue;
+                return token;
+            }
             if (is_digit(c))
                 return number_token();
             return single_char_token(c);

@@ -69,4 +69,11 @@ enum DeclToken : int {
     RETURN = 319,
     TYPE_MODIFIER = 320,
     IDENTIFIER = 321,
+    // Words of C11, C23 and of the common compilers, past the original set.
+    ATOMIC = 322,         // _Atomic directly followed by '(': the type specifier
+    BOOL = 323,           // _Bool, and bool where it is no typedef or declared name
+    STATIC_ASSERT = 324,  // _Static_assert, static_assert
+    INT128 = 325,         // __int128
+    ALIGNAS = 326,        // _Alignas, alignas
+    BITINT = 327,         // _BitInt
 };

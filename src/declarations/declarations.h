@@ -48,6 +48,21 @@ extern void (*function_body_hook)(const Symbol *function);
 // State of the analysis.
 
 // Parse-wide values, set up by parse_declarations.
+// What the token reader remembers of the tokens it handed to the grammar: the last two (for the
+// argument of typeof), and enough of their structure to tell whether a typedef name names its
+// type or is declared again. C lets an inner declaration (a parameter, a member, a local) reuse a
+// typedef name: once the declaration's specifiers hold a type, or right behind a '*' and its
+// qualifiers, the name is the declarator's.
+struct TokenHistory {
+    int last = 0;
+    int beforeLast = 0;
+    bool typeSpecified = false;       // the current specifier sequence holds a type specifier
+    bool afterPointer = false;        // behind a '*' and its qualifiers
+    bool typedefDeclaration = false;  // a typedef declaration is being read
+    std::vector<bool> parentheses;    // typeSpecified outside each open '('
+    std::vector<bool> recordBraces;   // for each open '{': whether it opens a struct, union or enum body
+};
+
 struct DeclParse {
     SymbolTable *currentTable = nullptr;
     const char *currentScope = nullptr;   // interned; null at file level
@@ -59,8 +74,7 @@ struct DeclParse {
     uint32_t initStartLine = 0;                   // line where the initialiser being taken began
     bool takingBody = false;                      // a function body is being skipped as raw text
     int syntaxErrors = 0;
-    int lastToken = 0;        // the token handed to the grammar last, for the argument of typeof
-    int tokenBeforeLast = 0;  // and the one before it
+    TokenHistory tokens;
 };
 
 // The whole state of the declaration analyser: the lexer and the parse. It is one object so that

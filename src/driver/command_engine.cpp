@@ -1,6 +1,7 @@
 #include "driver/command_engine.h"
 
 #include "diagnostics/reporter.h"
+#include "support/files_read.h"
 
 #include <QCoreApplication>
 #include <QRegExp>
@@ -414,6 +415,7 @@ bool read_option_file(const char *path, std::vector<std::string> &words)
     std::FILE *file = std::fopen(path, "r");
     if (file == nullptr)
         return false;
+    note_file_read(path);
 
     std::string word;
     bool in_word = false;     // a word has started (possibly an empty quoted one)

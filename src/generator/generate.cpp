@@ -124,8 +124,8 @@ bool read_whole_file(const std::string &name, std::string &text)
     return whole;
 }
 
-// With -UPDATE, the existing template is read before anything is renamed or written: a template
-// of another language ends the run here, with every file as it was.
+// With -UPDATE, the existing template is read before anything is written: a template of another
+// language ends the run here, with every file as it was.
 void read_previous_template()
 {
     if (!settings.update_mode)
@@ -153,24 +153,26 @@ void read_previous_template()
     }
 }
 
-// The template just written, closed and whole, with the previous one merged into it.
+// The template just written, closed and whole under its temporary name, with the previous one
+// merged into it before it takes its own name.
 void merge_previous_into_template()
 {
     const QString argument = text_from_bytes(template_name.c_str());
+    const std::string written = pending_output_path(template_name);
     std::string fresh;
-    if (!read_whole_file(template_name, fresh))
+    if (written.empty() || !read_whole_file(written, fresh))
         report_fatal_error("IMPLECFIC", argument);
     const MergeResult merged = merge_previous_template(previous_template, fresh, output_language,
                                                        !settings.service_name.empty());
     previous_template.clear();
     merge_pending = false;
 
-    std::FILE *stream = std::fopen(template_name.c_str(), "wb");
+    std::FILE *stream = std::fopen(written.c_str(), "wb");
     if (stream == nullptr)
         report_fatal_error("IMPOUVFIC", argument);
-    const bool written = std::fwrite(merged.text.data(), 1, merged.text.size(), stream) == merged.text.size() &&
-                         std::fflush(stream) == 0;
-    if (!written) {
+    const bool whole = std::fwrite(merged.text.data(), 1, merged.text.size(), stream) == merged.text.size() &&
+                       std::fflush(stream) == 0;
+    if (!whole) {
         std::fclose(stream);
         report_fatal_error("IMPECRFIC", argument);
     }
@@ -222,7 +224,6 @@ bool open_template(const std::string &commandLine)
     install_name_collection();
     init_long_lived_tables();
     read_previous_template();
-    back_up_generated_file();
     template_name = settings.generated_file;
     if (!open_output_file(template_name, OUTPUT_WRITE, &template_stream))
         return false;
@@ -310,4 +311,5 @@ void finish_template(const std::string &commandLine)
     template_stream = nullptr;
     if (merge_pending)
         merge_previous_into_template();
+    install_generated_files();
 }

@@ -10,6 +10,7 @@
 #include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"
 #include "support/char_set.h"
+#include "support/files_read.h"
 #include "support/memory.h"
 #include "support/text_table.h"
 
@@ -485,12 +486,27 @@ char track_code_depth(const std::string &line)
 
 void write_template_line(const std::string &text) { write_line(template_name, template_stream, text); }
 
+// The file being scanned and the line of the include being copied.
+std::string scanned_file;
+int include_line = 0;
+
+// The messages of a copied include that name no place (the header cannot be found) are given the
+// place of its directive, as the sections that read the file give them.
+void report_at_include(int kind, const char *code, const QString &argument, const char *file, int line)
+{
+    if ((file == nullptr || *file == '\0') && line == 0) {
+        file = scanned_file.c_str();
+        line = include_line;
+    }
+    analysis_report(kind, code, argument, file, line);
+}
+
 // Preprocesses a joined text with the environment state; null when nothing came out, otherwise
 // released by the caller.
-char *preprocess_in_environment(const std::string &text)
+char *preprocess_in_environment(const std::string &text, AnalyserCallback report = nullptr)
 {
     const AnalysisTables environment = environment_tables();
-    char *result = preprocess_with(without_joining_marks(text).c_str(), environment.state);
+    char *result = preprocess_with(without_joining_marks(text).c_str(), environment.state, 0, report);
     macro_table = environment.state->macros;
     return result;
 }
@@ -499,9 +515,9 @@ char *preprocess_in_environment(const std::string &text)
 // table. The copied lines are part of the template, so its messages name the generated file, as
 // those of the parameter declarations do: the text itself as a unit name would put the whole
 // copied code, megabytes at times, into every position and stub comment.
-void parse_in_environment(const std::string &text)
+void parse_in_environment(const std::string &text, AnalyserCallback report = nullptr)
 {
-    char *preprocessed = preprocess_in_environment(text);
+    char *preprocessed = preprocess_in_environment(text, report);
     if (!preprocessed)
         return;
     parse_text(preprocessed, environment_tables().table, intern_text(template_name.c_str()), "");
@@ -576,8 +592,8 @@ void flush_pending()
     flush_pending_text();
 }
 
-// `operand` is the text after the word "include".
-void copy_include(const char *operand)
+// `operand` is the text after the word "include", on the line `line` of the scanned file.
+void copy_include(const char *operand, int line)
 {
     const char *spelling = operand;
     while (below_33(*spelling) || *spelling == '#' || *spelling == '\\')
@@ -587,7 +603,8 @@ void copy_include(const char *operand)
     if (names_excluded_file(name))
         return;
     flush_pending();
-    parse_in_environment(std::string("#include ") + spelling);
+    include_line = line;
+    parse_in_environment(std::string("#include ") + spelling, report_at_include);
     write_template_line(std::string("##include ") + spelling);
 }
 
@@ -620,6 +637,8 @@ void scan_file(const std::string &name, bool collect)
     std::FILE *file = std::fopen(name.c_str(), "r");
     if (!file)
         return;
+    note_file_read(name.c_str());
+    scanned_file = name;
     reset_comment_state();
     RawReader reader(file);
     scan_directives(reader, true, true, collect);
@@ -667,8 +686,10 @@ void RawReader::next_line(std::string &line)
         const std::size_t taken = newline != nullptr ? static_cast<std::size_t>(newline - from) + 1 : room;
         line.append(from, taken);
         start_ += taken;
-        if (newline != nullptr)
+        if (newline != nullptr) {
+            ++newlines_;
             break;
+        }
     }
 }
 
@@ -749,7 +770,8 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
     // One entry per open conditional group; the scan ends with the group it was started in.
     std::vector<Group> groups{{outerActive, groupActive, groupActive}};
     std::string line;
-    while (!groups.empty() && read_scanner_line(line, reader)) {
+    for (int lineNumber = reader.line_number(); !groups.empty() && read_scanner_line(line, reader);
+         lineNumber = reader.line_number()) {
         const bool processed = groups.back().outerActive && groups.back().active;
         // A comment that a directive opened goes with it; what follows its end is code, when
         // there is any.
@@ -796,7 +818,7 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
 
         if (starts_with(word, "include")) {
             if (processed)
-                copy_include(word + 7);
+                copy_include(word + 7, lineNumber);
         } else if (starts_with(word, "ifdef")) {
             const bool condition = processed && name_is_defined(operand_name(word + 5));
             groups.push_back({processed, condition, condition});

@@ -22,6 +22,8 @@ public:
     // The next raw line into `line`: up to RAW_LINE_LIMIT bytes, ending after the first newline;
     // empty at end of file.
     void next_line(std::string &line);
+    // The number of the line the next read starts in (1 for the first).
+    int line_number() const { return newlines_ + 1; }
 
 private:
     bool refill();
@@ -30,6 +32,7 @@ private:
     std::vector<char> block_;
     std::size_t start_ = 0;  // the unread bytes of the block
     std::size_t end_ = 0;
+    int newlines_ = 0;  // the line ends read so far
 };
 
 // Reads one raw line into `line` and blanks every "#" that stands inside a comment; the comment

@@ -6,6 +6,7 @@
 #include "declarations/symbol_table.h"
 #include "declarations/types.h"
 #include "preprocessor/preprocessor.h"
+#include "support/files_read.h"
 #include "support/text_table.h"
 
 #include <cctype>
@@ -39,7 +40,13 @@ const char *const BUILT_IN_IGNORED[] = {
     "va_arg", "va_start", "va_end", "va_copy", "__va_arg", "offsetof",
 };
 
-constexpr const char BUILTIN_PREFIX[] = "__builtin_";
+// The compiler's built-in functions: __builtin_*, and the __atomic_* and __sync_* that the
+// macros of <stdatomic.h> expand to.
+bool is_builtin_name(const char *name)
+{
+    return std::strncmp(name, "__builtin_", 10) == 0 || std::strncmp(name, "__atomic_", 9) == 0 ||
+           std::strncmp(name, "__sync_", 7) == 0;
+}
 
 struct Collection {
     std::unordered_map<const char *, NameUse *> uses;  // by interned name
@@ -69,7 +76,10 @@ void build_ignored_names()
     const char *directory = std::getenv("TVUTPDIR");
     if (directory == nullptr || *directory == '\0')
         return;
-    std::ifstream words(std::string(directory) + "/system.def", std::ios::binary);
+    const std::string path = std::string(directory) + "/system.def";
+    std::ifstream words(path, std::ios::binary);
+    if (words)
+        note_file_read(path.c_str());
     std::string word;
     while (words >> word)  // any white space separates the words
         c.ignored.insert(intern_text(word.c_str()));
@@ -263,7 +273,7 @@ bool is_ignored_name(const char *name)
     Collection &c = collection();
     if (!c.ignoredBuilt)
         build_ignored_names();
-    return c.ignored.count(name) != 0 || std::strncmp(name, BUILTIN_PREFIX, sizeof BUILTIN_PREFIX - 1) == 0;
+    return c.ignored.count(name) != 0 || is_builtin_name(name);
 }
 
 bool in_system_directory(const char *file)

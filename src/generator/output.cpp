@@ -2,14 +2,27 @@
 
 #include "diagnostics/reporter.h"
 #include "generator/settings.h"
+#include "support/temporary_files.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr std::size_t LONG_LINE_LIMIT = 4096;
 
 bool output_fails = false;
+
+struct PendingOutput {
+    std::string name;
+    std::string temporary;
+};
+
+std::vector<PendingOutput> &pending_outputs()
+{
+    static auto *const outputs = new std::vector<PendingOutput>;  // lives for the process
+    return *outputs;
+}
 
 const char *open_mode(int mode)
 {
@@ -44,9 +57,15 @@ void append_to_studio_log(const std::string &name)
 int open_output_file(const std::string &name, int mode, std::FILE **stream)
 {
     const char *how = open_mode(mode);
-    *stream = how ? std::fopen(name.c_str(), how) : nullptr;
-    if (mode == OUTPUT_WRITE)
+    *stream = nullptr;
+    if (mode == OUTPUT_WRITE) {
+        const std::string temporary = create_temporary_file(name, stream);
+        if (*stream)
+            pending_outputs().push_back(PendingOutput{name, temporary});
         append_to_studio_log(name);
+    } else if (how) {
+        *stream = std::fopen(name.c_str(), how);
+    }
     if (!*stream) {
         report_fatal_error("IMPOUVFIC", text_from_bytes(name.c_str()));
     }
@@ -96,6 +115,43 @@ int backup_output_file(const std::string &name)
 {
     const std::string backup = name + "_bck";
     return std::rename(name.c_str(), backup.c_str());
+}
+
+std::vector<std::string> pending_output_names()
+{
+    std::vector<std::string> names;
+    for (const PendingOutput &output : pending_outputs())
+        names.push_back(output.name);
+    return names;
+}
+
+std::string pending_output_path(const std::string &name)
+{
+    for (const PendingOutput &output : pending_outputs())
+        if (output.name == name)
+            return output.temporary;
+    return "";
+}
+
+void install_output_files()
+{
+    std::vector<PendingOutput> &outputs = pending_outputs();
+    while (!outputs.empty()) {
+        const PendingOutput output = std::move(outputs.front());
+        outputs.erase(outputs.begin());
+        if (std::rename(output.temporary.c_str(), output.name.c_str()) != 0)
+            report_fatal_error("IMPOUVFIC", text_from_bytes(output.name.c_str()));
+        keep_temporary_file(output.temporary);
+    }
+}
+
+void discard_output_files()
+{
+    for (const PendingOutput &output : pending_outputs()) {
+        std::remove(output.temporary.c_str());
+        keep_temporary_file(output.temporary);
+    }
+    pending_outputs().clear();
 }
 
 void set_output_failure(bool fail) { output_fails = fail; }

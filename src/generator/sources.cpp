@@ -8,6 +8,7 @@
 #include "support/lex_context.h"
 #include "preprocessor/preprocessor.h"
 #include "support/char_set.h"
+#include "support/files_read.h"
 #include "support/memory.h"
 
 #include <sys/stat.h>
@@ -130,6 +131,8 @@ bool same_existing_file(const std::string &a, const std::string &b)
 
 std::string include_text(const std::string &file) { return "#include \"" + file + "\""; }
 
+}  // namespace
+
 // A template run analyses every source several times (the include copy, the declarations, the
 // environment and the services each read the tested file and its headers): a message that an
 // earlier analysis gave at the same place is neither shown nor counted again.
@@ -143,8 +146,6 @@ void analysis_report(int kind, const char *code, const QString &argument, const 
     if (seen->insert(key).second)
         report_message(kind, code, argument, file, line);
 }
-
-}  // namespace
 
 AnalysisTables environment_tables() { return {&tables().environment_table, &tables().environment_state}; }
 
@@ -236,10 +237,10 @@ bool denotes_same_file(const std::string &a, const std::string &b)
     return same_file_name(a, b) || same_file_name(in_directory(a), in_directory(b)) || same_existing_file(a, b);
 }
 
-char *preprocess_with(const char *text, PreprocessorState *state, int firstLine)
+char *preprocess_with(const char *text, PreprocessorState *state, int firstLine, AnalyserCallback report)
 {
     char *result = nullptr;
-    pp_preprocess_text(text, 0, "", firstLine, &result, state->macros, analysis_report);
+    pp_preprocess_text(text, 0, "", firstLine, &result, state->macros, report ? report : analysis_report);
     return result;
 }
 
@@ -305,6 +306,27 @@ void back_up_generated_file()
     report_information("FICRENAME", argument);
 }
 
+void install_generated_files()
+{
+    // These messages are the run's own, at no place of a source.
+    set_message_file(nullptr);
+    set_message_line(0);
+    // Compared by device and inode, so that another spelling of a header, or a link to it, is
+    // caught as well as its own name.
+    std::vector<std::string> outputs = pending_output_names();
+    outputs.push_back(settings.generated_file + "_bck");
+    for (const std::string &output : outputs) {
+        struct stat status {};
+        if (stat(output.c_str(), &status) != 0)
+            continue;
+        for (const FileRead &input : files_read())
+            if (input.device == status.st_dev && input.inode == status.st_ino)
+                report_fatal_error("IMPOUVFIC", text_from_bytes(output.c_str()));
+    }
+    back_up_generated_file();
+    install_output_files();
+}
+
 void preprocess_only()
 {
     prepro_only_run = 1;
@@ -320,7 +342,6 @@ void preprocess_only()
         report_fatal_error("IMPOUVFIC", text_from_bytes(generated.c_str()));
 
     init_long_lived_tables();
-    back_up_generated_file();
     std::FILE *stream = nullptr;
     open_output_file(generated, OUTPUT_WRITE, &stream);
 
@@ -330,5 +351,6 @@ void preprocess_only()
     if (text && *text)
         write_line(generated, stream, text);
     xrelease(text);
-    // The stream stays open: its content is complete when the run ends.
+    close_output_file(generated, stream);
+    install_generated_files();
 }

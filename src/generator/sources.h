@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/file_names.h"
+#include "support/lex_context.h"
 #include "preprocessor/macros.h"
 
 #include <string>
@@ -60,9 +61,19 @@ void init_long_lived_tables();
 void parse_text(const char *text, SymbolTable *table, const char *unit, const char *scope);
 
 // Preprocesses `text` with a state (force 0, no name, first line 0); null when nothing came out.
-// The result is released by the caller with xrelease.
-char *preprocess_with(const char *text, PreprocessorState *state, int firstLine = 0);
+// The result is released by the caller with xrelease. Messages go to analysis_report unless
+// another callback is given.
+char *preprocess_with(const char *text, PreprocessorState *state, int firstLine = 0,
+                      AnalyserCallback report = nullptr);
+
+// The run's reporting callback for analyses: a message that an earlier analysis gave at the same
+// place is neither shown nor counted again.
+void analysis_report(int kind, const char *code, const QString &argument, const char *file, int line);
 
 void back_up_generated_file();
+// Ends a run that wrote its outputs whole: refuses with IMPOUVFIC an output (or the generated
+// file's backup) that is one of the files the run read, before anything is moved; then backs up
+// the generated file and moves every output into place.
+void install_generated_files();
 // The -PREPRO_ONLY work path: the preprocessed tested file is written to the generated file.
 void preprocess_only();

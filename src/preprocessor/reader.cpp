@@ -4,6 +4,7 @@
 #include "preprocessor/conditionals.h"
 #include "diagnostics/reporter.h"
 #include "support/char_set.h"
+#include "support/files_read.h"
 #include "support/memory.h"
 #include "support/text_table.h"
 
@@ -345,6 +346,7 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
     int length = 0;
     char *text;
     if (stream != nullptr) {
+        note_file_read(path);
         text = read_whole_stream(stream, &length);
         std::fclose(stream);
     } else {

@@ -167,9 +167,10 @@ TEST(PreproOnly, AFullDiskIsFatalAndTheOldOutputStays)
     write_file(work.path() + "/calc.c", body);
     write_file(work.path() + "/calc.i", "previous output\n");
     const ToolRun run = run_tool({"calc.c", "calc.i", "-PREPRO_ONLY"}, {}, work.path(), 4096);
-    EXPECT_EQ(run.errors, BANNER + renamed("calc.i") + "Quorvo-F-IMPECRFIC,  Full disk space calc.i\n");
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-F-IMPECRFIC,  Full disk space calc.i\n");
     EXPECT_EQ(run.status, 7);
-    EXPECT_EQ(work.file("calc.i_bck"), "previous output\n");
+    EXPECT_EQ(work.file("calc.i"), "previous output\n");
+    EXPECT_EQ(work.file("calc.i_bck"), "<missing>");
 }
 
 TEST(PreproOnly, EmptyAndBinaryTestedFiles)

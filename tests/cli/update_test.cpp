@@ -164,8 +164,7 @@ TEST_F(UpdateRun, WritesTheMergedTemplate)
 TEST_F(UpdateRun, ReportsEachChangeAndSumsUp)
 {
     EXPECT_EQ(update.errors,
-              BANNER + "Quorvo-I-FICRENAME,  The file 'generated_file' has been renamed in 'generated_file'_bck: ./calc.ptu\n"
-                       "Quorvo-W-MAJVARSUP,  [./calc.ptu:124] The variable removed_global (ENV_calc_c) is no longer in its environment: "
+              BANNER + "Quorvo-W-MAJVARSUP,  [./calc.ptu:124] The variable removed_global (ENV_calc_c) is no longer in its environment: "
                        "its line is kept commented out\n"
                        "Quorvo-W-MAJVARSUP,  [./calc.ptu:125] The variable history (ENV_calc_c) is no longer in its environment: its "
                        "line is kept commented out\n"
@@ -182,6 +181,8 @@ TEST_F(UpdateRun, ReportsEachChangeAndSumsUp)
                        "Quorvo-W-MAJBLCSUP,  [./calc.ptu:466] The block SERVICE gone is no longer generated: it is kept commented out at "
                        "the end of the template\n"
                        "Quorvo-I-MAJBILANS,  Services of the updated template: 3 kept, 3 changed, 2 new, 3 removed\n"
+                       "Quorvo-I-FICRENAME,  The file 'generated_file' has been renamed in 'generated_file'_bck: "
+                       "./calc.ptu\n"
                        "Quorvo-I-ENDNOEWAR,  End of execution with 8 warning(s)\n");
 }
 

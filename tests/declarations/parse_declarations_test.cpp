@@ -1,6 +1,7 @@
 #include "decl_parse_support.h"
 
 #include "declarations/decl_lexer.h"
+#include "preprocessor/preprocessor.h"
 
 #include <cstdlib>
 #include <string>
@@ -544,5 +545,174 @@ TEST_F(Declarations, ErrorRecoveryReleasesWhatItDrops)
     EXPECT_FALSE(reported_messages().empty());
     EXPECT_NE(symbol("z"), nullptr);
 }
+
+// ---------------------------------------------------------------------------------------------
+// C11, C23 and the common compilers' words.
+
+TEST_F(Declarations, ModernWordsBuildTheirTypes)
+{
+    const TypeCase cases[] = {
+        {"static _Atomic int lock;", "lock", "_Atomic int"},
+        {"int _Atomic la;", "la", "int{_Atomic}"},
+        {"_Atomic(unsigned long) ticks;", "ticks", "unsigned long{_Atomic}"},
+        {"_Atomic(char *) head;", "head", "*{_Atomic}char"},
+        {"_Atomic (int) spaced;", "spaced", "int{_Atomic}"},
+        {"int load(_Atomic int *p);", "load", "(*_Atomic int p)int"},
+        {"int ld(_Atomic(int) *p);", "ld", "(*int{_Atomic} p)int"},
+        {"_Bool flag;", "flag", "_Bool"},
+        {"bool ok;", "ok", "bool"},
+        {"void set(_Bool *b);", "set", "(*_Bool b)void"},
+        {"__int128 w;", "w", "__int128"},
+        {"unsigned __int128 uw;", "uw", "unsigned __int128"},
+        {"double _Complex z;", "z", "double{_Complex}"},
+        {"_Complex double zz;", "zz", "_Complex double"},
+        {"float _Imaginary im;", "im", "float{_Imaginary}"},
+        {"__extension__ long long ell;", "ell", "long long"},
+        {"_Alignas(16) char buf[64];", "buf", "[64]_Alignas(16) char"},
+        {"alignas(long) char al;", "al", "alignas(long) char"},
+        {"[[nodiscard]] int nd(void);", "nd", "(void)int"},
+        {"int at [[maybe_unused]];", "at", "int"},
+        {"[[gnu::aligned(8), deprecated(\"x\")]] int g2;", "g2", "int"},
+        {"_BitInt(12) b12;", "b12", "_BitInt(12)"},
+        {"typeof_unqual(int) tu;", "tu", "?"},
+    };
+    for (const TypeCase &c : cases) {
+        parse(c.text);
+        EXPECT_EQ(type_of(c.name), c.type) << c.text;
+        EXPECT_TRUE(reported_messages().empty()) << c.text << ": " << message_lines()[0];
+        clear_table(&table);
+    }
+}
+
+TEST_F(Declarations, IntegerWidthsOfModernTypes)
+{
+    parse("_Bool b; __int128 w; unsigned __int128 uw; _BitInt(24) s; unsigned _BitInt(7) u;");
+    const auto bits = [&](const char *name) { return symbol(name)->type->asInteger()->bits; };
+    EXPECT_EQ(bits("b"), target_sizes[TARGET_CHAR]);
+    EXPECT_EQ(bits("w"), -128);
+    EXPECT_EQ(bits("uw"), 128);
+    EXPECT_EQ(bits("s"), -24);
+    EXPECT_EQ(bits("u"), 7);
+}
+
+TEST_F(Declarations, StaticAssertionsAtEveryScope)
+{
+    parse("_Static_assert(sizeof(int) == 4, \"int\");\n"
+          "static_assert(1);\n"
+          "struct S { int a; _Static_assert(sizeof(struct S *) > 0, \"s\"); static_assert(1, \"(x)\"); int b; };\n"
+          "int f(void) { static_assert(1, \"in a body\"); return 0; }\n"
+          "int after;\n");
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+    EXPECT_EQ(members(tag("S", KIND_STRUCT)), (std::vector<std::string>{"a:int", "b:int"}));
+    EXPECT_EQ(type_of("f"), "(void)int");
+    EXPECT_EQ(type_of("after"), "int");
+    EXPECT_EQ(type_of("_Static_assert"), "absent");
+}
+
+// C lets a parameter, a member or a local reuse a typedef name: once a declaration's specifiers
+// hold a type, or behind a '*', the name is the declarator's.
+TEST_F(Declarations, TypedefNamesDeclaredAgainInInnerScopes)
+{
+    const char *const typedefs = "typedef struct user { int id; } user; typedef struct acct { int n; } acct; "
+                                 "typedef int T; ";
+    const TypeCase cases[] = {
+        {"int get(acct *user);", "get", "(*acct user)int"},
+        {"int get(acct *user) { return user->n; }", "get", "(*acct user)int"},
+        {"int by_value(acct user, T acct);", "by_value", "(acct user, T acct)int"},
+        {"int f(T T);", "f", "(T T)int"},
+        {"int f(unsigned T);", "f", "(unsigned T)int"},
+        {"int f(T *const T);", "f", "(*{const}T T)int"},
+        {"int f(const T *T);", "f", "(*const T T)int"},
+        {"int f(char T[4]);", "f", "([4]char T)int"},
+        {"int f(int (*T)(T));", "f", "(*(T)int T)int"},
+        {"int f(int a, T b, user);", "f", "(int a, T b, user)int"},
+        {"int f(struct user *user);", "f", "(*struct user user)int"},
+        {"int f(a) T a; { return a; }", "f", "(T a)int"},
+        {"T T2, *T3;", "T3", "*T"},
+    };
+    for (const TypeCase &c : cases) {
+        parse((std::string(typedefs) + c.text).c_str());
+        EXPECT_EQ(type_of(c.name), c.type) << c.text;
+        EXPECT_TRUE(reported_messages().empty()) << c.text << ": " << message_lines()[0];
+        clear_table(&table);
+    }
+}
+
+TEST_F(Declarations, TypedefNamesAsMembersAndLocals)
+{
+    parse("typedef int T; typedef char *S; struct R { char *T; S S; T n; unsigned T : 3; };");
+    EXPECT_EQ(members(tag("R", KIND_STRUCT)), (std::vector<std::string>{"T:*char", "S:S", "n:T", "T:unsigned: 3"}));
+    parse("long T; T *p;", "svc");
+    EXPECT_EQ(type_of("T", "svc"), "long");
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+}
+
+TEST_F(Declarations, RepeatedTypedefsDeclareNothingNew)
+{
+    parse("typedef struct s s; typedef struct s s; typedef int T; typedef int T; s *p; T t;");
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+    EXPECT_EQ(type_of("p"), "*s");
+    EXPECT_EQ(type_of("t"), "T");
+}
+
+TEST_F(Declarations, BoolIsAKeywordWhereNoTypedefNamesIt)
+{
+    parse("typedef int bool; bool b; int f(bool bool);");
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+    EXPECT_EQ(typedef_of("bool"), "int");
+    EXPECT_EQ(type_of("b"), "bool");
+    EXPECT_EQ(type_of("f"), "(bool bool)int");
+    clear_table(&table);
+    parse("int bool; char *names(bool *);");
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+    EXPECT_EQ(type_of("bool"), "int");
+    EXPECT_EQ(type_of("names"), "(*bool)*char");
+}
+
+// A construct the analyser does not know costs its own declaration at most: the recovery passes
+// over a body whole and the definitions after it are analysed.
+struct RecoveryCase {
+    const char *label;
+    const char *text;
+    const char *message;  // the syntax error reported, "" for none
+};
+
+class Recovery : public DeclarationTest, public ::testing::WithParamInterface<RecoveryCase> {};
+
+TEST_P(Recovery, TheNextDefinitionIsAnalysed)
+{
+    const RecoveryCase &c = GetParam();
+    parse((std::string(c.text) + "\nint get(void) { return 0; }\nint last;\n").c_str());
+    const std::vector<std::string> expected =
+        *c.message != '\0' ? std::vector<std::string>{c.message} : std::vector<std::string>{};
+    EXPECT_EQ(message_lines(), expected) << c.text;
+    const Symbol *get = symbol("get");
+    ASSERT_NE(get, nullptr) << c.text;
+    ASSERT_EQ(type_of("get"), "(void)int");
+    EXPECT_EQ(get->type->asFunction()->defined, 1);
+    EXPECT_EQ(type_of("last"), "int");
+}
+
+const RecoveryCase recovery_cases[] = {
+    {"UnknownWordBeforeADefinition", "__interrupt void isr(void) {}", "SYNTAXERR __interrupt void isr(void) {"},
+    {"UnknownWordBeforeADefinitionWithStatements",
+     "__interrupt void isr(void) { int i; for (i = 0; i < 3; i++) { if (i) { return; } } }",
+     "SYNTAXERR __interrupt void isr(void) {"},
+    {"UnknownWordInAParameterList", "int g(__far int *p) { return *p; }", "SYNTAXERR int g(__far int "},
+    {"AtomicVariable", "static _Atomic int lock; int f(int a) { return a; }", ""},
+    {"AtomicParameter", "int g(_Atomic int *p) { return *p; }", ""},
+    {"StaticAssertion", "_Static_assert(sizeof(int) == 4, \"int\");", ""},
+    {"StaticAssertionInAStruct", "struct S { int a; static_assert(1, \"a\"); };", ""},
+    {"Int128", "__int128 big(unsigned __int128 x) { return x; }", ""},
+    {"Complex", "double _Complex cz(double _Complex z) { return z; }", ""},
+    {"Extension", "__extension__ typedef long long ll; __extension__ ll twice(ll v) { return 2 * v; }", ""},
+    {"StandardAttributes", "[[nodiscard]] int nd(void) { return 1; } [[maybe_unused]] static int unused;", ""},
+    {"Alignas", "_Alignas(8) static char pool[32];", ""},
+    {"TypedefNameAsParameter",
+     "typedef struct user { int id; } user; typedef struct acct { int n; } acct; int get2(acct *user) { return 0; }",
+     ""},
+};
+INSTANTIATE_TEST_SUITE_P(Table, Recovery, ::testing::ValuesIn(recovery_cases),
+                         [](const ::testing::TestParamInfo<RecoveryCase> &info) { return info.param.label; });
 
 }  // namespace

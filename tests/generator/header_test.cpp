@@ -44,6 +44,7 @@ protected:
     {
         close_output_file(template_name, template_stream);
         template_stream = nullptr;
+        install_output_files();
         return read_file(template_name);
     }
 

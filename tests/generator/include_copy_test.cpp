@@ -418,6 +418,7 @@ protected:
         copy_tested_includes();
         close_output_file(template_name, template_stream);
         template_stream = nullptr;
+        install_output_files();
         return read_file(template_name);
     }
 

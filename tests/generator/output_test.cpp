@@ -6,8 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,6 +48,7 @@ protected:
         open_output_file(name, OUTPUT_WRITE, &stream);
         write_long_line(name, stream, text);
         close_output_file(name, stream);
+        install_output_files();
         std::vector<std::string> lines;
         std::istringstream in(read_file(name));
         for (std::string line; std::getline(in, line);)
@@ -110,6 +116,7 @@ TEST_F(OutputTest, StudioLogRecordsTemplatesOnly)
     close_output_file(dir + "/calc.ptu", stream);
     ASSERT_EQ(open_output_file(dir + "/calc.PTU", OUTPUT_WRITE, &stream), 1);
     close_output_file(dir + "/calc.PTU", stream);
+    install_output_files();
     ASSERT_EQ(open_output_file(dir + "/calc.ptu", OUTPUT_READ, &stream), 1);
     close_output_file(dir + "/calc.ptu", stream);
     EXPECT_EQ(read_file(settings.studio_log_file), "PTU " + dir + "/calc.ptu\n");
@@ -137,6 +144,82 @@ TEST_F(OutputTest, FailuresAreFatal)
                 testing::HasSubstr("Quorvo-F-IMPECRFIC,  Full disk space " + dir + "/x.ptu"));
     set_output_failure(false);
     close_output_file(dir + "/x.ptu", stream);
+    discard_output_files();
+}
+
+// The names of a directory, hidden ones included.
+std::vector<std::string> directory_entries(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *entry = readdir(d))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An output is written next to its final name and takes that name only when installed; until
+// then the file of that name is as it was.
+TEST_F(OutputTest, AnOutputTakesItsNameWhenInstalled)
+{
+    const std::string name = dir + "/calc.ptu";
+    std::ofstream(name) << "edited\n";
+    std::FILE *stream = nullptr;
+    ASSERT_EQ(open_output_file(name, OUTPUT_WRITE, &stream), 1);
+    write_line(name, stream, "new");
+    close_output_file(name, stream);
+    EXPECT_EQ(read_file(name), "edited\n");
+    EXPECT_EQ(pending_output_names(), std::vector<std::string>{name});
+    const std::string temporary = pending_output_path(name);
+    ASSERT_EQ(temporary.rfind(dir + "/.calc.ptu.", 0), 0u) << temporary;
+    EXPECT_EQ(read_file(temporary), "new\n");
+    EXPECT_EQ(directory_entries(dir).size(), 2u);
+
+    install_output_files();
+    EXPECT_EQ(read_file(name), "new\n");
+    EXPECT_TRUE(pending_output_names().empty());
+    EXPECT_EQ(pending_output_path(name), "");
+    EXPECT_EQ(directory_entries(dir), std::vector<std::string>{"calc.ptu"});
+
+    // The permissions are those of a file created anew.
+    struct stat status {};
+    ASSERT_EQ(stat(name.c_str(), &status), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(OutputTest, ADiscardedOutputLeavesNothing)
+{
+    const std::string name = dir + "/calc.ptu";
+    std::ofstream(name) << "edited\n";
+    std::FILE *stream = nullptr;
+    ASSERT_EQ(open_output_file(name, OUTPUT_WRITE, &stream), 1);
+    write_line(name, stream, "new");
+    close_output_file(name, stream);
+    discard_output_files();
+    EXPECT_EQ(directory_entries(dir), std::vector<std::string>{"calc.ptu"});
+    EXPECT_EQ(read_file(name), "edited\n");
+}
+
+// A run that ends with a fatal error (here a full disk) removes its temporary file.
+TEST_F(OutputTest, AFatalErrorRemovesTheTemporaryFile)
+{
+    const std::string name = dir + "/calc.ptu";
+    std::ofstream(name) << "edited\n";
+    EXPECT_EXIT(
+        {
+            std::FILE *stream = nullptr;
+            open_output_file(name, OUTPUT_WRITE, &stream);
+            set_output_failure(true);
+            write_line(name, stream, "new");
+        },
+        testing::ExitedWithCode(7), testing::HasSubstr("Quorvo-F-IMPECRFIC,  Full disk space " + name));
+    EXPECT_EQ(directory_entries(dir), std::vector<std::string>{"calc.ptu"});
+    EXPECT_EQ(read_file(name), "edited\n");
 }
 
 TEST_F(OutputTest, BackupKeepsOnlyTheLatestPreviousVersion)

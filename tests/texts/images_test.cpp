@@ -259,6 +259,45 @@ const TextCase parameter_texts[] = {
 };
 INSTANTIATE_TEST_SUITE_P(StubParameters, DeclarationTexts, ::testing::ValuesIn(parameter_texts), case_name);
 
+// The words of C11, C23 and the common compilers are written back as they were declared.
+const TextCase modern_texts[] = {
+    {"AtomicQualifier", "_Atomic int counter;", "counter", 0, "_Atomic int counter;"},
+    {"AtomicQualifierAfterTheType", "int _Atomic counter;", "counter", 0, "int _Atomic counter;"},
+    {"AtomicSpecifierOfABasicType", "_Atomic(long) ticks;", "ticks", 0, "long _Atomic ticks;"},
+    {"AtomicSpecifierOfAPointerQualifiesThePointer", "_Atomic(int *) head;", "head", 0, "int * _Atomic head;"},
+    {"AtomicSpecifierOfATypedef", "typedef struct N { int v; } N; _Atomic(N) node;", "node", 0, "N _Atomic node;"},
+    {"AtomicPointedToParameter", "int load(_Atomic int *p);", "load", 3, "int load(_Atomic int *p);"},
+    {"AtomicPointedToParameterVariable", "int load(_Atomic int *p);", "load.p", 7, "_Atomic int p;"},
+    {"Bool", "_Bool ready;", "ready", 0, "_Bool ready;"},
+    {"BoolWord", "bool ready;", "ready", 0, "bool ready;"},
+    {"BoolPointerParameterVariableIsBool", "void set(_Bool *flag);", "set.flag", 7, "_Bool flag;"},
+    {"BoolReturnVariable", "_Bool done(void);", "done", 1, "_Bool ret_done;"},
+    {"Int128", "__int128 wide;", "wide", 0, "__int128 wide;"},
+    {"UnsignedInt128", "unsigned __int128 uwide;", "uwide", 0, "unsigned __int128 uwide;"},
+    {"SignedInt128", "signed __int128 swide;", "swide", 0, "signed __int128 swide;"},
+    {"ComplexAfterTheType", "double _Complex z;", "z", 0, "double _Complex z;"},
+    {"ComplexBeforeTheType", "_Complex float zf;", "zf", 0, "_Complex float zf;"},
+    {"ComplexCompilerSpelling", "__complex__ double zc;", "zc", 0, "__complex__ double zc;"},
+    {"Imaginary", "float _Imaginary im;", "im", 0, "float _Imaginary im;"},
+    {"Extension", "__extension__ typedef long long wide_t;", "wide_t", 0, "typedef long long wide_t;"},
+    {"ExtensionInsideAStruct", "struct E { __extension__ long long v; };", "struct E", 0,
+     "struct E {\n\tlong long v;\n};", true},
+    {"Alignas", "_Alignas(16) char buffer[64];", "buffer", 0, "_Alignas(16) char buffer[64];"},
+    {"AlignasWord", "alignas(8) int slot;", "slot", 0, "alignas(8) int slot;"},
+    {"AlignasOfAType", "_Alignas(long double) char raw[16];", "raw", 0, "_Alignas(long double) char raw[16];"},
+    {"AlignasOfAMember", "struct A { char c; _Alignas(8) int i; };", "struct A", 0,
+     "struct A {\n\tchar c;\n\t_Alignas(8) int i;\n};", true},
+    {"StandardAttributesBeforeADeclaration", "[[nodiscard]] int check(void);", "check", 3, "int check(void);"},
+    {"StandardAttributesAfterTheName", "int check [[maybe_unused]] (int v [[maybe_unused]]);", "check", 3,
+     "int check(int v);"},
+    {"StandardAttributesWithArguments", "[[deprecated(\"use other\"), gnu::cold]] void old(void);", "old", 3,
+     "void old(void);"},
+    {"TypeofUnqual", "typeof_unqual(int) j;", "j", 0, "j;"},
+    {"BitInt", "_BitInt(24) sample;", "sample", 0, "_BitInt(24) sample;"},
+    {"UnsignedBitInt", "unsigned _BitInt(7) small;", "small", 0, "unsigned _BitInt(7) small;"},
+};
+INSTANTIATE_TEST_SUITE_P(Modern, DeclarationTexts, ::testing::ValuesIn(modern_texts), case_name);
+
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(Images, StubNamesOfUnnamedParametersAreStoredInTheParameters)

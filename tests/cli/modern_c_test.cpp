@@ -1,0 +1,81 @@
+// C11, C23 and the compilers' words through the whole tool with the host target pack: the C
+// library's own headers for them are read without a message, every function defined after them
+// gets its service, their declarations are written back as declared, and the native lines of the
+// template compile where a pointer of another type would be refused.
+#include "cli_helpers.h"
+#include "native_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const std::string HOST_PACK = std::string(ZV_DATA_DIR) + "/targets/host";
+const std::string BANNER = std::string(IDENTITY_LINE) + COPYRIGHT_LINE;
+
+class ModernC : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        work_ = new WorkDirectory({"modern.c"});
+        run_ = new ToolRun(run_tool({"modern.c", "modern.ptu"}, {{"TVLTGT", HOST_PACK.c_str()}}, work_->path()));
+        template_ = new std::string(work_->file("modern.ptu"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete template_;
+        delete run_;
+        delete work_;
+    }
+
+    static WorkDirectory *work_;
+    static ToolRun *run_;
+    static std::string *template_;
+};
+
+WorkDirectory *ModernC::work_ = nullptr;
+ToolRun *ModernC::run_ = nullptr;
+std::string *ModernC::template_ = nullptr;
+
+TEST_F(ModernC, RunsWithoutAMessage)
+{
+    EXPECT_EQ(run_->errors, BANNER + "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
+    EXPECT_EQ(run_->status, 0);
+}
+
+TEST_F(ModernC, EveryFunctionGetsItsService)
+{
+    for (const char *name : {"after_atomic", "atomic_parameter", "bump", "set_flag", "widen", "rotate", "checked", "get", "twice", "record_size"})
+        EXPECT_NE(template_->find(std::string("\nSERVICE ") + name + "\n"), std::string::npos) << name;
+}
+
+TEST_F(ModernC, DeclarationsAreWrittenBackAsDeclared)
+{
+    for (const char *line : {
+             "    #extern int atomic_parameter(_Atomic int *p);",
+             "    #extern _Bool set_flag(_Bool *flag, _Bool value);",
+             "    #extern __int128 widen(unsigned __int128 x);",
+             "    #extern double _Complex rotate(double _Complex z);",
+             "    #extern int get(acct *user);",
+             "    #\t_Alignas(8) unsigned char tag;",
+             "    #_Bool flag;",
+             "    #_Atomic int p;",
+         })
+        EXPECT_NE(template_->find(std::string(line) + "\n"), std::string::npos) << line << "\n" << *template_;
+    EXPECT_EQ(template_->find("unsigned char flag"), std::string::npos) << *template_;
+    EXPECT_EQ(template_->find("no prototype"), std::string::npos) << *template_;
+}
+
+TEST_F(ModernC, NativeLinesCompileWithStrictPointerTypes)
+{
+    if (std::system("gcc --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no gcc";
+    const std::string code = native_lines_of(*template_);
+    std::string messages;
+    EXPECT_EQ(compile_native_code(work_->path(), code, "-Werror=incompatible-pointer-types", messages), 0)
+        << messages << "\n--- native.c\n" << code;
+}
+
+}  // namespace
