@@ -312,6 +312,32 @@ TEST_F(UpdateRun, SecondUpdateChangesNothing)
         << again.errors;
 }
 
+// The merged template is longer than the new one: a disk that holds the one and not the other
+// fails the run in the merge, and the edited template and the directory stay as they were.
+TEST(Update, AFullDiskInTheMergeCostsNoFile)
+{
+    WorkDirectory work;
+    work.copy_tree("update/project");
+    ASSERT_EQ(run_tool(PROJECT_RUN, {}, work.path()).status, 0);
+    const std::string edited = edited_project_template(work.file("calc.ptu"));
+    write_file(work.path() + "/calc.ptu", edited);
+    write_file(work.path() + "/calc.c", work.file("calc_v2.c"));
+    ASSERT_EQ(run_tool({"calc.c", "plain.ptu", "-SIMULATE=lib.c", "-INTEGRATE=util.c"}, {}, work.path()).status, 0);
+    const long fresh = static_cast<long>(work.file("plain.ptu").size());
+    ASSERT_EQ(std::remove((work.path() + "/plain.ptu").c_str()), 0);
+
+    const ToolRun update = run_tool(with_update(PROJECT_RUN), {}, work.path(), fresh + 64);
+    EXPECT_EQ(update.status, 7);
+    EXPECT_EQ(update.errors, BANNER + "Quorvo-F-IMPECRFIC,  Full disk space ./calc.ptu\n");
+    EXPECT_EQ(work.file("calc.ptu"), edited);
+    EXPECT_FALSE(exists(work.path() + "/calc.ptu_bck"));
+    const std::string listing = work.path() + "/listing.txt";
+    std::system(("ls -A '" + work.path() + "' > '" + listing + "'").c_str());
+    std::ifstream names(listing);
+    for (std::string name; std::getline(names, name);)
+        EXPECT_TRUE(name == "listing.txt" || name.find(".ptu") == std::string::npos || name == "calc.ptu") << name;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TEST(Update, WithoutAPreviousTemplateIsAPlainRun)
