@@ -283,6 +283,14 @@ void adopt_type(Symbol *existing, const Symbol *added, SymbolTable *table)
     existing->type = copy;
 }
 
+// A function defined with its body, named again by a declaration without body: the function
+// belongs to the file that defines it.
+bool keeps_its_definition(const Symbol *existing, const Symbol *added)
+{
+    return both_functions(existing, added) && existing->type->asFunction()->defined &&
+           !added->type->asFunction()->defined;
+}
+
 // The merge of a redeclaration that keeps the existing symbol: function information, prototype
 // check, and the new declaration is freed.
 TableEntry *merge_into_existing(TableEntry *found, TableEntry *entry, SymbolTable *table, const char *file,
@@ -506,13 +514,15 @@ TableEntry *insert_ordinary(TableEntry *entry, SymbolTable *table, const char *f
     if (e->storage & SC_EXTERN) {
         if (newExtern) {
             // A further extern declaration: its type is kept among the redeclarations.
+            const bool keepsUnit = keeps_its_definition(e, n);
             if (n->type) {
                 merge_function(e, n);
                 check_prototypes(e, n, file, line);
                 e->redeclarations = new RedeclNode(e->redeclarations, n->type);
                 n->type = nullptr;
             }
-            e->unit = n->unit;
+            if (!keepsUnit)
+                e->unit = n->unit;
             discard(entry, table);
             return found;
         }
@@ -522,9 +532,11 @@ TableEntry *insert_ordinary(TableEntry *entry, SymbolTable *table, const char *f
                 discard(entry, table);
                 return nullptr;
             }
+            const bool keepsUnit = keeps_its_definition(e, n);
             merge_function(n, e);
             adopt_type(e, n, table);
-            e->unit = n->unit;
+            if (!keepsUnit)
+                e->unit = n->unit;
             e->storage = 0;
             discard(entry, table);
             return found;
@@ -559,6 +571,14 @@ TableEntry *insert_ordinary(TableEntry *entry, SymbolTable *table, const char *f
             e->unit = n->unit;
         }
         return merge_into_existing(found, entry, table, file, line);
+    }
+
+    // A function defined with its body stays what its definition made it, unit included, when a
+    // later declaration without body names it again (a header included after the definition).
+    if (keeps_its_definition(e, n)) {
+        merge_function(e, n);
+        discard(entry, table);
+        return found;
     }
 
     // A second definition: the later one wins.

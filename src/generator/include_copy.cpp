@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -55,8 +56,14 @@ bool directive_comment_open = false;
 // place to cut the code: it stays in the pending text with the directives around it.
 int code_depth = 0;
 bool code_comment_open = false;
-// Whether the pending text holds directives kept in place.
+// Whether the pending text holds directives kept in place inside braces or parentheses.
 bool directives_in_text = false;
+// Whether the pending text holds code, not only comments and blank lines.
+bool code_in_text = false;
+// The names that directives kept in place in the pending text define or undefine: the
+// preprocessor meets those directives only when the text is copied, so until then the scanner's
+// own entries alone tell what the names are.
+std::unordered_set<std::string> names_changed_in_text;
 // The comment or literal that the digraph conversion left open at the end of the last line.
 DigraphContext digraph_context;
 
@@ -141,9 +148,15 @@ std::deque<ScannerMacro> *scanner_entries(const std::string &name)
     return &found->second;
 }
 
+// The preprocessor's body of a name, unless a directive kept in place changed the name since.
+const char *preprocessor_body(const std::string &name)
+{
+    return names_changed_in_text.count(name) != 0 ? nullptr : pp_macro_text(name.c_str());
+}
+
 bool name_is_defined(const std::string &name)
 {
-    return scanner_entries(name) != nullptr || pp_macro_text(name.c_str()) != nullptr;
+    return scanner_entries(name) != nullptr || preprocessor_body(name) != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,7 +287,7 @@ long macro_value(const std::string &name)
         value = evaluate_text(macro.value);
         macro.busy = false;
     }
-    if (const char *body = pp_macro_text(name.c_str())) {
+    if (const char *body = preprocessor_body(name)) {
         // The body's entry guards against recursion while it is evaluated, and goes with it.
         std::deque<ScannerMacro> &entries = scanner_macros[name];
         entries.push_back({body, true});
@@ -575,6 +588,8 @@ void flush_pending_text()
     if (pending_text.empty())
         return;
     parse_in_environment(pending_text);
+    names_changed_in_text.clear();
+    code_in_text = false;
     std::string shown = pending_text;
     for (std::size_t i = 1; i < shown.size(); ++i) {
         if (shown[i - 1] == '\n')
@@ -630,6 +645,25 @@ void undefine_scanner_macro(const char *operand, bool collect)
     pp_undefine(text);
     // Every definition of the name goes, not only the newest.
     scanner_macros.erase(operand_name(text));
+}
+
+// A definition or undefinition kept in place in the pending text: the scanner follows it at once,
+// the preprocessor when the text is copied, after the code before it.
+void change_macro_in_text(const char *word)
+{
+    const bool undefines = starts_with(word, "undef");
+    const char *text = skip_blanks_and_backslashes(word + (undefines ? 5 : 6));
+    const std::string name = operand_name(text);
+    names_changed_in_text.insert(name);
+    if (undefines) {
+        scanner_macros.erase(name);
+        return;
+    }
+    const std::size_t nameLength = std::strcspn(text, " \t(=\\\n");
+    const char *value = skip_blanks_and_backslashes(text + nameLength);
+    if (*value == '=')
+        ++value;
+    scanner_macros[std::string(text, nameLength)].push_back({value, false});
 }
 
 void scan_file(const std::string &name, bool collect)
@@ -796,6 +830,7 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
                 pending_text += line;
                 // Once the code around directives kept in place is complete, it is copied.
                 const char last = track_code_depth(line);
+                code_in_text = code_in_text || last != 0;
                 if (directives_in_text && code_depth == 0 && !code_comment_open && (last == ';' || last == '}'))
                     flush_pending();
             }
@@ -804,15 +839,18 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
         const char *word = line.c_str() + start + 1;
         while (control_or_blank(*word) || *word == '\\')
             ++word;
-        if (collect && processed && code_depth > 0 && keeps_place_in_code(word)) {
-            // Inside braces or parentheses the directive stays in place in the pending text.
+        // Inside braces or parentheses the directive stays in place in the pending text; so does a
+        // definition or undefinition that follows pending code, which must see the macros as
+        // they were before it. One that only comments precede is written ahead of them.
+        const bool insideCode = code_depth > 0;
+        if (collect && processed && keeps_place_in_code(word) &&
+            (insideCode || (code_in_text && !starts_with(word, "include")))) {
             pending_text += "\n ";
             pending_text += line;
-            directives_in_text = true;
-            if (starts_with(word, "define"))
-                define_scanner_macro(word + 6, false);
-            else if (starts_with(word, "undef"))
-                undefine_scanner_macro(word + 5, false);
+            if (insideCode)
+                directives_in_text = true;
+            if (starts_with(word, "define") || starts_with(word, "undef"))
+                change_macro_in_text(word);
             continue;
         }
 
@@ -905,6 +943,8 @@ void clear_scanner_lists()
     std::vector<PendingDirective>().swap(pending_directives);
     std::string().swap(pending_text);
     directives_in_text = false;
+    code_in_text = false;
+    names_changed_in_text.clear();
 }
 
 void reset_includes_banner() { includes_banner_due = true; }

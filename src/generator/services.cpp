@@ -10,8 +10,11 @@
 #include "generator/settings.h"
 #include "generator/sources.h"
 #include "preprocessor/preprocessor.h"
+#include "support/text_table.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -22,10 +25,12 @@ const char *const NATIVE = "    #";
 
 void line(const std::string &text) { write_line(template_name, template_stream, text); }
 
-// The services written so far: their count and their upper-cased names.
+// The services written so far: their count, their upper-cased names, and the name each function's
+// service was given.
 struct ServiceNames {
     int counter = 0;
     std::unordered_set<std::string> upperNames;
+    std::unordered_map<std::string, const char *> given;  // interned
 };
 
 ServiceNames &service_names()
@@ -49,9 +54,11 @@ std::string service_name_for(const char *name)
 {
     ServiceNames &names = service_names();
     ++names.counter;
+    std::string given = name;
     if (!names.upperNames.insert(upper_case(name)).second)
-        return std::to_string(names.counter) + "_" + name;
-    return name;
+        given = std::to_string(names.counter) + "_" + name;
+    names.given[name] = intern_text(given.c_str());
+    return given;
 }
 
 // Where two file names first differ under the backslash rule of same_file_name: the number of
@@ -80,21 +87,57 @@ Difference first_difference(const std::string &a, const std::string &b)
     return {a.size() - i, b.size() - j};
 }
 
+// Whether the words of a modifier (one word, or several merged with blanks) include "inline".
+bool names_inline(const char *words)
+{
+    if (words == nullptr)
+        return false;
+    for (const char *p = words; *p != '\0';) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        const char *start = p;
+        while (*p != '\0' && *p != ' ' && *p != '\t')
+            ++p;
+        if (std::string_view(start, static_cast<std::size_t>(p - start)) == "inline")
+            return true;
+    }
+    return false;
+}
+
+// Whether a chain of modifier nodes (each to the type it modifies) holds "inline"; `next` is
+// where the walk goes on after the chain, null for none.
+bool chain_names_inline(const TypeNode *node, const TypeNode **next)
+{
+    int guard = 0;
+    for (; node != nullptr && node->kind == KIND_MODIFIER && node->asModifier() != nullptr && guard < 1000;
+         node = node->asModifier()->modified, ++guard) {
+        if (names_inline(node->asModifier()->word))
+            return true;
+    }
+    if (next != nullptr)
+        *next = node;
+    return false;
+}
+
+// Whether the function was declared inline: "inline" may stand anywhere among the declaration
+// specifiers, so it is a modifier of the return type (inline int, static inline int), one merged
+// with other words (const inline int), or a qualifier written after the basic type (int inline).
+bool declared_inline(const FunctionInfo *function)
+{
+    const TypeNode *base = nullptr;
+    if (chain_names_inline(function->returnType, &base))
+        return true;
+    return base != nullptr && chain_names_inline(base->qualifiers, nullptr);
+}
+
 // An inline function of a file whose base name is the tested file's but for its last two
 // characters at most (calc.h or calc.hpp for calc.c).
 bool is_inline_service(const FunctionInfo *function, const std::string &unitBase, const std::string &testedBase)
 {
-    int guard = 0;
-    for (const TypeNode *node = function->returnType; node != nullptr && node->kind == KIND_MODIFIER && guard < 1000;
-         node = node->asModifier()->modified, ++guard) {
-        const char *word = node->asModifier()->word;
-        if (word == nullptr || std::string(word) != "inline")
-            continue;
-        const Difference d = first_difference(unitBase, testedBase);
-        if ((d.leftInFirst == 0 && d.leftInSecond == 0) || d.leftInFirst <= 2 || d.leftInSecond <= 2)
-            return true;
-    }
-    return false;
+    if (!declared_inline(function))
+        return false;
+    const Difference d = first_difference(unitBase, testedBase);
+    return (d.leftInFirst == 0 && d.leftInSecond == 0) || d.leftInFirst <= 2 || d.leftInSecond <= 2;
 }
 
 // The native line of a declaration: "    #" before it and before each of its later lines.
@@ -316,6 +359,11 @@ void write_element_lines(Symbol *symbol, const std::string &indent, const std::s
             write_variable_line(name, type, indent, mode, pathPrefix);
         return;
     case KIND_FUNCTION: {
+        if (mode == ELEMENT_PARAMETER && pathPrefix.empty() && *name != '\0') {
+            // A parameter of function type is a pointer to the function.
+            write_variable_line(name, type, indent, mode, pathPrefix);
+            return;
+        }
         if (mode != ELEMENT_RETURN || type->asFunction() == nullptr)
             return;
         const TypeNode *returned = strip_type(type->asFunction()->returnType);
@@ -329,6 +377,13 @@ void write_element_lines(Symbol *symbol, const std::string &indent, const std::s
             write_variable_line(name, type, indent, mode, pathPrefix);
         return;
     }
+}
+
+const char *written_service_name(const char *function)
+{
+    const ServiceNames &names = service_names();
+    const auto found = function != nullptr ? names.given.find(function) : names.given.end();
+    return found != names.given.end() ? found->second : function;
 }
 
 void write_services()

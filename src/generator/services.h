@@ -17,6 +17,9 @@ enum ElementMode {
 
 // Writes every service block of the tested file.
 void write_services();
+// The name under which the service of a function was written (interned): its own, or the
+// numbered one of a duplicate; the function's name when no service was written for it.
+const char *written_service_name(const char *function);
 
 // The element lines of one symbol: one line per scalar, a struct through its members (the path
 // prefix grows with "name."), a union through its first member. Nameless members (unnamed

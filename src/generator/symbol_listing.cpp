@@ -10,6 +10,7 @@
 #include "generator/environments.h"
 #include "generator/header.h"
 #include "generator/output.h"
+#include "generator/services.h"
 #include "generator/settings.h"
 #include "generator/sources.h"
 #include "preprocessor/preprocessor.h"
@@ -64,7 +65,11 @@ void make_symbol_listing(const std::string &commandLine)
     const std::string &name = settings.symbtab_file;
     std::FILE *stream = nullptr;
     if (open_output_file(name, OUTPUT_WRITE, &stream)) {
-        write_symbol_listing(stream, name, environment_tables().table, service_names(services), TOOL_TITLE, TOOL_VERSION,
+        // A service renamed as a duplicate holds its variables under its new name.
+        std::vector<const char *> names = service_names(services);
+        for (const char *&service : names)
+            service = written_service_name(service);
+        write_symbol_listing(stream, name, environment_tables().table, names, TOOL_TITLE, TOOL_VERSION,
                              commandLine.c_str(), date.c_str(), write_line);
         close_output_file(name, stream);
     }

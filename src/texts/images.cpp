@@ -390,6 +390,10 @@ void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, in
             }
             outer.prepend(std::move(piece));
             node = target;
+            // Only the variable's own qualifiers stop it from being assigned: those of what it
+            // points to stay, or its address would not convert to the parameter's type.
+            if (context == CONTEXT_STUB_TARGET)
+                context = CONTEXT_PLAIN;
             continue;
         }
         if (node->kind == KIND_ARRAY) {
@@ -762,6 +766,15 @@ std::string declaration_body(Imager &imager, Symbol *symbol, const char *name, i
     TypeNode *type = symbol->type;
     if (!type)
         return symbol->name ? symbol->name : "";
+    if (form == FORM_STUB_PARAMETER && type->kind != KIND_FUNCTION) {
+        const TypeNode *named = strip_type(type);
+        if (named && named->kind == KIND_FUNCTION) {
+            // A parameter of a function type named by a typedef is a pointer to that type.
+            AdjustedType holder;
+            holder.info.target = type;
+            return joined(imager.image_of(&holder.pointer, false, 1, CONTEXT_PLAIN), symbol->name);
+        }
+    }
     switch (type->kind) {
     case KIND_TYPEDEF:
         if (is_own_typedef(symbol))

@@ -302,6 +302,44 @@ TEST_F(SymbolTableTest, DefinitionFirstThenDeclarationKeepsDefinedAndBody)
     EXPECT_EQ(find("f")->type->asFunction()->bodyText, I("{}"));
 }
 
+// A function defined with its body belongs to the file that defines it: a later declaration
+// without body, in a header or in the same file, plain or extern, changes neither its unit nor
+// its parameters. A declaration after a declaration still moves the unit.
+TEST_F(SymbolTableTest, ADefinedFunctionKeepsItsUnitAndParameters)
+{
+    const struct {
+        int definitionStorage;
+        int declarationStorage;
+        const char *declarationUnit;
+    } cases[] = {
+        {0, 0, "late.h"},
+        {0, 0, "a.c"},
+        {0, SC_EXTERN, "late.h"},
+        {SC_EXTERN, 0, "late.h"},
+        {SC_EXTERN, SC_EXTERN, "late.h"},
+    };
+    for (const auto &c : cases) {
+        reports.clear();
+        TypeNode *definition = function({"a"});
+        definition->asFunction()->defined = 1;
+        insert(entry("f", definition, c.definitionStorage));
+        insert(entry("f", function({nullptr}), c.declarationStorage, c.declarationUnit));
+        Symbol *f = find("f");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->unit, I("a.c")) << c.definitionStorage << " " << c.declarationStorage;
+        EXPECT_EQ(f->type->asFunction()->defined, 1);
+        if (c.definitionStorage == 0 && c.declarationStorage == 0) {
+            EXPECT_EQ(f->type->asFunction()->firstParam->symbol->name, I("a"));
+        }
+        EXPECT_TRUE(reports.empty());
+        remove_ordinary(I("f"), &table, "");
+    }
+
+    insert(entry("g", function({"a"})));
+    insert(entry("g", function({"a"}), 0, "late.h"));
+    EXPECT_EQ(find("g")->unit, I("late.h"));
+}
+
 TEST_F(SymbolTableTest, ExternAfterExternKeepsTheRedeclarations)
 {
     insert(entry("v", integer(), SC_EXTERN));

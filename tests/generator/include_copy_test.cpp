@@ -444,14 +444,15 @@ TEST_F(IncludeCopyTest, DirectivesAndCodeBeforeAnIncludeAreCopiedWithIt)
 {
     std::vector<std::string> messages;
     set_report_sink([&messages](const std::string &line) { messages.push_back(line); });
+    // The directives after the code keep their place after it.
     EXPECT_EQ(section_of("context.c"), BANNER +
+                                           "\n"
+                                           "#/* x */\n"
+                                           "#int before;\n"
                                            "##define LIMIT 3\n"
                                            "##define SUM(a, b) \\\n"
                                            "#    ((a) + (b))\n"
                                            "##undef LIMIT\n"
-                                           "\n"
-                                           "#/* x */\n"
-                                           "#int before;\n"
                                            "##include \"a.h\"\n"
                                            "\n"
                                            "#int between;\n"
