@@ -8,7 +8,11 @@ if(NOT status EQUAL 0)
 endif()
 foreach(file
     ${BINDIR}/ziriravodo
+    ${BINDIR}/ziriravodo-project
     ${MANDIR}/man1/ziriravodo.1
+    ${MANDIR}/man1/ziriravodo-project.1
+    ${LIBDIR}/cmake/ziriravodo/ziriravodoConfig.cmake
+    ${LIBDIR}/cmake/ziriravodo/ziriravodoConfigVersion.cmake
     ${DATADIR}/ziriravodo/lib/locale/anaccpp_fr_FR.qm
     ${DATADIR}/ziriravodo/targets/host/ana/tvus_c.def
     ${DATADIR}/ziriravodo/targets/host/system.def)

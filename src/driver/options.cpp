@@ -104,6 +104,7 @@ struct ToolCommand {
     ArgumentKind level = kind("niveau", "level", 'I', 'Y', 0, 255);
     ArgumentKind metricsDirectory = text_kind("rep_metriques", "metrics_directory");
     ArgumentKind restrictionDir = kind("rep-restriction", "restriction-dir", 'C', 'Y', 1, 1024);
+    ArgumentKind depfileFile = text_kind("fichier_dependances", "depfile_file");
 
     CommandDescriptor descriptor{
         "ziriravodo", '-', '=', ',', NAME_COLUMNS,
@@ -130,6 +131,7 @@ struct ToolCommand {
             option("METRIQUES", "METRICS", &metricsDirectory),
             option("ONE_LEVEL_METRICS", "ONE_LEVEL_METRICS", nullptr),
             option("RESTRICT_DIR_METRICS", "RESTRICT_DIR_METRICS", &restrictionDir),
+            option("DEPENDANCES", "DEPFILE", &depfileFile),
             // After USE and METRICS: -U and -M still name those two.
             OptionDescriptor{{"MISE_A_JOUR", "MISE_A_JOUR", "UPDATE"}, false, nullptr, 0, {}, 2},
         },
@@ -281,6 +283,7 @@ void analyse_command_line(int argc, const char *const *argv, std::string &echo)
 
     store_option(command, "STUDIO_LOG", settings.studio_log_file);
     store_option(command, "SERVICE", settings.service_name);
+    store_option(command, "DEPFILE", settings.depfile);
 
     const std::string restrictions = read_restrictions(command);
 

@@ -29,6 +29,7 @@ struct Settings {
     std::string standard_file;
     std::string service_name;
     std::string studio_log_file;
+    std::string depfile;  // -DEPFILE: the make rule of the run's inputs
     std::string class_name;
     std::string metrics_directory;
     bool metrics_given = false;

@@ -3,6 +3,7 @@
 #include "declarations/declarations.h"
 #include "declarations/symbol_table.h"
 #include "diagnostics/reporter.h"
+#include "generator/depfile.h"
 #include "generator/output.h"
 #include "generator/settings.h"
 #include "support/lex_context.h"
@@ -311,6 +312,9 @@ void install_generated_files()
     // These messages are the run's own, at no place of a source.
     set_message_file(nullptr);
     set_message_line(0);
+    // The run has read all it reads: its depfile can name them, and is refused like any other
+    // output when it is one of them.
+    write_depfile();
     // Compared by device and inode, so that another spelling of a header, or a link to it, is
     // caught as well as its own name.
     std::vector<std::string> outputs = pending_output_names();

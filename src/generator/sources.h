@@ -71,9 +71,9 @@ char *preprocess_with(const char *text, PreprocessorState *state, int firstLine 
 void analysis_report(int kind, const char *code, const QString &argument, const char *file, int line);
 
 void back_up_generated_file();
-// Ends a run that wrote its outputs whole: refuses with IMPOUVFIC an output (or the generated
-// file's backup) that is one of the files the run read, before anything is moved; then backs up
-// the generated file and moves every output into place.
+// Ends a run that wrote its outputs whole: writes the depfile (-DEPFILE), refuses with IMPOUVFIC
+// an output (or the generated file's backup) that is one of the files the run read, before
+// anything is moved; then backs up the generated file and moves every output into place.
 void install_generated_files();
 // The -PREPRO_ONLY work path: the preprocessed tested file is written to the generated file.
 void preprocess_only();

@@ -1,0 +1,490 @@
+#include "project/project_run.h"
+
+#include "project/tool_arguments.h"
+#include "project/up_to_date.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegExp>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr const char *COMMAND = "ziriravodo-project";
+constexpr int SLOWEST_SHOWN = 5;
+constexpr int PLAIN_PROGRESS_MS = 10000;  // a plain progress line this often off a terminal
+constexpr int TERMINAL_PROGRESS_MS = 500;
+
+// ---------------------------------------------------------------------------------------------
+// Signals: the handler only writes the signal's number to a pipe the event loop watches.
+
+int signal_pipe[2] = {-1, -1};
+
+void on_signal(int number)
+{
+    const unsigned char byte = static_cast<unsigned char>(number);
+    const int saved = errno;
+    (void)!write(signal_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void catch_signals()
+{
+    if (signal_pipe[0] < 0 && pipe(signal_pipe) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding the tool and its data directory.
+
+bool executable(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+QString locate_tool(const QString &given)
+{
+    if (!given.isEmpty())
+        return given;
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath("ziriravodo");
+    if (executable(beside))
+        return beside;
+    // In the build tree the tool is built in the driver's folder beside this one.
+    const QString built = QDir(QCoreApplication::applicationDirPath()).filePath("../driver/ziriravodo");
+    if (executable(built))
+        return QDir::cleanPath(built);
+    return QStandardPaths::findExecutable("ziriravodo");
+}
+
+// The tool's environment: this one, with the data directory of the installation (or of the build
+// tree) and its host target pack where the user set none.
+QProcessEnvironment tool_environment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains("QUORVODIR")) {
+        const QDir here(QCoreApplication::applicationDirPath());
+        for (const QString &candidate : {here.filePath("../share/ziriravodo"), here.filePath("../../quorvo")})
+            if (QFileInfo(QDir(candidate).filePath("lib/locale")).isDir()) {
+                environment.insert("QUORVODIR", QDir::cleanPath(candidate));
+                break;
+            }
+    }
+    const QString pack = QDir(environment.value("QUORVODIR")).filePath("targets/host");
+    if (environment.contains("QUORVODIR") && !environment.contains("TVLTGT") && QFileInfo(pack).isDir())
+        environment.insert("TVLTGT", pack);
+    if (environment.contains("TVLTGT") && !environment.contains("TVUTPDIR"))
+        environment.insert("TVUTPDIR", environment.value("TVLTGT"));
+    return environment;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What an interrupted run may leave: a template renamed to its backup with the new one half
+// written. The state before the run puts it back.
+
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+FileIdentity identity(const QString &path)
+{
+    struct stat status;
+    FileIdentity result;
+    if (stat(QFile::encodeName(path).constData(), &status) == 0) {
+        result.exists = true;
+        result.device = status.st_dev;
+        result.inode = status.st_ino;
+    }
+    return result;
+}
+
+bool same(const FileIdentity &a, const FileIdentity &b)
+{
+    return a.exists == b.exists && (!a.exists || (a.device == b.device && a.inode == b.inode));
+}
+
+void restore_template(const QString &templatePath, const FileIdentity &before)
+{
+    const FileIdentity now = identity(templatePath);
+    if (same(now, before))
+        return;
+    const QByteArray name = QFile::encodeName(templatePath);
+    const QByteArray backup = QFile::encodeName(templatePath + "_bck");
+    if (before.exists) {
+        if (same(identity(templatePath + "_bck"), before))
+            std::rename(backup.constData(), name.constData());
+    } else if (now.exists) {
+        std::remove(name.constData());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const char *status_words(int status)
+{
+    switch (status) {
+    case RUN_DONE: return "written";
+    case RUN_WARNINGS: return "with warnings";
+    case RUN_ERRORS: return "with errors";
+    case RUN_FATAL: return "fatal error";
+    default: return "internal error";
+    }
+}
+
+QString seconds(qint64 milliseconds) { return QString::number(milliseconds / 1000.0, 'f', 2) + " s"; }
+
+QString duration(qint64 milliseconds)
+{
+    const qint64 total = (milliseconds + 999) / 1000;
+    if (total < 60)
+        return QString("%1 s").arg(total);
+    return QString("%1 min %2 s").arg(total / 60).arg(total % 60, 2, 10, QChar('0'));
+}
+
+struct Finished {
+    int job;
+    int status;
+    qint64 milliseconds;
+};
+
+class Scheduler {
+public:
+    Scheduler(std::vector<Job> &jobs, std::vector<int> toRun, int skipped, const ProjectOptions &options,
+              const QString &tool, std::FILE *out)
+        : jobs_(jobs), queue_(std::move(toRun)), skipped_(skipped), options_(options), tool_(tool), out_(out),
+          terminal_(isatty(fileno(out)) != 0), environment_(tool_environment())
+    {
+    }
+
+    // Runs every queued job; the worst status, or 128 + signal after an interruption.
+    int run()
+    {
+        clock_.start();
+        const int jobCount = std::max(1, options_.jobs > 0 ? options_.jobs : QThread::idealThreadCount());
+        QEventLoop loop;
+        loop_ = &loop;
+
+        catch_signals();
+        QSocketNotifier notifier(signal_pipe[0], QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, [this](int) {
+            unsigned char byte = 0;
+            if (read(signal_pipe[0], &byte, 1) == 1)
+                interrupt(byte);
+        });
+        QTimer progress;
+        QObject::connect(&progress, &QTimer::timeout, [this] { show_progress(); });
+        progress.start(terminal_ ? TERMINAL_PROGRESS_MS : PLAIN_PROGRESS_MS);
+
+        for (int i = 0; i < jobCount && start_next(); ++i) {
+        }
+        if (!active_.empty())
+            loop.exec();
+        progress.stop();
+        clear_progress();
+
+        if (signal_ != 0) {
+            std::fprintf(out_, "%s: interrupted: %d of %d files written, the others left as they were\n", COMMAND,
+                         static_cast<int>(finished_.size()), static_cast<int>(jobs_.size()) - skipped_);
+            std::fflush(out_);
+            return 128 + signal_;
+        }
+        print_summary();
+        int worst = 0;
+        for (const Finished &finished : finished_)
+            worst = std::max(worst, finished.status);
+        return worst;
+    }
+
+private:
+    bool start_next()
+    {
+        if (signal_ != 0 || next_ >= queue_.size())
+            return false;
+        const int index = queue_[next_++];
+        const Job &job = jobs_[index];
+        QDir().mkpath(QFileInfo(job.templatePath).absolutePath());
+
+        auto *process = new QProcess;
+        process->setProgram(tool_);
+        process->setArguments(job.arguments);
+        process->setWorkingDirectory(job.entry.directory);
+        process->setProcessEnvironment(environment_);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->setStandardInputFile(QProcess::nullDevice());
+        auto timer = std::make_shared<QElapsedTimer>();
+        const FileIdentity before = identity(job.templatePath);
+        auto ended = std::make_shared<bool>(false);
+        const auto done = [this, process, index, timer, before, ended](int status, const QString &note) {
+            if (*ended)
+                return;
+            *ended = true;
+            // A run stopped by the interruption may have left half a template; one that ended by
+            // itself wrote it whole.
+            if (signal_ != 0 && status >= RUN_FATAL)
+                restore_template(jobs_[index].templatePath, before);
+            else
+                finish(index, status, timer->elapsed(), process->readAll(), note);
+            process->deleteLater();
+            active_.erase(process);
+            if (!start_next() && active_.empty())
+                loop_->quit();
+        };
+        QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                         [process, done](int code, QProcess::ExitStatus exit) {
+                             if (exit == QProcess::CrashExit)
+                                 done(RUN_INTERNAL, QString("the tool ended on a signal (%1)").arg(process->errorString()));
+                             else if (code == RUN_DONE || code == RUN_WARNINGS || code == RUN_ERRORS || code == RUN_FATAL)
+                                 done(code, QString());
+                             else
+                                 done(RUN_INTERNAL, QString());
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, [this, process, done](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                done(RUN_INTERNAL, QString("cannot start %1: %2").arg(tool_, process->errorString()));
+        });
+        active_.insert(process);
+        timer->start();
+        process->start();
+        return true;
+    }
+
+    void finish(int index, int status, qint64 milliseconds, const QByteArray &output, const QString &note)
+    {
+        finished_.push_back({index, status, milliseconds});
+        if (status >= RUN_ERRORS)
+            ++failures_;
+        if (status != RUN_DONE || options_.verbose) {
+            clear_progress();
+            std::fprintf(out_, "==> %s: %s (status %d)\n", QFile::encodeName(jobs_[index].relative).constData(),
+                         status_words(status), status);
+            std::fwrite(output.constData(), 1, output.size(), out_);
+            if (!output.isEmpty() && !output.endsWith('\n'))
+                std::fputc('\n', out_);
+            if (!note.isEmpty())
+                std::fprintf(out_, "%s: %s\n", COMMAND, note.toLocal8Bit().constData());
+        }
+        show_progress();
+    }
+
+    void interrupt(int number)
+    {
+        if (signal_ != 0)
+            return;
+        signal_ = number;
+        for (QProcess *process : active_)
+            process->terminate();
+        if (active_.empty())
+            loop_->quit();
+    }
+
+    QString progress_text() const
+    {
+        const int total = static_cast<int>(queue_.size());
+        const int done = static_cast<int>(finished_.size());
+        QString text = QString("%1/%2 files, %3 failed").arg(done).arg(total).arg(failures_);
+        if (done > 0 && done < total)
+            text += ", about " + duration(clock_.elapsed() * (total - done) / done) + " left";
+        return text;
+    }
+
+    void show_progress()
+    {
+        if (signal_ != 0)
+            return;
+        if (terminal_) {
+            std::fprintf(out_, "\r\033[K%s", progress_text().toLocal8Bit().constData());
+            shown_ = true;
+        } else if (clock_.elapsed() - lastPlain_ >= PLAIN_PROGRESS_MS) {
+            std::fprintf(out_, "%s: %s\n", COMMAND, progress_text().toLocal8Bit().constData());
+            lastPlain_ = clock_.elapsed();
+        }
+        std::fflush(out_);
+    }
+
+    void clear_progress()
+    {
+        if (terminal_ && shown_) {
+            std::fputs("\r\033[K", out_);
+            shown_ = false;
+        }
+    }
+
+    void print_summary()
+    {
+        const int total = static_cast<int>(jobs_.size());
+        std::fprintf(out_, "%s: %d file%s in %s\n", COMMAND, total, total == 1 ? "" : "s",
+                     seconds(clock_.elapsed()).toLocal8Bit().constData());
+        std::fprintf(out_, "  %-16s %d\n", "up to date", skipped_);
+        for (const int status : {RUN_DONE, RUN_WARNINGS, RUN_ERRORS, RUN_FATAL, RUN_INTERNAL}) {
+            const auto count = std::count_if(finished_.begin(), finished_.end(),
+                                             [status](const Finished &f) { return f.status == status; });
+            std::fprintf(out_, "  %-16s %d\n", status_words(status), static_cast<int>(count));
+        }
+        std::vector<Finished> slowest = finished_;
+        std::stable_sort(slowest.begin(), slowest.end(),
+                         [](const Finished &a, const Finished &b) { return a.milliseconds > b.milliseconds; });
+        if (!slowest.empty())
+            std::fprintf(out_, "slowest:\n");
+        for (int i = 0; i < static_cast<int>(slowest.size()) && i < SLOWEST_SHOWN; ++i)
+            std::fprintf(out_, "  %8s  %s\n", seconds(slowest[i].milliseconds).toLocal8Bit().constData(),
+                         QFile::encodeName(jobs_[slowest[i].job].relative).constData());
+        std::fflush(out_);
+    }
+
+    std::vector<Job> &jobs_;
+    std::vector<int> queue_;
+    std::size_t next_ = 0;
+    int skipped_;
+    const ProjectOptions &options_;
+    QString tool_;
+    std::FILE *out_;
+    bool terminal_;
+    bool shown_ = false;
+    qint64 lastPlain_ = 0;
+    QProcessEnvironment environment_;
+    QElapsedTimer clock_;
+    QEventLoop *loop_ = nullptr;
+    std::set<QProcess *> active_;
+    int failures_ = 0;
+    int signal_ = 0;
+    std::vector<Finished> finished_;
+};
+
+}  // namespace
+
+QString source_root(const std::vector<CompileEntry> &entries)
+{
+    if (entries.empty())
+        return QString("/");
+    QStringList common = QFileInfo(entries.front().absoluteFile).absolutePath().split('/', Qt::SkipEmptyParts);
+    for (const CompileEntry &entry : entries) {
+        const QStringList parts = QFileInfo(entry.absoluteFile).absolutePath().split('/', Qt::SkipEmptyParts);
+        int same = 0;
+        while (same < common.size() && same < parts.size() && common.at(same) == parts.at(same))
+            ++same;
+        common = common.mid(0, same);
+    }
+    return "/" + common.join('/');
+}
+
+bool selected_by_filters(const QString &file, const QString &root, const QStringList &filters)
+{
+    if (filters.isEmpty())
+        return true;
+    const QString relative = QDir(root).relativeFilePath(file);
+    for (const QString &filter : filters) {
+        if (filter.contains(QRegExp("[*?[]"))) {
+            QRegExp pattern(filter, Qt::CaseSensitive, QRegExp::WildcardUnix);
+            if (pattern.exactMatch(file) || pattern.exactMatch(relative))
+                return true;
+            continue;
+        }
+        const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(filter));
+        if (file == path || file.startsWith(path.endsWith('/') ? path : path + "/"))
+            return true;
+    }
+    return false;
+}
+
+int run_project(const ProjectOptions &options, std::FILE *out)
+{
+    const auto fail = [out](const QString &message) {
+        std::fprintf(out, "%s: error: %s\n", COMMAND, message.toLocal8Bit().constData());
+        std::fflush(out);
+        return static_cast<int>(RUN_FATAL);
+    };
+
+    std::vector<CompileEntry> entries;
+    QString error;
+    if (!read_compile_database(options.database, entries, error))
+        return fail(error);
+
+    // The C files, each once (a file compiled for several targets takes its first entry).
+    std::vector<CompileEntry> cFiles;
+    QSet<QString> seen;
+    for (const CompileEntry &entry : entries)
+        if (entry.absoluteFile.endsWith(".c") && !seen.contains(entry.absoluteFile)) {
+            seen.insert(entry.absoluteFile);
+            cFiles.push_back(entry);
+        }
+    // The root comes from every C file, so that a filter does not move the templates.
+    const QString root = source_root(cFiles);
+
+    const QString tool = locate_tool(options.tool);
+    if (tool.isEmpty() || !executable(tool))
+        return fail(QString("cannot find the tool ziriravodo%1").arg(tool.isEmpty() ? QString() : " at " + tool));
+    const QDir output(QDir::current().absoluteFilePath(options.outputDirectory));
+
+    std::vector<Job> jobs;
+    QStringList unexpressedOrder;
+    QMap<QString, int> unexpressedFiles;
+    for (const CompileEntry &entry : cFiles) {
+        if (!selected_by_filters(entry.absoluteFile, root, options.filters))
+            continue;
+        Job job;
+        job.entry = entry;
+        job.relative = QDir(root).relativeFilePath(entry.absoluteFile);
+        job.templatePath = QDir::cleanPath(output.filePath(job.relative.left(job.relative.size() - 2) + ".ptu"));
+        job.depfilePath = job.templatePath + ".d";
+
+        const ToolArguments mapped = map_compiler_arguments(entry.arguments, entry.directory);
+        for (const QString &flag : mapped.unexpressed) {
+            if (!unexpressedFiles.contains(flag))
+                unexpressedOrder << flag;
+            ++unexpressedFiles[flag];
+        }
+        job.arguments << entry.file << job.templatePath << tool_options(mapped) << "-DEPFILE=" + job.depfilePath;
+        if (options.update)
+            job.arguments << "-UPDATE";
+        jobs.push_back(job);
+    }
+    if (jobs.empty())
+        return fail(options.filters.isEmpty() ? QString("the compilation database names no C file")
+                                              : QString("no C file of the compilation database matches the filters"));
+
+    // Each flag the tool cannot express is told once, with the number of files compiled with it.
+    for (const QString &flag : unexpressedOrder) {
+        const int count = unexpressedFiles.value(flag);
+        std::fprintf(out, "%s: warning: %s changes what the preprocessor sees and the tool has no option for it: "
+                          "left out (%d file%s)\n",
+                     COMMAND, flag.toLocal8Bit().constData(), count, count == 1 ? "" : "s");
+    }
+
+    std::vector<int> toRun;
+    int skipped = 0;
+    for (int i = 0; i < static_cast<int>(jobs.size()); ++i) {
+        if (!options.force && template_up_to_date(jobs[i].templatePath, jobs[i].depfilePath))
+            ++skipped;
+        else
+            toRun.push_back(i);
+    }
+    Scheduler scheduler(jobs, toRun, skipped, options, tool, out);
+    return scheduler.run();
+}
