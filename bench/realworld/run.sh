@@ -8,7 +8,8 @@
 #             pack's macros and include directories (line markers and #pragma lines left out;
 #             same_tokens.py tells how the file names of __FILE__ are compared);
 #   template  the status, errors and warnings of a template run;
-#   native    whether the native C lines of the template compile with `gcc -fsyntax-only`.
+#   native    whether the native C lines of the template compile with `gcc -fsyntax-only
+#             -Werror=incompatible-pointer-types`.
 # A file's differences are printed below the table.
 #
 #   bench/realworld/run.sh [build directory]      (default: the build directory of the checkout)
@@ -112,7 +113,7 @@ echo "$packages" | while IFS='|' read -r package sources files includes macros; 
         native=-
         if [ -s "$out.ptu" ]; then
             native_lines <"$out.ptu" >"$out.native.c"
-            if (cd "$dir" && gcc -fsyntax-only -std=gnu11 $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
+            if (cd "$dir" && gcc -fsyntax-only -std=gnu11 -Werror=incompatible-pointer-types $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
             then native=yes; else native=no; fi
         fi
         set -e

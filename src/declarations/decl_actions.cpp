@@ -9,6 +9,7 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -274,6 +275,7 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     if (lx.context == nullptr)
         return;
     p.tokens = TokenHistory{};
+    p.layout = PendingLayout{};
     decl_grammar_parse();
     end_lexer();
     release_list(0, table, 1);
@@ -327,6 +329,7 @@ void reset_declaration_analysis()
     while (pop_deferred(0) != nullptr) {
     }
     decl_analysis = DeclAnalysis{};
+    forget_words_read_as_type_modifiers();
     anonymous_counter = 0;
     current_unit = nullptr;
 }
@@ -446,6 +449,145 @@ void remember(int token)
     h.last = token;
 }
 
+// The items of an attribute list that decide a layout, as one attribute: "packed", "aligned"
+// and "aligned (n)" in any of their spellings; null when the list holds none.
+const char *layout_attribute(const std::string &list)
+{
+    std::vector<std::string> items;
+    std::size_t i = 0;
+    while (i < list.size()) {
+        const unsigned char c = static_cast<unsigned char>(list[i]);
+        if (!(std::isalpha(c) || c == '_')) {
+            if (c == '(') {
+                // The arguments of an item that does not decide the layout.
+                int depth = 0;
+                do {
+                    depth += list[i] == '(' ? 1 : list[i] == ')' ? -1 : 0;
+                    ++i;
+                } while (i < list.size() && depth > 0);
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < list.size() && (std::isalnum(static_cast<unsigned char>(list[end])) || list[end] == '_'))
+            ++end;
+        std::string word = list.substr(i, end - i);
+        i = end;
+        if (word.size() > 4 && word.compare(0, 2, "__") == 0 && word.compare(word.size() - 2, 2, "__") == 0)
+            word = word.substr(2, word.size() - 4);
+        if (word == "packed") {
+            items.push_back("packed");
+        } else if (word == "aligned") {
+            std::size_t p = i;
+            while (p < list.size() && list[p] == ' ')
+                ++p;
+            if (p < list.size() && list[p] == '(') {
+                const std::size_t open = p;
+                int depth = 0;
+                do {
+                    depth += list[p] == '(' ? 1 : list[p] == ')' ? -1 : 0;
+                    ++p;
+                } while (p < list.size() && depth > 0);
+                items.push_back("aligned" + list.substr(open, p - open));
+                i = p;
+            } else {
+                items.push_back("aligned");
+            }
+        }
+    }
+    if (items.empty())
+        return nullptr;
+    std::string text = "__attribute__((";
+    for (std::size_t k = 0; k < items.size(); ++k)
+        text += (k > 0 ? ", " : "") + items[k];
+    return intern_text((text + "))").c_str());
+}
+
+const char *joined_layout(const char *first, const char *second)
+{
+    if (first == nullptr)
+        return second;
+    if (second == nullptr)
+        return first;
+    return intern_text((std::string(first) + " " + second).c_str());
+}
+
+bool starts_specifiers(int token)
+{
+    switch (token) {
+    case CHAR: case SHORT: case INT: case LONG: case SIGNED: case UNSIGNED: case FLOAT: case DOUBLE: case VOID:
+    case BOOL: case INT128: case BITINT: case ATOMIC: case STRUCT: case UNION: case ENUM: case TYPEOF:
+    case TYPE_NAME: case CONST: case VOLATILE: case INLINE: case TYPE_MODIFIER: case ALIGNAS:
+    case TYPEDEF: case EXTERN: case TK_STATIC: case AUTO: case REGISTER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An identifier where a declaration or a parameter begins, followed by a word that begins
+// declaration specifiers (__interrupt void isr(void), int g(__far int *p)), has no reading in C: it
+// is a word of the target's compiler that the pack does not declare. It is reported once, then
+// read as a type-modifier word for the rest of the run, as the type_modifier pragma would declare
+// it, so that the declaration is analysed and written back with the word. (Read as a declarator, it would make the declarations
+// after it a K&R parameter list and cost the definition that follows.)
+int unknown_word_as_modifier(int token)
+{
+    if (token != IDENTIFIER)
+        return token;
+    const TokenHistory &h = token_history();
+    const bool inRecord = !h.recordBraces.empty() && h.recordBraces.back();
+    const bool declarationStart = h.parentheses.empty() &&
+                                  (h.last == 0 || h.last == ';' || (h.last == '}' && !h.typeSpecified) ||
+                                   (h.last == '{' && inRecord));
+    const bool parameterStart = !h.parentheses.empty() && (h.last == '(' || h.last == ',') &&
+                                h.beforeLast != TYPEOF && h.beforeLast != ATOMIC && h.beforeLast != ALIGNAS;
+    if (!declarationStart && !parameterStart)
+        return token;
+    const DeclLexer &lx = decl_lexer;
+    // The text after the word: the character read ahead is the one before the cursor.
+    const char *after = lx.pendingChar > 0 && lx.cursor != nullptr ? lx.cursor - 1 : lx.cursor;
+    if (!starts_specifiers(peek_word_token(after)))
+        return token;
+    report_syntax_error();
+    read_as_type_modifier(decl_lexer.tokenValue.word);
+    return TYPE_MODIFIER;
+}
+
+// __attribute__ (( list )) after the keyword has been read: the list is passed over as raw text,
+// wherever it stands, and what decides a layout is kept for the struct, union or member it
+// applies to (the other attributes, and those of variables and functions, change no layout the
+// test depends on). Returns the token that follows.
+int attribute_then_next_token()
+{
+    const int open = next_token();
+    if (open != '(')
+        return open;
+    const char *start = scan_raw_text(")");
+    if (decl_lexer.cursor == nullptr)
+        return next_token();
+    // The text between the two parentheses of (( list )).
+    std::string list = trimmed(start, decl_lexer.cursor);
+    if (list.size() >= 2 && list.front() == '(' && list.back() == ')')
+        list = list.substr(1, list.size() - 2);
+    next_token();  // the closing ')'
+    const char *attribute = layout_attribute(list);
+    if (attribute != nullptr) {
+        const TokenHistory &h = token_history();
+        if (h.last == STRUCT || h.last == UNION) {
+            decl_parse.layout.beforeBody = joined_layout(decl_parse.layout.beforeBody, attribute);
+        } else if (h.last == '}' && decl_parse.layout.lastRecord != nullptr && h.typeSpecified) {
+            if (RecordInfo *record = decl_parse.layout.lastRecord->asRecord())
+                record->layout = joined_layout(record->layout, attribute);
+        } else if (!h.recordBraces.empty() && h.recordBraces.back()) {
+            decl_parse.layout.member = joined_layout(decl_parse.layout.member, attribute);
+        }
+    }
+    return next_token();
+}
+
 }  // namespace
 
 int grammar_token()
@@ -464,7 +606,10 @@ int grammar_token()
             skip_raw_text(")");
         }
     }
-    const int token = reclassified(next_token());
+    int token = next_token();
+    while (token == ATTRIBUTE)
+        token = attribute_then_next_token();
+    token = unknown_word_as_modifier(reclassified(token));
     remember(token);
     return token;
 }
@@ -725,13 +870,28 @@ TypeNode *declare_record(int isStruct, const char *tag, Chain<Member> members)
     for (const Member *member = members.first; member != nullptr; member = member->next)
         ++count;
     auto *record = new RecordInfo(tag, count, members.first, members.last);
-    return insert_carrier(new TypeNode(isStruct ? KIND_STRUCT : KIND_UNION, record));
+    if (members.first != nullptr) {
+        record->layout = decl_parse.layout.beforeBody;
+        record->pack = decl_lexer.pack;
+        decl_parse.layout.beforeBody = nullptr;
+    }
+    decl_parse.layout.member = nullptr;
+    TypeNode *type = insert_carrier(new TypeNode(isStruct ? KIND_STRUCT : KIND_UNION, record));
+    decl_parse.layout.lastRecord = members.first != nullptr ? type : nullptr;
+    return type;
 }
 
 Chain<Member> type_members(TypeNode *specifiers, Chain<Member> members)
 {
-    for (Member *member = members.first; member != nullptr; member = member->next)
+    // A layout attribute of the declaration is written with each member's type, where the
+    // compiler takes it for the member's.
+    const char *attribute = decl_parse.layout.member;
+    decl_parse.layout.member = nullptr;
+    for (Member *member = members.first; member != nullptr; member = member->next) {
         member->symbol->type = compose(copy_of(specifiers), member->symbol->type);
+        if (attribute != nullptr && member->bitWidthText == nullptr)
+            member->symbol->type = compose(member->symbol->type, modifier_type(modifier_word(attribute), 0));
+    }
     discard_type(specifiers);
     return members;
 }

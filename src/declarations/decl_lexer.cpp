@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 void (*skipped_identifier_hook)(int usedAsCall, const char *start, const char *end) = nullptr;
 
@@ -261,11 +262,59 @@ const char *line_end(const char *p)
     return p;
 }
 
+// #pragma pack ( [push|pop] [, identifier] [, n] ): the packing of the structs and unions
+// defined next. `p` is behind "pack".
+void pack_pragma(const char *p)
+{
+    DeclLexer &lx = decl_lexer;
+    p = skip_blanks(p);
+    if (*p != '(')
+        return;
+    const char *end = p;
+    while (*end != ')' && *end != '\n' && *end != '\0')
+        ++end;
+    bool push = false, pop = false;
+    int value = -1;
+    for (const char *q = p + 1; q < end;) {
+        if (is_word_start(static_cast<unsigned char>(*q))) {
+            const char *start = q;
+            while (q < end && is_word_char(static_cast<unsigned char>(*q)))
+                ++q;
+            const std::string_view word(start, static_cast<std::size_t>(q - start));
+            push = push || word == "push";
+            pop = pop || word == "pop";
+        } else if (is_digit(static_cast<unsigned char>(*q))) {
+            value = 0;
+            for (; q < end && is_digit(static_cast<unsigned char>(*q)); ++q)
+                value = value < 100000 ? value * 10 + (*q - '0') : value;
+        } else {
+            ++q;
+        }
+    }
+    if (pop) {
+        lx.pack = lx.packStack.empty() ? 0 : lx.packStack.back();
+        if (!lx.packStack.empty())
+            lx.packStack.pop_back();
+        if (value >= 0)
+            lx.pack = value;
+        return;
+    }
+    if (push)
+        lx.packStack.push_back(lx.pack);
+    if (value >= 0 || !push)
+        lx.pack = value >= 0 ? value : 0;
+}
+
 // "#pragma tavel sizeof ..." and "#pragma tavel signof ...": the rest of the line goes to the
-// preprocessor's pragma rules. `p` is behind "pragma" and its blank.
+// preprocessor's pragma rules; "#pragma pack" sets the packing. `p` is behind "pragma" and its
+// blank.
 void pragma_line(const char *p)
 {
     p = skip_blanks(p);
+    if (starts_with(p, "pack") && !is_word_char(static_cast<unsigned char>(p[4]))) {
+        pack_pragma(p + 4);
+        return;
+    }
     if (!starts_with(p, "tavel") || (p[5] != ' ' && p[5] != '\t' && p[5] != '\n'))
         return;
     p = skip_blanks(p + 5);
@@ -355,8 +404,18 @@ bool is_typedef_name(const TableEntry *entry)
            symbol->type->asTypedef()->name == symbol->name;
 }
 
+// The unknown words of the target's compiler met where a declaration begins (interned), read as
+// type-modifier words for the rest of the run once reported.
+std::unordered_set<const char *> &words_read_as_modifiers()
+{
+    static auto *words = new std::unordered_set<const char *>;  // lives for the run
+    return *words;
+}
+
 bool is_type_modifier_word(const char *word)
 {
+    if (words_read_as_modifiers().count(word) != 0)
+        return true;
     for (const TypeModifier *modifier = type_modifiers; modifier != nullptr; modifier = modifier->next)
         if (modifier->word == word)
             return true;
@@ -512,8 +571,20 @@ void init_lexer(const char *file, uint32_t line)
     lx.tokenRoom = INITIAL_TOKEN_ROOM;
     lx.pendingChar = -1;
     lx.atEnd = false;
+    lx.pack = 0;
+    lx.packStack.clear();
     lx.lineStart = lx.cursor;
     directive_lines();
+}
+
+void read_as_type_modifier(const char *word)
+{
+    words_read_as_modifiers().insert(intern_text(word));
+}
+
+void forget_words_read_as_type_modifiers()
+{
+    words_read_as_modifiers().clear();
 }
 
 void end_lexer()
@@ -668,6 +739,15 @@ void report_skipped_identifier(const char *scanStart, const char *start, const c
     skipped_identifier_hook(*p == '(', start, end);
 }
 
+// Whether the character at `p` is the first of its line after blanks, looking no further back
+// than `scanStart`.
+bool begins_line(const char *scanStart, const char *p)
+{
+    while (p > scanStart && (p[-1] == ' ' || p[-1] == '\t'))
+        --p;
+    return p > scanStart && p[-1] == '\n';
+}
+
 }  // namespace
 
 const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, uint32_t *lineCounter)
@@ -679,8 +759,8 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
     std::string closers;
     // Inside a nested scan only literals, brackets, line ends and, when names are collected, words
     // matter: the characters between them are passed over at once.
-    static constexpr CharSet nested_stops("\"'\n([{<)]}>");
-    static constexpr CharSet nested_collecting_stops("\"'\n([{<)]}>_0123456789"
+    static constexpr CharSet nested_stops("\"'\n([{<)]}>#");
+    static constexpr CharSet nested_collecting_stops("\"'\n([{<)]}>#_0123456789"
                                                      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const CharSet &stops = collecting ? nested_collecting_stops : nested_stops;
     const char *p = cursor;
@@ -702,6 +782,13 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
         }
         if (c == '\n' && lineCounter != nullptr)
             ++*lineCounter;
+        if (c == '#' && begins_line(cursor, p)) {
+            // A directive line the preprocessor left in a body (#pragma omp ..., a line marker) is
+            // passed over whole: its words are no code and its brackets need not match.
+            while (*p != '\0' && *p != '\n')
+                ++p;
+            continue;
+        }
         if (c == '(' || c == '[' || c == '{' || (c == '<' && ends_scan('>'))) {
             closers.push_back(*closer_of(c));
             ++p;

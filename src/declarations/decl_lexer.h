@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct LexContext;
 struct SymbolTable;
@@ -29,6 +30,8 @@ struct DeclLexer {
     int tokenRoom = 0;                // characters the token buffer of `context` can hold
     SymbolTable *table = nullptr;     // where typedef names are looked up
     bool extensionsOn = false;        // sticky: an @ was met while TV_EXT was set
+    int pack = 0;                     // the #pragma pack value in effect, 0 for the compiler's own
+    std::vector<int> packStack;       // the values saved by #pragma pack(push ...)
 };
 
 // The lexer of the declaration analysis in progress (decl_analysis.lexer, declarations.h).
@@ -38,6 +41,10 @@ extern DeclLexer &decl_lexer;
 // LexContext for (file, line) with a 50-character token buffer and consumes the directive lines at
 // the start of the text.
 void init_lexer(const char *file, uint32_t line);
+// From now on in the run, `word` is read as a type-modifier word, as if the type_modifier pragma
+// had declared it; the second call forgets every such word (a new run in the same process).
+void read_as_type_modifier(const char *word);
+void forget_words_read_as_type_modifiers();
 // Releases the lexer's LexContext.
 void end_lexer();
 

@@ -63,6 +63,15 @@ struct TokenHistory {
     std::vector<bool> recordBraces;   // for each open '{': whether it opens a struct, union or enum body
 };
 
+// The layout attributes (packed, aligned) read where they apply to a struct or union: behind its
+// keyword, for the definition that follows; behind its closing brace, for the definition just
+// made (its type node); inside its body, for the members of the member declaration being read.
+struct PendingLayout {
+    const char *beforeBody = nullptr;
+    TypeNode *lastRecord = nullptr;
+    const char *member = nullptr;
+};
+
 struct DeclParse {
     SymbolTable *currentTable = nullptr;
     const char *currentScope = nullptr;   // interned; null at file level
@@ -75,6 +84,7 @@ struct DeclParse {
     bool takingBody = false;                      // a function body is being skipped as raw text
     int syntaxErrors = 0;
     TokenHistory tokens;
+    PendingLayout layout;
 };
 
 // The whole state of the declaration analyser: the lexer and the parse. It is one object so that

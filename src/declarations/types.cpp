@@ -218,6 +218,8 @@ RecordInfo *copy_record(const RecordInfo *source, SymbolTable *table, TypeNode *
                         const TypeNode *original)
 {
     auto *info = new RecordInfo(source->tag, source->memberCount, nullptr, nullptr);
+    info->layout = source->layout;
+    info->pack = source->pack;
     for (const Member *member = source->firstMember; member; member = member->next) {
         Symbol *symbol = nullptr;
         if (member->symbol)

@@ -119,6 +119,10 @@ struct RecordInfo : CheckedRecord {
     int32_t memberCount;
     Member *firstMember;
     Member *lastMember;
+    // Layout written with the definition: the interned attribute text that follows its closing
+    // brace (packed, aligned), null when none; the #pragma pack value in effect there, 0 for none.
+    const char *layout = nullptr;
+    int32_t pack = 0;
 
     RecordInfo(const char *tag, int32_t memberCount, Member *first, Member *last)
         : tag(tag), memberCount(memberCount), firstMember(first), lastMember(last) {}

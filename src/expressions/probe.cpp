@@ -72,7 +72,8 @@ bool could_start_type(std::string_view word)
         "char", "short", "int", "long", "signed", "__signed", "__signed__", "unsigned", "float", "double",
         "void", "struct", "union", "enum", "const", "__const", "__const__", "volatile", "__volatile",
         "__volatile__", "typeof", "__typeof", "__typeof__", "inline", "__inline", "__inline__",
-        "__attribute__", "__attribute",
+        "__attribute__", "__attribute", "_Bool", "__int128", "_Atomic", "_Complex", "__complex__", "__complex",
+        "_Imaginary", "_BitInt", "_Alignas", "alignas", "typeof_unqual", "__typeof_unqual__", "__extension__",
     };
     for (std::string_view typeWord : TYPE_WORDS)
         if (word == typeWord)

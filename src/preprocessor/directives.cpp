@@ -512,6 +512,23 @@ bool is_target_pragma(const char *start, const char *end)
     return length > 0 && (beginning_of("sizeof") || beginning_of("signof"));
 }
 
+bool is_compiler_pragma(const char *start, const char *end)
+{
+    const char *p = skip_hspace(start, end);
+    if (p == end || is_word(p, end, "tavel") || find_pragma_alias(start, end) != nullptr)
+        return false;
+    for (const char *word : {"once", "push_macro", "pop_macro"})
+        if (is_word(p, end, word))
+            return false;
+    if (is_word(p, end, "GCC")) {
+        const char *sub = skip_hspace(p + 3, end);
+        for (const char *word : {"system_header", "poison", "dependency", "warning", "error"})
+            if (is_word(sub, end, word))
+                return false;
+    }
+    return true;
+}
+
 bool is_start_pragma(const char *start, const char *end)
 {
     const char *p = skip_hspace(start, end);

@@ -31,6 +31,13 @@ void forget_pragma_aliases();
 // or of "signof": such pragma lines stay in the output for the declaration lexer.
 bool is_target_pragma(const char *start, const char *end);
 
+// True when the pragma operand [start, end) is one that the compiler reads, so that its line
+// stays in the preprocessed text where it was (#pragma pack, GCC diagnostic, weak, STDC, ...):
+// any pragma but the tool's own (tavel and the pragma aliases) and those a C preprocessor
+// consumes itself (once, push_macro, pop_macro, GCC system_header, poison, dependency, warning
+// and error).
+bool is_compiler_pragma(const char *start, const char *end);
+
 // True when [start, end), the text after a #, is the tavel start_analyse pragma, any beginning of
 // "pragma" and of "start_analyse" / "start_analyze" being accepted.
 bool is_start_pragma(const char *start, const char *end);

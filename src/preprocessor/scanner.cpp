@@ -981,7 +981,8 @@ void Scanner::directive()
         start = copy.get();
         end = start + length;
     }
-    if (row->passThrough || is_target_pragma(start, end)) {
+    if (row->passThrough || is_target_pragma(start, end) ||
+        (row->handler == handle_pragma && is_compiler_pragma(start, end))) {
         put_char(output_, '#');
         put_text(output_, row->name, row->length);
         put_text(output_, start, static_cast<int>(end - start));

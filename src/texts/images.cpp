@@ -500,9 +500,40 @@ std::string trimmed_width(const char *width)
     return std::string(width, length);
 }
 
+// Whether a member's type writes a definition of its own (an anonymous struct, union or enum).
+bool defines_an_aggregate(const TypeNode *type)
+{
+    CycleGuard guard;
+    while (type && !guard.repeats(type)) {
+        switch (type->kind) {
+        case KIND_STRUCT:
+        case KIND_UNION:
+            return type->asRecord() && !type->asRecord()->tag;
+        case KIND_ENUM:
+            return type->asEnum() && !type->asEnum()->tag;
+        case KIND_POINTER:
+            type = type->asPointer() ? type->asPointer()->target : nullptr;
+            break;
+        case KIND_ARRAY:
+            type = type->asArray() ? type->asArray()->element : nullptr;
+            break;
+        case KIND_MODIFIER:
+            type = type->asModifier() ? type->asModifier()->modified : nullptr;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
 void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
 {
     const RecordInfo *record = type->asRecord();
+    // The packing of #pragma pack (n), written as attributes that give the same layout: the
+    // record packed, and each member aligned on the smaller of its own alignment and n.
+    const int pack = record->pack;
+    const std::string packText = std::to_string(pack);
     defining_.insert(type);
     base.append("{\n");
     for (const Member *member = record->firstMember; member; member = member->next) {
@@ -527,10 +558,20 @@ void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
         }
         if (member->bitWidthText)
             line += " : " + trimmed_width(member->bitWidthText);
+        else if (pack > 1 && memberType && !defines_an_aggregate(memberType)) {
+            const std::string alignment =
+                "__alignof__(" + joined(nested_image(memberType, false, depth + 1, CONTEXT_PLAIN), nullptr) + ")";
+            line += " __attribute__((aligned(" + alignment + " < " + packText + " ? " + alignment + " : " + packText +
+                    ")))";
+        }
         line += ";\n";
         base.append(std::move(line));
     }
     base.append(line_start(depth - 1) + "}");
+    if (pack > 0)
+        base.append(" __attribute__((packed))");
+    if (record->layout)
+        base.append(std::string(" ") + record->layout);
     defining_.erase(type);
 }
 

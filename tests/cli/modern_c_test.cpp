@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -47,7 +48,8 @@ TEST_F(ModernC, RunsWithoutAMessage)
 
 TEST_F(ModernC, EveryFunctionGetsItsService)
 {
-    for (const char *name : {"after_atomic", "atomic_parameter", "bump", "set_flag", "widen", "rotate", "checked", "get", "twice", "record_size"})
+    for (const char *name : {"after_atomic", "atomic_parameter", "bump", "set_flag", "widen", "rotate", "checked",
+                             "get", "twice", "record_size", "sum_all"})
         EXPECT_NE(template_->find(std::string("\nSERVICE ") + name + "\n"), std::string::npos) << name;
 }
 
@@ -76,6 +78,23 @@ TEST_F(ModernC, NativeLinesCompileWithStrictPointerTypes)
     std::string messages;
     EXPECT_EQ(compile_native_code(work_->path(), code, "-Werror=incompatible-pointer-types", messages), 0)
         << messages << "\n--- native.c\n" << code;
+}
+
+// A word of the target's compiler that the pack does not declare is reported once, and costs no
+// function: the one it qualifies keeps it, the one after it is analysed.
+TEST(UnknownWord, CostsNoFunction)
+{
+    const WorkDirectory work;
+    std::ofstream(work.path() + "/isr.c", std::ios::binary)
+        << "__interrupt void isr(void) {}\nint get(void) { return 0; }\n";
+    const ToolRun run = run_tool({"isr.c", "isr.ptu"}, {{"TVLTGT", HOST_PACK.c_str()}}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-W-SYNTAXERR,  [./isr.c:1] Syntax error: __interrupt \n"
+                                   "Quorvo-I-ENDNOEWAR,  End of execution with 1 warning(s)\n");
+    EXPECT_EQ(run.status, 3);
+    const std::string text = work.file("isr.ptu");
+    EXPECT_NE(text.find("\nSERVICE get\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nSERVICE isr\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    #extern __interrupt void isr(void);\n"), std::string::npos) << text;
 }
 
 }  // namespace

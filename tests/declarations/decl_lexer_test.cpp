@@ -81,6 +81,42 @@ TEST_F(Lexer, EveryKeywordGivesItsToken)
     EXPECT_EQ(codes(text.c_str()), expected);
 }
 
+// The words of C11, C23 and the common compilers: _Atomic is the specifier before '(' and a
+// qualifier elsewhere; _Complex and its spellings are qualifiers; __extension__ and the
+// attribute specifiers [[...]] are passed over.
+TEST_F(Lexer, ModernWordsGiveTheirTokens)
+{
+    const std::pair<const char *, std::vector<int>> cases[] = {
+        {"_Atomic(int)", {ATOMIC, '(', INT, ')'}},
+        {"_Atomic (int)", {ATOMIC, '(', INT, ')'}},
+        {"_Atomic\n(int)", {ATOMIC, '(', INT, ')'}},
+        {"_Atomic int", {TYPE_MODIFIER, INT}},
+        {"int *_Atomic p", {INT, '*', TYPE_MODIFIER, IDENTIFIER}},
+        {"_Bool bool", {BOOL, BOOL}},
+        {"_Static_assert static_assert", {STATIC_ASSERT, STATIC_ASSERT}},
+        {"__int128", {INT128}},
+        {"_Alignas alignas", {ALIGNAS, ALIGNAS}},
+        {"_BitInt", {BITINT}},
+        {"typeof_unqual __typeof_unqual__", {TYPEOF, TYPEOF}},
+        {"_Complex __complex__ __complex _Imaginary", {TYPE_MODIFIER, TYPE_MODIFIER, TYPE_MODIFIER, TYPE_MODIFIER}},
+        {"__extension__ long", {LONG}},
+        {"[[nodiscard]] int", {INT}},
+        {"[ [gnu::aligned(8), deprecated(\"a]\")] ] int", {INT}},
+        {"int a[4]", {INT, IDENTIFIER, '[', CONSTANT, ']'}},
+        {"_Atomicity __int1280 _Boolean", {IDENTIFIER, IDENTIFIER, IDENTIFIER}},
+    };
+    for (const auto &[text, expected] : cases) {
+        EXPECT_EQ(codes(text), expected) << text;
+        end_lexer();
+    }
+}
+
+TEST_F(Lexer, BoolNamedByATypedefIsThatTypedef)
+{
+    parse_declarations("typedef int bool;", &table, "", "t.c", 1, record_message, 0);
+    EXPECT_EQ(codes("bool _Bool"), (std::vector<int>{TYPE_NAME, BOOL}));
+}
+
 TEST_F(Lexer, WordsOutsideTheTableAreIdentifiers)
 {
     // Case matters, and near misses of keywords are plain words.
@@ -394,6 +430,33 @@ TEST(SkipTo, ReportsPassedIdentifiersWhileCollecting)
     skipped_identifier_hook = nullptr;
     EXPECT_EQ(passed_identifiers(),
               (std::vector<std::pair<std::string, int>>{{"foo", 1}, {"x", 0}, {"y2", 0}}));
+}
+
+// A directive line that the preprocessor left in a body is passed over whole.
+TEST(SkipTo, PassesOverDirectiveLines)
+{
+    const SkipCase cases[] = {
+        {"a;\n#pragma omp parallel for reduction(+:s)\n}", "}", 43, 2},
+        {"\n#pragma message(\"don't }\")\n}", "}", 28, 2},
+        {"\n  #pragma unbalanced ( [ {\n}", "}", 28, 2},
+        {"\n# 12 \"file.c\"\nx; }", "}", 18, 2},
+        {"a # b }", "}", 6, 0},  // not at the start of a line
+    };
+    for (const SkipCase &c : cases) {
+        uint32_t lines = 0;
+        const char *result = skip_to(c.text, c.delimiters, false, &lines);
+        EXPECT_EQ(result ? static_cast<int>(result - c.text) : -1, c.expected) << c.text;
+        EXPECT_EQ(static_cast<int>(lines), c.lines) << c.text;
+    }
+    skipped_identifier_hook = note_identifier;
+    collecting_names = 1;
+    passed_identifiers().clear();
+    skip_to("s = 0;\n#pragma omp parallel reduction(+:s)\n#pragma message(\"x\")\nreturn f(s); }", "}", false,
+            nullptr);
+    collecting_names = 0;
+    skipped_identifier_hook = nullptr;
+    EXPECT_EQ(passed_identifiers(), (std::vector<std::pair<std::string, int>>{{"s", 0}, {"return", 0}, {"f", 1}, {"s", 0}}));
+    passed_identifiers().clear();
 }
 
 }  // namespace

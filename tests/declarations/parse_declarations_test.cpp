@@ -669,6 +669,102 @@ TEST_F(Declarations, BoolIsAKeywordWhereNoTypedefNamesIt)
     EXPECT_EQ(type_of("names"), "(*bool)*char");
 }
 
+// The packing of #pragma pack in effect at a struct's or union's closing brace goes with its
+// definition.
+TEST_F(Declarations, PackPragmasGoWithTheDefinitionsAfterThem)
+{
+    struct PackCase {
+        const char *pragmas;
+        int pack;
+    } cases[] = {
+        {"", 0},
+        {"#pragma pack(1)\n", 1},
+        {"#pragma pack(push, 2)\n", 2},
+        {"#pragma pack(push, 2)\n#pragma pack(pop)\n", 0},
+        {"#pragma pack(push, 2)\n#pragma pack(push, 4)\n#pragma pack(pop)\n", 2},
+        {"#pragma pack(push, r1, 8)\n", 8},
+        {"#pragma pack(4)\n#pragma pack()\n", 0},
+        {"#pragma pack(4)\n#pragma pack(push)\n", 4},
+        {"#  pragma   pack ( 2 )\n", 2},
+        {"#pragma pack(pop)\n", 0},
+        {"#pragma packed(1)\n", 0},
+        {"#pragma GCC diagnostic push\n", 0},
+    };
+    for (const PackCase &c : cases) {
+        parse((std::string(c.pragmas) + "struct S { char c; int i; };\nstruct F;\n").c_str());
+        EXPECT_TRUE(reported_messages().empty()) << c.pragmas << message_lines()[0];
+        const TypeNode *s = tag("S", KIND_STRUCT);
+        ASSERT_NE(s, nullptr) << c.pragmas;
+        EXPECT_EQ(s->asRecord()->pack, c.pack) << c.pragmas;
+        EXPECT_EQ(tag("F", KIND_STRUCT)->asRecord()->pack, 0) << c.pragmas;
+        clear_table(&table);
+    }
+    parse("#pragma pack(push, 1)\nstruct A { char c; };\n#pragma pack(pop)\nstruct B { char c; };\n");
+    EXPECT_EQ(tag("A", KIND_STRUCT)->asRecord()->pack, 1);
+    EXPECT_EQ(tag("B", KIND_STRUCT)->asRecord()->pack, 0);
+}
+
+// packed and aligned, wherever they stand, go with the struct or union they apply to; the other
+// attributes are passed over wherever GNU C allows them.
+TEST_F(Declarations, LayoutAttributesGoWithTheirRecords)
+{
+    struct LayoutCase {
+        const char *text;
+        const char *layout;  // of struct S, "" for none
+    } cases[] = {
+        {"struct S { char c; int i; } __attribute__((packed));", "__attribute__((packed))"},
+        {"struct __attribute__((packed)) S { char c; int i; };", "__attribute__((packed))"},
+        {"struct __attribute__ ((__packed__)) S { char c; };", "__attribute__((packed))"},
+        {"struct S { char c; } __attribute__((aligned(8)));", "__attribute__((aligned(8)))"},
+        {"struct S { char c; } __attribute__((__aligned__ (2 * 4)));", "__attribute__((aligned(2 * 4)))"},
+        {"struct S { char c; } __attribute__((aligned));", "__attribute__((aligned))"},
+        {"struct __attribute__((packed)) S { char c; } __attribute__((aligned(4)));",
+         "__attribute__((packed)) __attribute__((aligned(4)))"},
+        {"struct S { char c; } __attribute__((unused, packed, deprecated(\"x\")));", "__attribute__((packed))"},
+        {"typedef struct S { char c; long l; } __attribute__((packed)) S_t;", "__attribute__((packed))"},
+        {"struct S { char c; } __attribute__((unused));", ""},
+        {"struct S { char c; } s __attribute__((aligned(16)));", ""},
+        {"struct S { char c; }; struct S __attribute__((packed)) *p;", ""},
+    };
+    for (const LayoutCase &c : cases) {
+        parse(c.text);
+        EXPECT_TRUE(reported_messages().empty()) << c.text << ": " << message_lines()[0];
+        const TypeNode *s = tag("S", KIND_STRUCT);
+        ASSERT_NE(s, nullptr) << c.text;
+        const char *layout = s->asRecord()->layout;
+        EXPECT_STREQ(layout ? layout : "", c.layout) << c.text;
+        clear_table(&table);
+    }
+}
+
+TEST_F(Declarations, AttributesArePassedOverWhereverTheyStand)
+{
+    parse("__attribute__((deprecated)) int old(void) __attribute__((noreturn)) __attribute__((cold));\n"
+          "int f(int x __attribute__((unused)), char *__attribute__((aligned(8))) p) __attribute__((pure));\n"
+          "static __attribute__((unused)) int counter;\n"
+          "enum __attribute__((packed)) E { A, B };\n"
+          "struct M { int a __attribute__((aligned(8))); char b; };\n"
+          "int after;\n");
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+    EXPECT_EQ(type_of("old"), "(void)int");
+    EXPECT_EQ(type_of("f"), "(int x, *char p)int");
+    EXPECT_EQ(members(tag("M", KIND_STRUCT)), (std::vector<std::string>{"a:int{__attribute__((aligned(8)))}", "b:char"}));
+    EXPECT_EQ(type_of("after"), "int");
+}
+
+// A word of the target's compiler where a declaration or a parameter begins is reported once and
+// then read as a type-modifier word: the declaration keeps it.
+TEST_F(Declarations, UnknownWordsBeforeSpecifiersAreReadAsTypeModifiers)
+{
+    parse("__interrupt void isr(void) {}\nint g(__far int *p);\n__interrupt void other(void);\nint x = 1;\n");
+    EXPECT_EQ(message_lines(), (std::vector<std::string>{"SYNTAXERR __interrupt ", "SYNTAXERR int g(__far "}));
+    EXPECT_EQ(type_of("isr"), "(void)__interrupt void");
+    EXPECT_EQ(symbol("isr")->type->asFunction()->defined, 1);
+    EXPECT_EQ(type_of("g"), "(*__far int p)int");
+    EXPECT_EQ(type_of("other"), "(void)__interrupt void");
+    EXPECT_EQ(type_of("x"), "int");
+}
+
 // A construct the analyser does not know costs its own declaration at most: the recovery passes
 // over a body whole and the definitions after it are analysed.
 struct RecoveryCase {
@@ -694,11 +790,13 @@ TEST_P(Recovery, TheNextDefinitionIsAnalysed)
 }
 
 const RecoveryCase recovery_cases[] = {
-    {"UnknownWordBeforeADefinition", "__interrupt void isr(void) {}", "SYNTAXERR __interrupt void isr(void) {"},
+    {"UnknownWordBeforeADefinition", "__interrupt void isr(void) {}", "SYNTAXERR __interrupt "},
     {"UnknownWordBeforeADefinitionWithStatements",
-     "__interrupt void isr(void) { int i; for (i = 0; i < 3; i++) { if (i) { return; } } }",
-     "SYNTAXERR __interrupt void isr(void) {"},
-    {"UnknownWordInAParameterList", "int g(__far int *p) { return *p; }", "SYNTAXERR int g(__far int "},
+     "__interrupt void isr(void) { int i; for (i = 0; i < 3; i++) { if (i) { return; } } }", "SYNTAXERR __interrupt "},
+    {"UnknownWordBeforeADeclaration", "__far int table[4];", "SYNTAXERR __far "},
+    {"UnknownWordInAParameterList", "int g(__far int *p) { return *p; }", "SYNTAXERR int g(__far "},
+    {"UnknownWordBeforeAMember", "struct S { __near int *q; int r; };", "SYNTAXERR struct S { __near "},
+    {"UnknownWordAfterTheSpecifiers", "int stattic x;", "SYNTAXERR int stattic x;"},
     {"AtomicVariable", "static _Atomic int lock; int f(int a) { return a; }", ""},
     {"AtomicParameter", "int g(_Atomic int *p) { return *p; }", ""},
     {"StaticAssertion", "_Static_assert(sizeof(int) == 4, \"int\");", ""},
@@ -708,6 +806,8 @@ const RecoveryCase recovery_cases[] = {
     {"Extension", "__extension__ typedef long long ll; __extension__ ll twice(ll v) { return 2 * v; }", ""},
     {"StandardAttributes", "[[nodiscard]] int nd(void) { return 1; } [[maybe_unused]] static int unused;", ""},
     {"Alignas", "_Alignas(8) static char pool[32];", ""},
+    {"CompilerPragmaLines", "int one(void) { return 1; }\n#pragma GCC diagnostic push\n#pragma pack(push, 1)", ""},
+    {"CompilerPragmaLinesInABody", "int two(void)\n{\n#pragma omp parallel for reduction(+:s)\n    return 2;\n}", ""},
     {"TypedefNameAsParameter",
      "typedef struct user { int id; } user; typedef struct acct { int n; } acct; int get2(acct *user) { return 0; }",
      ""},

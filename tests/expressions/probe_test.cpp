@@ -36,6 +36,18 @@ TEST_F(Probe, RecognisesTypesOfTheTable)
     EXPECT_EQ(message_lines(), std::vector<std::string>{"EXPERRONE (int x)"});
 }
 
+// The type words of C11 and of the compilers start type names too.
+TEST_F(Probe, RecognisesModernTypeWords)
+{
+    parse("int y;");
+    EXPECT_EQ(described("(_Bool)y"), "17:(_Bool)y");
+    EXPECT_EQ(described("(unsigned __int128)y"), "17:(unsigned __int128)y");
+    EXPECT_EQ(described("(_Atomic int *)0"), "17:(_Atomic int *)0");
+    EXPECT_EQ(described("(double _Complex)y"), "17:(double _Complex)y");
+    EXPECT_EQ(described("(_BitInt(8))y"), "17:(_BitInt(8))y");
+    EXPECT_TRUE(message_lines().empty()) << message_lines()[0];
+}
+
 TEST_F(Probe, LeavesNoSymbolNoTagAndNoCount)
 {
     parse("typedef int T; struct Known { int k; }; int *p;");

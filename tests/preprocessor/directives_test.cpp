@@ -303,6 +303,47 @@ TEST_F(DirectivesTest, TavelPragmaWords)
     }
 }
 
+// The compiler's pragmas stay in the preprocessed text where they were, as written; the tool's
+// own and those a C preprocessor consumes itself leave an empty line.
+TEST_F(DirectivesTest, CompilerPragmaLinesStayInTheText)
+{
+    struct Case {
+        const char *text;
+        const char *output;
+    } cases[] = {
+        {"#pragma pack(push, 1)\n", "#pragma pack(push, 1)\n"},
+        {"#pragma pack(pop)\n", "#pragma pack(pop)\n"},
+        {"#  pragma   pack(2)\n", "#pragma   pack(2)\n"},
+        {"#pragma GCC diagnostic push\n", "#pragma GCC diagnostic push\n"},
+        {"#pragma GCC diagnostic ignored \"-Wcast-align\"\n", "#pragma GCC diagnostic ignored \"-Wcast-align\"\n"},
+        {"#pragma weak w\n", "#pragma weak w\n"},
+        {"#pragma STDC FP_CONTRACT ON\n", "#pragma STDC FP_CONTRACT ON\n"},
+        {"#pragma omp parallel for\n", "#pragma omp parallel for\n"},
+        {"#pragma GCC push_options\n", "#pragma GCC push_options\n"},
+        {"#pragma message (\"m\")\n", "#pragma message (\"m\")\n"},
+        {"#pragma pack(push, /* one */ 1)\n", "#pragma pack(push,   1)\n"},
+        {"#pragma once\n", "\n"},
+        {"#pragma push_macro(\"X\")\n", "\n"},
+        {"#pragma pop_macro(\"X\")\n", "\n"},
+        {"#pragma GCC system_header\n", "\n"},
+        {"#pragma GCC poison gets\n", "\n"},
+        {"#pragma GCC warning \"w\"\n", "\n"},
+        {"#pragma GCC error \"e\"\n", "\n"},
+        {"#pragma GCC dependency \"a.h\"\n", "\n"},
+        {"#pragma\n", "\n"},
+        {"#pragma tavel crc\n", "\n"},
+    };
+    for (const Case &c : cases) {
+        pp_output.line = 0;
+        EXPECT_EQ(run(c.text), c.output) << c.text;
+        EXPECT_EQ(message_summary(), "") << c.text;
+    }
+    run("#pragma tavel pragma \"vendor pack\" = \"#define PACKED 1\"\n");
+    pp_output.line = 0;
+    EXPECT_EQ(run("#pragma vendor pack\nPACKED\n"), "\n1 \n");
+    forget_pragma_aliases();
+}
+
 TEST_F(DirectivesTest, InclStdAddsSystemDirectories)
 {
     SystemDir *before = system_dirs;
@@ -356,13 +397,15 @@ TEST_F(DirectivesTest, ManyPragmaAliasesEachFindTheirOwn)
     for (const PragmaAlias *a = pragma_aliases; a != nullptr; a = a->next)
         ++count;
     EXPECT_EQ(count, 5000);
+    // A pragma that no alias matches is the compiler's and stays in the text.
     pp_output.line = 0;
-    EXPECT_EQ(run("#pragma p 17\n#pragma   p4999  \n#pragma p 5000\nV17 V4999 V5000\n"), "\n\n\n17  last  V5000\n");
+    EXPECT_EQ(run("#pragma p 17\n#pragma   p4999  \n#pragma p 5000\nV17 V4999 V5000\n"),
+              "\n\n#pragma p 5000\n17  last  V5000\n");
     EXPECT_EQ(message_summary(), "");
     forget_pragma_aliases();
     EXPECT_EQ(pragma_aliases, nullptr);
     pp_output.line = 0;
-    EXPECT_EQ(run("#undef V17\n#pragma p 17\nV17\n"), "\n\nV17\n");
+    EXPECT_EQ(run("#undef V17\n#pragma p 17\nV17\n"), "\n#pragma p 17\nV17\n");
 }
 
 }  // namespace

@@ -298,6 +298,28 @@ const TextCase modern_texts[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Modern, DeclarationTexts, ::testing::ValuesIn(modern_texts), case_name);
 
+// The layout that the tested file gives a struct or union is written with its definition.
+const TextCase layout_texts[] = {
+    {"PackedAttribute", "struct S { char c; int i; } __attribute__((packed));", "struct S", 0,
+     "struct S {\n\tchar c;\n\tint i;\n} __attribute__((packed));", true},
+    {"AlignedAttribute", "struct __attribute__((aligned(16))) S { char c; };", "struct S", 0,
+     "struct S {\n\tchar c;\n} __attribute__((aligned(16)));", true},
+    {"PackedTypedef", "typedef struct { char c; long l; } __attribute__((packed)) P;", "P", 0,
+     "typedef struct {\n\tchar c;\n\tlong l;\n} __attribute__((packed)) P;"},
+    {"PackPragmaOfOne", "#pragma pack(push, 1)\nstruct S { char c; int i; };\n#pragma pack(pop)\n", "struct S", 0,
+     "struct S {\n\tchar c;\n\tint i;\n} __attribute__((packed));", true},
+    {"PackPragmaCapsEachMember", "#pragma pack(2)\nunion U { char c; int i : 3; long l[2]; };\n", "union U", 0,
+     "union U {\n\tchar c __attribute__((aligned(__alignof__(char) < 2 ? __alignof__(char) : 2)));\n\tint i : 3;"
+     "\n\tlong l[2] __attribute__((aligned(__alignof__(long [2]) < 2 ? __alignof__(long [2]) : 2)));\n} "
+     "__attribute__((packed));",
+     true},
+    {"AlignedMember", "struct S { char c; short s __attribute__((aligned(4))); };", "struct S", 0,
+     "struct S {\n\tchar c;\n\tshort __attribute__((aligned(4))) s;\n};", true},
+    {"LayoutOfAReferenceIsNotWritten", "struct S { char c; } __attribute__((packed)); struct S v;", "v", 0,
+     "struct S  v;"},
+};
+INSTANTIATE_TEST_SUITE_P(Layout, DeclarationTexts, ::testing::ValuesIn(layout_texts), case_name);
+
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(Images, StubNamesOfUnnamedParametersAreStoredInTheParameters)
