@@ -565,7 +565,11 @@ int attribute_then_next_token()
     const int open = next_token();
     if (open != '(')
         return open;
+    // The words of an attribute name no function or variable of the program.
+    const auto hook = skipped_identifier_hook;
+    skipped_identifier_hook = nullptr;
     const char *start = scan_raw_text(")");
+    skipped_identifier_hook = hook;
     if (decl_lexer.cursor == nullptr)
         return next_token();
     // The text between the two parentheses of (( list )).

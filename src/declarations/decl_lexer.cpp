@@ -811,6 +811,26 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
             const char *start = p;
             while (is_letter(static_cast<unsigned char>(*p)) || is_digit(static_cast<unsigned char>(*p)) || *p == '_')
                 ++p;
+            const std::string_view word(start, static_cast<std::size_t>(p - start));
+            if (word == "__attribute__" || word == "__attribute") {
+                // The words of an attribute in a body name nothing the test must provide.
+                const char *open = p;
+                while (is_blank(static_cast<unsigned char>(*open)) || *open == '\n')
+                    ++open;
+                if (*open == '(') {
+                    const auto hook = skipped_identifier_hook;
+                    skipped_identifier_hook = nullptr;
+                    const char *end = skip_to(open + 1, ")", true, nullptr);
+                    skipped_identifier_hook = hook;
+                    if (end == nullptr)
+                        return nullptr;
+                    for (const char *q = p; q < end; ++q)
+                        if (*q == '\n' && lineCounter != nullptr)
+                            ++*lineCounter;
+                    p = end;
+                }
+                continue;
+            }
             report_skipped_identifier(cursor, start, p);
             continue;
         }

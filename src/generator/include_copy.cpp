@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -524,6 +525,35 @@ char *preprocess_in_environment(const std::string &text, AnalyserCallback report
     return result;
 }
 
+// The preprocessed text with its line markers of no file name, which stand for the copied lines
+// themselves (where a directive kept in place spans several lines, or after an include kept in
+// place), naming the generated file instead.
+std::string with_copied_lines_named(const char *preprocessed)
+{
+    static const std::string marker = "#line ";
+    const std::string named = "\"" + template_name + "\"";
+    std::string result;
+    const char *line = preprocessed;
+    while (*line != '\0') {
+        const char *end = std::strchr(line, '\n');
+        const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - line) : std::strlen(line);
+        const std::string_view text(line, length);
+        const std::size_t digits = text.find_first_not_of("0123456789", marker.size());
+        if (text.compare(0, marker.size(), marker) == 0 && digits > marker.size() && digits != std::string_view::npos &&
+            text.substr(digits) == " \"\"") {
+            result.append(text.substr(0, digits + 1));
+            result.append(named);
+        } else {
+            result.append(text);
+        }
+        if (end == nullptr)
+            break;
+        result += '\n';
+        line = end + 1;
+    }
+    return result;
+}
+
 // Preprocesses a text with the environment state and parses the result into the environment
 // table. The copied lines are part of the template, so its messages name the generated file, as
 // those of the parameter declarations do: the text itself as a unit name would put the whole
@@ -533,7 +563,11 @@ void parse_in_environment(const std::string &text, AnalyserCallback report = nul
     char *preprocessed = preprocess_in_environment(text, report);
     if (!preprocessed)
         return;
-    parse_text(preprocessed, environment_tables().table, intern_text(template_name.c_str()), "");
+    const char *unit = intern_text(template_name.c_str());
+    if (std::strstr(preprocessed, "#line ") != nullptr)
+        parse_text(with_copied_lines_named(preprocessed).c_str(), environment_tables().table, unit, "");
+    else
+        parse_text(preprocessed, environment_tables().table, unit, "");
     xrelease(preprocessed);
 }
 

@@ -82,7 +82,11 @@ std::string create_temporary_file(const std::string &final_name, std::FILE **str
     // place is a rename, and hidden from a plain listing of the directory.
     const std::size_t slash = final_name.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : final_name.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? final_name : final_name.substr(slash + 1);
+    std::string base = slash == std::string::npos ? final_name : final_name.substr(slash + 1);
+    // A name as long as the file system allows leaves no room for the marks around it.
+    constexpr std::size_t BASE_LIMIT = 200;
+    if (base.size() > BASE_LIMIT)
+        base.resize(BASE_LIMIT);
     std::string pattern = directory + "." + base + ".XXXXXX";
     char *path = xstrdup(pattern.c_str());
     // Blocked while the file is created and its slot is set, so that an interruption finds it.

@@ -159,4 +159,18 @@ TEST(TemplateFaults, TheListingShowsRenamedServices)
         EXPECT_NE(listing.find(part), std::string::npos) << part << "\n--- t.lis\n" << listing;
 }
 
+// The messages of copied code name the template also after an include kept in place, where the
+// preprocessor marks the copied lines with no file name.
+TEST(TemplateFaults, CopiedCodeAfterAnIncludeInBracesNamesTheTemplate)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/vals.h", "1, 2\n");
+    write_file(work.path() + "/lib.h", "int lib;\n");
+    write_file(work.path() + "/t.c", "int t[] = {\n#include \"vals.h\"\n};\nint a;\nint a = 1;\n#include \"lib.h\"\n");
+    const ToolRun run = run_tool({"t.c", "t.ptu"}, {}, work.path());
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.errors.find("\nQuorvo-W-REDEFSYMB,  [./t.ptu:2] Symbol a redefined\n"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("[2]"), std::string::npos) << run.errors;
+}
+
 }  // namespace

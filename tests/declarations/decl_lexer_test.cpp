@@ -432,6 +432,24 @@ TEST(SkipTo, ReportsPassedIdentifiersWhileCollecting)
               (std::vector<std::pair<std::string, int>>{{"foo", 1}, {"x", 0}, {"y2", 0}}));
 }
 
+// The words of an attribute in a body are no names the collection hears.
+TEST(SkipTo, AttributeWordsInABodyAreNotReported)
+{
+    skipped_identifier_hook = note_identifier;
+    collecting_names = 1;
+    passed_identifiers().clear();
+    uint32_t lines = 0;
+    const char *text = "for (char s __attribute__ ((__cleanup__(restore),\n unused)) = get(); s; s = 0) {} }";
+    const char *end = skip_to(text, "}", false, &lines);
+    collecting_names = 0;
+    skipped_identifier_hook = nullptr;
+    EXPECT_EQ(end, text + std::strlen(text) - 1);
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(passed_identifiers(),
+              (std::vector<std::pair<std::string, int>>{{"for", 1}, {"char", 0}, {"s", 0}, {"get", 1}, {"s", 0}, {"s", 0}}));
+    passed_identifiers().clear();
+}
+
 // A directive line that the preprocessor left in a body is passed over whole.
 TEST(SkipTo, PassesOverDirectiveLines)
 {

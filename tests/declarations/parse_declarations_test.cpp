@@ -752,6 +752,30 @@ TEST_F(Declarations, AttributesArePassedOverWhereverTheyStand)
     EXPECT_EQ(type_of("after"), "int");
 }
 
+std::vector<std::string> &reported_names()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+void note_name(int, const char *start, const char *end) { reported_names().emplace_back(start, end); }
+
+// The words of attributes name nothing of the program: the name collection hears none of them,
+// but still hears the names of a body.
+TEST_F(Declarations, AttributeWordsAreNoNamesOfTheProgram)
+{
+    reported_names().clear();
+    skipped_identifier_hook = note_name;
+    collecting_names = 1;
+    parse("struct S { char c; } __attribute__((__aligned__(ALIGNMENT(8)), cleanup(release)));\n"
+          "[[gnu::cleanup(release2), deprecated(reason)]] int f(void) { return used(1); }\n");
+    collecting_names = 0;
+    skipped_identifier_hook = nullptr;
+    EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
+    EXPECT_EQ(reported_names(), (std::vector<std::string>{"return", "used"}));
+    reported_names().clear();
+}
+
 // A word of the target's compiler where a declaration or a parameter begins is reported once and
 // then read as a type-modifier word: the declaration keeps it.
 TEST_F(Declarations, UnknownWordsBeforeSpecifiersAreReadAsTypeModifiers)

@@ -192,6 +192,19 @@ TEST_F(OutputTest, AnOutputTakesItsNameWhenInstalled)
     EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
 }
 
+// A name as long as a file name may be still gets its temporary file beside it.
+TEST_F(OutputTest, ALongNameHasItsTemporaryFileToo)
+{
+    const std::string name = dir + "/" + std::string(250, 'n') + ".ptu";
+    std::FILE *stream = nullptr;
+    ASSERT_EQ(open_output_file(name, OUTPUT_WRITE, &stream), 1);
+    write_line(name, stream, "new");
+    close_output_file(name, stream);
+    install_output_files();
+    EXPECT_EQ(read_file(name), "new\n");
+    EXPECT_EQ(directory_entries(dir).size(), 1u);
+}
+
 TEST_F(OutputTest, ADiscardedOutputLeavesNothing)
 {
     const std::string name = dir + "/calc.ptu";
