@@ -1,5 +1,5 @@
-# Installs the build into a fresh prefix and checks that the executable, the manual page, the
-# catalogues and the host target pack are there, and that the installed pack serves.
+# Installs the build into a fresh prefix and checks that the executables, the manual page, the
+# catalogues and the host target pack are there, and that the installed pack and command serve.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -8,6 +8,7 @@ if(NOT status EQUAL 0)
 endif()
 foreach(file
     ${BINDIR}/ziriravodo
+    ${BINDIR}/ziriravodo-target
     ${BINDIR}/ziriravodo-project
     ${MANDIR}/man1/ziriravodo.1
     ${MANDIR}/man1/ziriravodo-project.1
@@ -33,5 +34,23 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TVUTGT --unset=TVUTPDIR 
                 RESULT_VARIABLE status ERROR_VARIABLE messages)
 if(NOT status EQUAL 0 OR NOT messages MATCHES "End of execution with 0 error and 0 warning")
   message(FATAL_ERROR "the installed pack gives status ${status}:\n${messages}")
+endif()
+
+# The installed ziriravodo-target runs as a command: its usage line, and a pack of the host
+# compiler that serves the same file.
+execute_process(COMMAND ${PREFIX}/${BINDIR}/ziriravodo-target RESULT_VARIABLE status ERROR_VARIABLE usage)
+if(NOT status EQUAL 2 OR NOT usage STREQUAL "usage: ziriravodo-target DIR CC [FLAGS...]\n")
+  message(FATAL_ERROR "the installed ziriravodo-target gives status ${status}:\n${usage}")
+endif()
+execute_process(COMMAND ${PREFIX}/${BINDIR}/ziriravodo-target ${PREFIX}/pack cc RESULT_VARIABLE status ERROR_VARIABLE messages)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed ziriravodo-target gives status ${status}:\n${messages}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TVUTGT --unset=TVW_ADD_USR_INCLUDE
+                        LANG=C QUORVODIR=${data} TVLTGT=${PREFIX}/pack TVUTPDIR=${PREFIX}/pack
+                        ${PREFIX}/${BINDIR}/ziriravodo ${HOSTED} ${PREFIX}/hosted.i -PREPRO_ONLY
+                RESULT_VARIABLE status ERROR_VARIABLE messages)
+if(NOT status EQUAL 0 OR NOT messages MATCHES "End of execution with 0 error and 0 warning")
+  message(FATAL_ERROR "a pack of the installed ziriravodo-target gives status ${status}:\n${messages}")
 endif()
 file(REMOVE_RECURSE ${PREFIX})

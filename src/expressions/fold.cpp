@@ -200,9 +200,17 @@ bool has_text_type(const ExprValue *value)
     return is_text_type(expression_type(value, nullptr, expr_parse.fileName, expr_parse.line, scope_text()));
 }
 
+// The size of an integer type, or of a pointer on the target, as an int constant; null for
+// another type.
 ExprValue *size_constant(TypeNode *type)
 {
-    const int32_t bits = std::abs(type->asInteger()->bits);
+    int32_t bits = 0;
+    if (type != nullptr && type->kind == KIND_INTEGER && type->detail)
+        bits = std::abs(type->asInteger()->bits);
+    else if (type != nullptr && type->kind == KIND_POINTER)
+        bits = target_sizes[TARGET_POINTER];
+    else
+        return nullptr;
     pint value;
     pint_from_int(value, (bits + 7) / 8);
     return new_integer(value, int_width());
@@ -281,9 +289,9 @@ ExprValue *fold_conditional(ExprValue *condition, ExprValue *then, ExprValue *ot
 
 ExprValue *fold_sizeof_expression(ExprValue *operand)
 {
+    // A string literal is an array of its characters, not the pointer its type says.
     TypeNode *type = strip_type(expression_type(operand, nullptr, expr_parse.fileName, expr_parse.line, scope_text()));
-    if (type != nullptr && type->kind == KIND_INTEGER && type->detail) {
-        ExprValue *result = size_constant(type);
+    if (ExprValue *result = operand->kind != EXPR_STRING ? size_constant(type) : nullptr) {
         release_expression(operand);
         return result;
     }
@@ -293,8 +301,7 @@ ExprValue *fold_sizeof_expression(ExprValue *operand)
 ExprValue *fold_sizeof_type(ExprValue *typeName)
 {
     TypeNode *type = strip_type(probe_type_name(typeName->name, expr_parse.fileName, expr_parse.line).type);
-    if (type != nullptr && type->kind == KIND_INTEGER && type->detail) {
-        ExprValue *result = size_constant(type);
+    if (ExprValue *result = size_constant(type)) {
         release_expression(typeName);
         return result;
     }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -69,57 +70,175 @@ std::size_t skip_literal(std::string_view text, std::size_t i)
     return i < text.size() ? i + 1 : i;
 }
 
-// The extern declarations written inside the outermost blocks of the text, each from its first
-// word to its ";", so that they can be parsed before the functions that hold them.
-std::string block_level_externs(std::string_view text)
+// A place of the preprocessed text: its line, and the file that the last line marker before it
+// names (empty before the first marker).
+struct TextPlace {
+    long line;
+    std::string_view file;
+};
+
+std::string line_marker(const TextPlace &place)
 {
-    // Away from the outermost blocks only literals and braces matter.
-    static constexpr CharSet structure("\"'{}");
-    std::string collection;
+    return "#line " + std::to_string(place.line) + " \"" + std::string(place.file) + "\"\n";
+}
+
+// The last character before `position` other than white space and line markers, or 0.
+char previous_significant(std::string_view text, std::size_t position)
+{
+    while (position > 0) {
+        const char c = text[position - 1];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            --position;
+            continue;
+        }
+        const std::size_t lineStart = text.rfind('\n', position - 1);
+        const std::size_t begin = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+        if (text.compare(begin, 6, "#line ") != 0)
+            return c;
+        position = begin;
+    }
+    return 0;
+}
+
+// The text with the extern declarations of its blocks, at any depth, moved ahead of the functions
+// that hold them, so that the names they declare are known with their prototypes when the
+// function bodies are read, and after the declarations they use. Each declaration is written at
+// file scope after the declaration or function before that function, between line markers that
+// keep every line where it was; `ahead` receives those that have no such place (in the first
+// function of the text, in a K&R definition), to be parsed before the text. Empty when the text
+// has no such declaration.
+std::string with_block_level_externs(std::string_view text, std::string &ahead)
+{
+    // At file scope only literals, braces, the ; that ends a declaration and the # of line
+    // markers matter; inside a block also the e that may begin the keyword.
+    static constexpr CharSet structure("\"'{};#");
+    static constexpr CharSet block_structure("\"'{}#e");
+    static constexpr std::string_view MARKER = "#line ";
+    static constexpr std::size_t NO_PLACE = std::string_view::npos;
+
+    TextPlace place{1, {}};
+    std::size_t counted = 0;  // the position whose line `place` holds
+    const auto place_at = [&](std::size_t position) {
+        place.line += static_cast<long>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                   text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+        counted = position;
+        return place;
+    };
+
+    // Where the declarations of the current function go, and what each place receives.
+    std::size_t boundary = NO_PLACE;
+    TextPlace boundaryPlace{1, {}};
+    std::size_t insertion = NO_PLACE;
+    TextPlace insertionPlace{1, {}};
+    bool inFunction = false;
+    struct Insertion {
+        std::size_t position;
+        TextPlace place;  // of the position, where the text goes on after the declarations
+        std::string declarations;
+    };
+    std::vector<Insertion> inserted;  // in the order of the text
+
     int depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (depth != 1) {
-            i = structure.find_in(text, i);
-            if (i == text.size())
-                break;
-        }
+        i = (depth > 0 ? block_structure : structure).find_in(text, i);
+        if (i == text.size())
+            break;
         const char c = text[i];
         if (c == '"' || c == '\'') {
             i = skip_literal(text, i);
-        } else if (c == '{') {
-            ++depth;
-            ++i;
-        } else if (c == '}') {
-            --depth;
-            ++i;
-        } else if (is_word_char(c)) {
-            const std::size_t start = i;
-            while (i < text.size() && is_word_char(text[i]))
-                ++i;
-            // Only the keyword itself: a longer word ("externalDict", a member or an enumeration
-            // constant) starts no declaration.
-            if (depth != 1 || i - start != 6 || text.compare(start, 6, "extern") != 0)
-                continue;
-            std::size_t end = i;
-            while (end < text.size() && text[end] != ';' && text[end] != '{' && text[end] != '}') {
-                if (text[end] == '"' || text[end] == '\'')
-                    end = skip_literal(text, end);
-                else
-                    ++end;
-            }
-            if (end < text.size() && text[end] == ';') {
-                collection.append(text, start, end + 1 - start);
-                i = end + 1;
-            } else {
-                // Any later word before that brace or end would be abandoned at the same place.
-                i = end;
-            }
-        } else {
-            ++i;
+            continue;
         }
+        if (c == ';') {
+            // Only at file scope: the end of a declaration.
+            boundary = ++i;
+            boundaryPlace = place_at(boundary);
+            continue;
+        }
+        if (c == '{') {
+            if (depth++ == 0) {
+                // A function body follows the ) of its declarator; after a ; it is a K&R
+                // definition, whose parameter declarations leave no place inside its head.
+                const char before = previous_significant(text, i);
+                inFunction = before == ')' || before == ';';
+                insertion = before == ';' || boundaryPlace.file.empty() ? NO_PLACE : boundary;
+                insertionPlace = boundaryPlace;
+            }
+            ++i;
+            continue;
+        }
+        if (c == '}') {
+            if (--depth == 0 && inFunction) {
+                boundary = i + 1;
+                boundaryPlace = place_at(boundary);
+            }
+            depth = std::max(depth, 0);
+            ++i;
+            continue;
+        }
+        if (c == '#') {
+            // A line marker "#line N \"name\"" at the start of a line: the next line is line N.
+            const std::size_t start = i++;
+            if ((start > 0 && text[start - 1] != '\n') || text.compare(start, MARKER.size(), MARKER) != 0)
+                continue;
+            const std::size_t newline = std::min(text.find('\n', start), text.size());
+            const std::string_view marker = text.substr(start + MARKER.size(), newline - start - MARKER.size());
+            const std::size_t open = marker.find('"');
+            const std::size_t close = marker.rfind('"');
+            if (open == std::string_view::npos || close == open)
+                continue;
+            place.line = std::strtol(std::string(marker.substr(0, open)).c_str(), nullptr, 10) - 1;
+            counted = start;
+            place.file = marker.substr(open + 1, close - open - 1);
+            i = newline;
+            continue;
+        }
+        // An e: only the keyword itself, not the inside or the end of a longer word
+        // ("externalDict", "some_extern", a member or an enumeration constant), starts a
+        // declaration.
+        const std::size_t start = i;
+        while (i < text.size() && is_word_char(text[i]))
+            ++i;
+        if ((start > 0 && is_word_char(text[start - 1])) || i - start != 6 || text.compare(start, 6, "extern") != 0)
+            continue;
+        std::size_t end = i;
+        while (end < text.size() && text[end] != ';' && text[end] != '{' && text[end] != '}') {
+            if (text[end] == '"' || text[end] == '\'')
+                end = skip_literal(text, end);
+            else
+                ++end;
+        }
+        if (end == text.size() || text[end] != ';') {
+            // Any later word before that brace or end would be abandoned at the same place.
+            i = end;
+            continue;
+        }
+        std::string declaration = place_at(start).file.empty() ? std::string() : line_marker(place);
+        declaration.append(text, start, end + 1 - start);
+        declaration += '\n';
+        if (insertion == NO_PLACE) {
+            ahead += declaration;
+        } else {
+            if (inserted.empty() || inserted.back().position != insertion)
+                inserted.push_back({insertion, insertionPlace, "\n"});
+            inserted.back().declarations += declaration;
+        }
+        i = end + 1;
     }
-    return collection;
+
+    if (inserted.empty())
+        return std::string();
+    std::string result;
+    result.reserve(text.size() + 64 * inserted.size());
+    std::size_t copied = 0;
+    for (const Insertion &insertion : inserted) {
+        result.append(text, copied, insertion.position - copied);
+        // The rest of the line goes on at its own place.
+        result += insertion.declarations + line_marker(insertion.place);
+        copied = insertion.position;
+    }
+    result.append(text, copied, text.size() - copied);
+    return result;
 }
 
 bool same_existing_file(const std::string &a, const std::string &b)
@@ -281,10 +400,11 @@ void parse_source_file(const std::string &file, AnalysisTables analysis)
     char *text = preprocess_with(include.c_str(), analysis.state);
     if (!text)
         return;
-    const std::string externs = block_level_externs(text);
-    if (!externs.empty())
-        parse_text(externs.c_str(), analysis.table, file.c_str(), "");
-    parse_text(text, analysis.table, file.c_str(), "");
+    std::string ahead;
+    const std::string moved = with_block_level_externs(text, ahead);
+    if (!ahead.empty())
+        parse_text(ahead.c_str(), analysis.table, file.c_str(), "");
+    parse_text(moved.empty() ? text : moved.c_str(), analysis.table, file.c_str(), "");
     xrelease(text);
 }
 

@@ -356,8 +356,8 @@ TargetPragma parse_target_pragma(const char *p, const char *end)
 
 int target_type_index(const std::string &name)
 {
-    static const char *const names[] = {"char", "short", "int", "long", "longlong"};
-    for (int i = 0; i < 5; ++i)
+    static const char *const names[] = {"char", "short", "int", "long", "longlong", "pointer"};
+    for (int i = 0; i < 6; ++i)
         if (name == names[i])
             return i;
     return -1;

@@ -491,7 +491,9 @@ bool only_white_space(const std::string &text)
 void check_argument_count(const HashNode *node, const MacroDef *definition, int given)
 {
     const int nargs = definition->nargs;
-    if (given < nargs) {
+    // A variadic macro may be called with no variable argument at all: ISR(v, ...) as ISR(x).
+    const bool variableArgumentLeftOut = definition->restArgs != 0 && given == nargs - 1;
+    if (given < nargs && !variableArgumentLeftOut) {
         if (given > 0)
             warn("NBARGMACR", node_name(node));
         else if (!(traditional && nargs == 1))

@@ -206,7 +206,8 @@ int lex_number()
 }
 
 // The size in bytes of a sizeof type name: a sizeof pragma of that name first, then the target
-// sizes of char, short, int and long; 0 for any other text.
+// sizes of char, short, int and long, then the target's pointer size for a pointer type (a text
+// whose last character other than a blank is *); 0 for any other text.
 int64_t type_size(const char *name, size_t length)
 {
     for (const SizeofPragma *entry = sizeof_pragmas; entry != nullptr; entry = entry->next) {
@@ -223,6 +224,10 @@ int64_t type_size(const char *name, size_t length)
         if (std::strlen(entry.name) == length && std::memcmp(entry.name, name, length) == 0)
             return target_sizes[entry.type] / 8;
     }
+    while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\t'))
+        --length;
+    if (length > 0 && name[length - 1] == '*')
+        return target_sizes[TARGET_POINTER] / 8;
     return 0;
 }
 

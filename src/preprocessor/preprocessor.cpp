@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-int32_t target_sizes[5] = {8, 16, 32, 32, 64};
+int32_t target_sizes[6] = {8, 16, 32, 32, 64, 32};
 int32_t char_is_unsigned = 0;
 SizeofPragma *sizeof_pragmas = nullptr;
 void (*typedef_size_hook)(const char *name, int bits) = nullptr;

@@ -34,8 +34,9 @@ void apply_signof_pragma(const char *text, const char *end);
 // ---------------------------------------------------------------------------------------------
 // Target settings, shared with the declaration analyser.
 
-enum TargetType { TARGET_CHAR, TARGET_SHORT, TARGET_INT, TARGET_LONG, TARGET_LONGLONG };
-extern int32_t target_sizes[5];  // in bits: 8, 16, 32, 32, 64 initially
+// The sizes of the basic types and, last, of a data pointer ("pointer" in the sizeof pragma).
+enum TargetType { TARGET_CHAR, TARGET_SHORT, TARGET_INT, TARGET_LONG, TARGET_LONGLONG, TARGET_POINTER };
+extern int32_t target_sizes[6];  // in bits: 8, 16, 32, 32, 64, 32 initially
 extern int32_t char_is_unsigned;
 
 struct SizeofPragma {

@@ -58,8 +58,14 @@ std::string native_lines_of(const std::string &templateText)
 int compile_native_code(const std::string &directory, const std::string &code, const std::string &options,
                         std::string &messages)
 {
+    return compile_native_code_with("gcc", directory, code, options, messages);
+}
+
+int compile_native_code_with(const std::string &compiler, const std::string &directory, const std::string &code,
+                             const std::string &options, std::string &messages)
+{
     std::ofstream(directory + "/native.c", std::ios::binary) << code;
-    const std::string command = "cd '" + directory + "' && gcc -fsyntax-only -std=gnu11 " + options +
+    const std::string command = "cd '" + directory + "' && " + compiler + " -fsyntax-only -std=gnu11 " + options +
                                 " native.c > compiler.txt 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream stream(directory + "/compiler.txt", std::ios::binary);

@@ -12,3 +12,7 @@ std::string native_lines_of(const std::string &templateText);
 // options; returns its status and puts its messages in `messages`.
 int compile_native_code(const std::string &directory, const std::string &code, const std::string &options,
                         std::string &messages);
+
+// The same with another compiler command, such as a cross compiler and its target flags.
+int compile_native_code_with(const std::string &compiler, const std::string &directory, const std::string &code,
+                             const std::string &options, std::string &messages);

@@ -70,6 +70,35 @@ INSTANTIATE_TEST_SUITE_P(
                               "struct handler {\n    subset_function externalSubset;\n    int external_lex_state;\n};\n"}},
                      {"    #extern int g;"},
                      {}},
+        // A prototype declared extern in a nested block gives the stub its parameters.
+        RealCodeCase{"ExternPrototypeInANestedBlock",
+                     {{"t.c", "int f(int v) { if (v) { extern int g(int); return g(v); } return 0; }\n"}},
+                     {"    #extern int g(int p1);"},
+                     {"void g();"}},
+        // The words of attributes, as a cross toolchain's headers and embedded code write them,
+        // are the attributes' own and no functions to stub.
+        RealCodeCase{"AttributeWordsAreNoNamesOfTheCode",
+                     {{"t.c", "typedef int small __attribute__((__mode__(__QI__)));\n"
+                              "int log_it(const char *f, ...) __attribute__((format(printf, 1, 2)));\n"
+                              "static int table[4] __attribute__((aligned(8), section(\".data\")));\n"
+                              "int f(void) { small s = 1; return table[0] + log_it(\"x\") + s; }\n"}},
+                     {},
+                     {"__mode__", "void format();", "void aligned();", "void section();", "printf"}},
+        // An extern of a block whose type the tested file declares, as a markdown library's
+        // allocator: it is read after that type, so it gives no message and is declared.
+        RealCodeCase{"ExternOfABlockUsingATypeOfTheFile",
+                     {{"t.c", "#include \"mem.h\"\n"
+                              "int first(void) { return 1; }\n"
+                              "int size(void) { if (first()) { extern mem default_mem; return default_mem.n; } return 0; }\n"},
+                      {"mem.h", "typedef struct { int n; } mem;\n"}},
+                     {"    #extern mem default_mem;"},
+                     {}},
+        // A K&R definition holding a block extern: its parameter declarations leave no place for
+        // it in the definition's head.
+        RealCodeCase{"ExternOfABlockInAKandRDefinition",
+                     {{"t.c", "int twice(a)\nint a;\n{\n    extern int g(int);\n    return g(a) * 2;\n}\n"}},
+                     {"    #extern int g(int p1);"},
+                     {"void g();"}},
         // A comment that a directive line leaves open covers the lines up to its end: they are
         // not code copied before the next include.
         RealCodeCase{"CommentOpenedOnADirectiveLine",

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"y && 1", "9:y&&1", 0}, Case{"1.5 && 1", "9:0.15E1&&1", 0},
                       Case{"1.5 % 2", "9:0.15E1%2", 0}, Case{"1.5 << 2", "9:0.15E1<<2", 0},
                       Case{"sizeof st", "8:sizeof(st)", 0}, Case{"sizeof(struct S)", "8:sizeof(struct S)", 0},
-                      Case{"sizeof s", "8:sizeof(s)", 0}, Case{"sizeof(char *)", "8:sizeof(char *)", 0}));
+                      Case{"sizeof(struct S *[2])", "8:sizeof(struct S *[2])", 0}));
 
 TEST_F(ExpressionTest, SizeofFollowsTheTargetSizes)
 {
@@ -84,6 +84,28 @@ TEST_F(ExpressionTest, SizeofFollowsTheTargetSizes)
     target_sizes[TARGET_LONG] = 64;
     EXPECT_EQ(described("sizeof(long)"), "0:8");
     target_sizes[TARGET_LONG] = 32;
+}
+
+// A pointer has the target's pointer size, 32 bits unless a pack says otherwise; a string literal
+// is the array of its characters.
+TEST_F(ExpressionTest, SizeofOfAPointerFollowsTheTargetPointerSize)
+{
+    parse("char *s; int y; typedef void *handle; struct S { int a; } st;");
+    for (const int bits : {32, 16, 64}) {
+        SCOPED_TRACE(bits);
+        target_sizes[TARGET_POINTER] = bits;
+        const std::string size = "0:" + std::to_string(bits / 8);
+        EXPECT_EQ(described("sizeof(void *)"), size);
+        EXPECT_EQ(described("sizeof(char*)"), size);
+        EXPECT_EQ(described("sizeof(handle)"), size);
+        EXPECT_EQ(described("sizeof(struct S *)"), size);
+        EXPECT_EQ(described("sizeof s"), size);
+        EXPECT_EQ(described("sizeof &y"), size);
+        EXPECT_EQ(described("sizeof(char *) * 3"), "0:" + std::to_string(3 * bits / 8));
+        EXPECT_EQ(described("sizeof \"abc\""), "8:sizeof(\"abc\")");
+    }
+    target_sizes[TARGET_POINTER] = 32;
+    EXPECT_TRUE(message_lines().empty());
 }
 
 TEST_F(ExpressionTest, ImagesOfConstants)
@@ -109,7 +131,7 @@ TEST_F(ExpressionTest, ImagesOfOperators)
     EXPECT_EQ(described("y <= 1 || y >= 2 && y != 3"), "9:y<=1||y>=2&&y!=3");
     EXPECT_EQ(described("y % 2 ^ y | y & 1"), "9:y%2^y|y&1");
     EXPECT_EQ(described("(char)y"), "17:(char)y");
-    EXPECT_EQ(described("sizeof &y"), "8:sizeof(&y)");
+    EXPECT_EQ(described("sizeof *sp"), "8:sizeof(*sp)");
     EXPECT_EQ(described("{1 => {2, 3}, 4 .. 5 => y}"), "11:{1=>{2,3},4..5=>y}");
 }
 

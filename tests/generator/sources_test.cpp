@@ -126,6 +126,7 @@ protected:
         register_messages();
         settings = Settings();
         output_language = 2;
+        reset_reporter();  // no position left by an earlier case's message
         set_report_sink([this](const std::string &line) { messages.push_back(line); });
     }
     void TearDown() override
@@ -195,8 +196,8 @@ TEST_F(SourcesTest, SourcesAreParsedIntoTheTable)
     EXPECT_THAT(messages, testing::IsEmpty());
 }
 
-// Bodies are kept as text, so an extern declared inside a function is known only because it is
-// moved ahead of the file.
+// Bodies are kept as text, so an extern declared inside a function, in its outermost block or in
+// a nested one, is known only because it is moved ahead of its function.
 TEST_F(SourcesTest, BlockLevelExternsAreParsedFirst)
 {
     const AnalysisTables scratch = parsed(file("calc.c",
@@ -206,14 +207,38 @@ TEST_F(SourcesTest, BlockLevelExternsAreParsedFirst)
                                                "int f(void) { extern int g; return g; }\n"
                                                "int h(void) { const char *s = \"extern int not_one;\"; { extern int deep; }\n"
                                                "              extern int after_block; return 0; }\n"
-                                               "int k(void) { extern int no_end }\n"));
+                                               "int k(void) { extern int no_end }\n"
+                                               "int m(int v) { if (v) { while (v) { extern int deeper(int); v = deeper(v); } } return v; }\n"
+                                               "int n(void) { int some_extern = 0; { int my_extern_x; return some_extern + my_extern_x; } }\n"));
     EXPECT_TRUE(declared("g", scratch));
     EXPECT_TRUE(declared("after_block", scratch));
     EXPECT_TRUE(declared("f", scratch));
     EXPECT_TRUE(declared("k", scratch));
     EXPECT_FALSE(declared("not_one", scratch));
-    EXPECT_FALSE(declared("deep", scratch));
+    EXPECT_TRUE(declared("deep", scratch));
     EXPECT_FALSE(declared("no_end", scratch));
+    EXPECT_TRUE(declared("deeper", scratch));
+    EXPECT_TRUE(declared("n", scratch));
+}
+
+// The externs of blocks are read after the declarations before their function, and every line
+// keeps its number: a message after them is given at its own line.
+TEST_F(SourcesTest, BlockLevelExternsKeepTheLinesOfTheText)
+{
+    const AnalysisTables scratch = parsed(file("calc.c",
+                                               "typedef struct { int n; } mem;\n"
+                                               "int f(void) { return 0; } int g(void)\n"
+                                               "{\n"
+                                               "    { extern mem m; return m.n; }\n"
+                                               "}\n"
+                                               "int h(void) { extern int k; return k; }\n"
+                                               "int int;\n"));
+    EXPECT_TRUE(declared("m", scratch));
+    EXPECT_TRUE(declared("k", scratch));
+    EXPECT_TRUE(declared("g", scratch));
+    EXPECT_TRUE(declared("h", scratch));
+    ASSERT_EQ(messages.size(), 1u) << testing::PrintToString(messages);
+    EXPECT_THAT(messages[0], testing::HasSubstr(":7"));
 }
 
 // A source named by a macro whose value is a header name is read under that name.

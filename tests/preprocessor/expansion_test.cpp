@@ -217,11 +217,27 @@ TEST(Expansion, VariadicForms)
         {"#define V(...) f(__VA_ARGS__)\nV(1,2)\n", "\nf(1,2) \n", {}},
         {"#define V(...) f(__VA_ARGS__)\nV(,2)\n", "\nf(2) \n", {}},
         {"#define V(...) f(__VA_ARGS__)\nV(1,,2)\n", "\nf(1,,2) \n", {}},
-        {"#define V(...) f(__VA_ARGS__)\nV()\n", "\nf() \n", {"W NOARTOMAC V"}},
+        {"#define V(...) f(__VA_ARGS__)\nV()\n", "\nf() \n", {}},
         {"#define V(a,...) f(a;__VA_ARGS__)\nV(1,2,3)\n", "\nf(1;2,3) \n", {}},
         {"#define R(a,rest...) g(a,rest)\nR(1,2,3)\n", "\ng(1,2,3) \n", {}},
         {"#define R(a,rest...) g(a,rest)\nR(1,2)\n", "\ng(1,2) \n", {}},
         {"#define R(a,rest...) <rest>\nR(1,2,3,4)\n", "\n<2,3,4> \n", {}},
+    });
+}
+
+// A variadic macro called with no variable argument at all, as GNU C and C23 allow: the
+// variable part is empty and nothing is reported. Too few arguments for the named parameters
+// still are.
+TEST(Expansion, VariadicMacroCalledWithoutItsVariableArgument)
+{
+    expect_cases({
+        {"#define ISR(v, ...) void v(void) __VA_ARGS__\nISR(x)\n", "\nvoid x(void)  \n", {}},
+        {"#define ISR(v, ...) void v(void) __VA_ARGS__\nISR(x, y)\n", "\nvoid x(void)  y \n", {}},
+        {"#define N(v, rest...) int v rest\nN(y);\n", "\nint y  ;\n", {}},
+        {"#define T(a, b, ...) a b\nT(1, 2)\n", "\n1  2 \n", {}},
+        {"#define T(a, b, ...) a b\nT(1)\n", "\n1  \n", {"W NBARGMACR T"}},
+        {"#define T(a, b, ...) a b\nT()\n", "\n  \n", {"W NOARTOMAC T"}},
+        {"#define N(v, rest...) int v rest\nN();\n", "\nint   ;\n", {"W NOARTOMAC N"}},
     });
 }
 

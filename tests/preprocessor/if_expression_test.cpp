@@ -281,6 +281,27 @@ TEST_F(IfExpression, SizeofUsesTheTargetSizesAndThePragmas)
     target_sizes[TARGET_INT] = 32;
 }
 
+// A type name whose last character other than a blank is * is a pointer: it has the target's
+// pointer size, which the pointer form of the sizeof pragma sets.
+TEST_F(IfExpression, SizeofOfAPointerIsTheTargetPointerSize)
+{
+    expect_cases({
+        {"sizeof(void *)", 4, {}},
+        {"sizeof(char*)", 4, {}},
+        {"sizeof(int * )", 4, {}},
+        {"sizeof(char **)", 4, {}},
+        {"sizeof(void *) == sizeof(long)", 1, {}},
+        {"sizeof(pointer)", 0, {}},
+    });
+    for (const int bits : {16, 64}) {
+        target_sizes[TARGET_POINTER] = bits;
+        EXPECT_EQ(parse_if_expression("sizeof(void *)"), bits / 8);
+        EXPECT_EQ(parse_if_expression("sizeof(const char *)"), bits / 8);
+    }
+    target_sizes[TARGET_POINTER] = 32;
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(IfExpression, EmptyTextIsAnEmptyExpression)
 {
     expect_cases({

@@ -2,6 +2,7 @@
 // target pragmas, the lexer contexts and the analysers' message path.
 #include "pp_test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -240,6 +241,8 @@ TEST_F(PreprocessorTest, SizeofPragma)
         {" ( longlong ) = = 128", TARGET_LONGLONG, 128},
         {"(short)=8", TARGET_SHORT, 8},
         {"(long) = 64", TARGET_LONG, 64},
+        {"(pointer) = 16", TARGET_POINTER, 16},
+        {"(long) = 64", TARGET_LONG, 64},
     };
     for (const auto &c : cases) {
         apply_sizeof_pragma(c.text, c.text + std::strlen(c.text));
@@ -261,6 +264,8 @@ TEST_F(PreprocessorTest, SizeofPragma)
     EXPECT_EQ(sizeof_pragmas, before);
     EXPECT_EQ(target_sizes[TARGET_INT], 64);
     typedef_size_hook = nullptr;
+    const int32_t initial[] = {8, 16, 32, 32, 64, 32};
+    std::copy(std::begin(initial), std::end(initial), std::begin(target_sizes));
 }
 
 TEST_F(PreprocessorTest, SignofPragma)
