@@ -129,19 +129,21 @@ TEST(TargetCommand, NeutralisationsAreOneBlockOfDefinitions)
         EXPECT_EQ(line.rfind("#define ", 0), 0u) << line;
         words.push_back(line.substr(8, line.find_first_of(" (", 8) - 8));
     }
-    for (const char *word : {"__builtin_va_list", "__restrict__"})
+    for (const char *word : {"__builtin_va_list", "__restrict", "__restrict__"})
         EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
     for (const char *word : {"__extension__", "__attribute__", "_Atomic", "_Bool", "_Alignas", "__int128", "__inline__", "__asm__"})
         EXPECT_EQ(std::find(words.begin(), words.end(), word), words.end()) << word;
 }
 
-// In user code __extension__ and an attribute with nested parentheses do not cost the next
-// function its service.
+// In user code __extension__, an attribute with nested parentheses and the restrict words of the
+// compiler do not cost the next function its service.
 TEST(TargetCommand, ExtensionBeforeADeclarationLosesNoFunction)
 {
     const WorkDirectory work;
     std::ofstream(work.path() + "/t.c") << "int before(void){return 1;}\n__extension__ int x;\n"
-                                         "typedef int small __attribute__((__mode__(__QI__)));\nint get(void){return 0;}\n";
+                                         "typedef int small __attribute__((__mode__(__QI__)));\n"
+                                         "int copy(char *__restrict to, const char *__restrict__ from);\n"
+                                         "int get(void){return 0;}\n";
     const std::string pack = std::string(ZV_DATA_DIR) + "/targets/host";
     const ToolRun run = run_tool({"t.c", "t.ptu"}, {{"TVLTGT", pack.c_str()}}, work.path());
     EXPECT_EQ(run.errors, NO_MESSAGE);
