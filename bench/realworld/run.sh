@@ -33,6 +33,7 @@ better-sqlite3 12.11.1 | deps/sqlite3 | sqlite3.c | deps/sqlite3 | -
 tree-sitter 0.25.1 | vendor/tree-sitter/lib/src | alloc.c get_changed_ranges.c language.c lexer.c node.c parser.c query.c stack.c subtree.c tree_cursor.c tree.c wasm_store.c | vendor/tree-sitter/lib/src vendor/tree-sitter/lib/include | -
 libxmljs2 0.37.0 | vendor/libxml | buf.c dict.c encoding.c entities.c error.c hash.c list.c parser.c parserInternals.c SAX2.c tree.c uri.c valid.c xmlIO.c xmlmemory.c xmlreader.c xmlsave.c xmlstring.c xpath.c | vendor/libxml vendor/libxml/include | HAVE_CONFIG_H
 node-zopfli 2.1.4 | zopfli/src/zopfli | blocksplitter.c cache.c deflate.c gzip_container.c hash.c katajainen.c lz77.c squeeze.c tree.c util.c zlib_container.c zopfli_lib.c | zopfli/src/zopfli | -
+zstd-napi 0.0.13 | deps/zstd/lib | common/debug.c common/entropy_common.c common/error_private.c common/fse_decompress.c common/pool.c common/threading.c common/xxhash.c common/zstd_common.c compress/fse_compress.c compress/hist.c compress/huf_compress.c compress/zstd_compress.c compress/zstd_compress_literals.c compress/zstd_compress_sequences.c compress/zstd_compress_superblock.c compress/zstd_double_fast.c compress/zstd_fast.c compress/zstd_lazy.c compress/zstd_ldm.c compress/zstd_opt.c compress/zstd_preSplit.c compress/zstdmt_compress.c decompress/huf_decompress.c decompress/zstd_ddict.c decompress/zstd_decompress.c decompress/zstd_decompress_block.c | deps/zstd/lib deps/zstd/lib/common | -
 '
 
 mkdir -p "$work"
@@ -113,7 +114,9 @@ echo "$packages" | while IFS='|' read -r package sources files includes macros; 
         native=-
         if [ -s "$out.ptu" ]; then
             native_lines <"$out.ptu" >"$out.native.c"
-            if (cd "$dir" && gcc -fsyntax-only -std=gnu11 -Werror=incompatible-pointer-types $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
+            # The tested file's own directory, for its quoted includes that the template repeats.
+            if (cd "$dir" && gcc -fsyntax-only -std=gnu11 -Werror=incompatible-pointer-types -I"$(dirname "$file")" \
+                    $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
             then native=yes; else native=no; fi
         fi
         set -e

@@ -1252,7 +1252,7 @@ const char *normalise_bound_text(const char *source)
 
     std::string result = squeeze_blanks(text);
     if (result.size() >= EVALUATED_BOUND_LENGTH) {
-        const int32_t value = parse_if_expression(result.c_str());
+        const int64_t value = parse_if_expression(result.c_str());
         if (value > 0)
             result = std::to_string(value);
     }

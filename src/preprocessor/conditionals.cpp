@@ -452,7 +452,7 @@ void handle_endif(char *, char *, PpBuffer *level, PpBuffer *output, const Direc
 
 // ---------------------------------------------------------------------------------------------
 
-int32_t eval_if(const char *text, int length)
+int64_t eval_if(const char *text, int length)
 {
     // #machine(x) reads as defined(x) and #lint(on) as 0, each keeping its 9 characters.
     std::string operand(text, static_cast<size_t>(length));
@@ -469,7 +469,9 @@ int32_t eval_if(const char *text, int length)
     // `defined' exists only while the operand is expanded.
     int bucket = pp_hash("defined", 7);
     HashNode *defined = pp_install("defined", 7, HN_DEFINED, 0, bucket);
+    ++if_operand_expansions;
     PpBuffer *expanded = expand_to_buffer(operand.data(), operand.data() + operand.size(), 0, OUTPUT_IF);
+    --if_operand_expansions;
     // A directive inside the operand may have removed the node already (and its memory may hold
     // another node since): only a node of that name at that address is the temporary one.
     for (HashNode *node = macro_table[bucket]; node != nullptr; node = node->next) {
@@ -479,7 +481,7 @@ int32_t eval_if(const char *text, int length)
         }
     }
 
-    int32_t value = parse_if_expression(expanded->text);
+    const int64_t value = parse_if_expression(expanded->text);
     release_output(expanded);
     return value;
 }

@@ -46,12 +46,13 @@ void handle_else(char *start, char *end, PpBuffer *level, PpBuffer *output, cons
 void handle_elif(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 void handle_endif(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 
-// The 32-bit value of an #if or #elif operand: macros are expanded (with `defined` available),
-// then the text is evaluated by parse_if_expression.
-int32_t eval_if(const char *text, int length);
+// The value of an #if or #elif operand: macros are expanded (with `defined` and the feature
+// tests available), then the text is evaluated by parse_if_expression.
+int64_t eval_if(const char *text, int length);
 
-// Parses and evaluates an expanded #if expression; 0 after any error.
-int32_t parse_if_expression(const char *text);
+// Parses and evaluates an expanded #if expression; 0 after any error. The value is the
+// expression's intmax_t or uintmax_t, in 64 bits.
+int64_t parse_if_expression(const char *text);
 
 // Reports every open conditional as unterminated (UNTERCOND, innermost first, at its line) and
 // frees the whole conditional state. Used by pp_reset.

@@ -4,6 +4,7 @@
 
 #include "diagnostics/reporter.h"
 #include "preprocessor/expansion.h"
+#include "preprocessor/features.h"
 #include "preprocessor/preprocessor.h"
 #include "support/memory.h"
 #include "support/text_table.h"
@@ -100,7 +101,32 @@ void remove_search_entry(SearchDir *entry)
     xrelease(entry);
 }
 
-void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBuffer *output)
+// The search of an #include or #include_next of `name` from `level`: the opened file (null when
+// none is found), the path it was opened by and the search entry that supplied it. The directory
+// of the including file stays at the end of the search list for the life of the object, so that
+// the included file is read with it there.
+class IncludeSearch {
+public:
+    IncludeSearch(const char *name, bool next, bool angle, const PpBuffer *level);
+    ~IncludeSearch()
+    {
+        if (stream != nullptr)
+            std::fclose(stream);
+        if (including_ != nullptr)
+            remove_search_entry(including_);
+    }
+    IncludeSearch(const IncludeSearch &) = delete;
+    IncludeSearch &operator=(const IncludeSearch &) = delete;
+
+    std::FILE *stream = nullptr;  // taken by whoever reads the file
+    std::string path;
+    SearchDir *supplier = nullptr;
+
+private:
+    SearchDir *including_ = nullptr;
+};
+
+IncludeSearch::IncludeSearch(const char *name, bool next, bool angle, const PpBuffer *level)
 {
     SearchDir *start = search_list;
     if (next && angle) {
@@ -108,35 +134,39 @@ void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBu
         if (file != nullptr && file->searchEntry != nullptr)
             start = file->searchEntry->next;
     }
-    SearchDir *including = nullptr;
     if (!(next && angle)) {
         const PpBuffer *named = innermost_named_level();
         if (named != nullptr)
-            including = add_file_directory(named->name);
+            including_ = add_file_directory(named->name);
     }
 
-    std::FILE *stream = open_source(name);
-    std::string path = name;
-    SearchDir *supplier = start;
-    if (stream == nullptr) {
-        for (SearchDir *entry = start; entry != nullptr; entry = entry->next) {
-            path = entry->directory != nullptr ? std::string(entry->directory) + "/" + name : std::string(name);
-            stream = open_source(path.c_str());
-            if (stream != nullptr) {
-                supplier = entry;
-                break;
-            }
+    stream = open_source(name);
+    path = name;
+    supplier = start;
+    if (stream != nullptr)
+        return;
+    for (SearchDir *entry = start; entry != nullptr; entry = entry->next) {
+        path = entry->directory != nullptr ? std::string(entry->directory) + "/" + name : std::string(name);
+        stream = open_source(path.c_str());
+        if (stream != nullptr) {
+            supplier = entry;
+            return;
         }
     }
-    if (stream != nullptr) {
-        read_source_file(stream, path.c_str(), output, supplier);
+}
+
+void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBuffer *output)
+{
+    IncludeSearch search(name, next, angle, level);
+    if (search.stream != nullptr) {
+        std::FILE *stream = search.stream;
+        search.stream = nullptr;  // read_source_file closes it
+        read_source_file(stream, search.path.c_str(), output, search.supplier);
     } else if (prepro_only_run) {
         pp_report_cstr(MSG_WARNING, 0, "FILNOTANA", name);
     } else {
         pp_report_cstr(MSG_FATAL, 0, "IMPOUVFIC", name);
     }
-    if (including != nullptr)
-        remove_search_entry(including);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,6 +182,9 @@ enum PragmaWord {
     PRAGMA_TYPE_MODIFIER = 6,
     PRAGMA_STOP_ANALYZE = 10,
     PRAGMA_START_ANALYZE = 11,
+    PRAGMA_HAS_ATTRIBUTE = 27,
+    PRAGMA_HAS_C_ATTRIBUTE = 28,
+    PRAGMA_HAS_BUILTIN = 29,
 };
 
 const char *const pragma_words[] = {
@@ -159,7 +192,7 @@ const char *const pragma_words[] = {
     "crc_justify", "crc_justify_all", "crc_justify_everywhere", "stop_analyze", "start_analyze",
     "insert", "prefix_call", "type_boolean", "ex_call", "exit_instr", "accept", "reduce",
     "fctreduce", "nothingbefore", "nointerpret", "directive", "stop_instr", "start_instr",
-    "ato_stub", "testing_tool_call_place",
+    "ato_stub", "testing_tool_call_place", "has_attribute", "has_c_attribute", "has_builtin",
 };
 constexpr int PRAGMA_WORD_COUNT = sizeof pragma_words / sizeof pragma_words[0];
 
@@ -330,6 +363,35 @@ void pragma_type_modifier(const char *p, const char *end)
     type_modifiers_tail = modifier;
 }
 
+// has_attribute, has_c_attribute, has_builtin: "= name, name(value) ..." lists what the target
+// supports besides the analyser's own table; a name alone has the value 1.
+void pragma_features(FeatureKind kind, const char *p, const char *end)
+{
+    p = skip_hspace(p, end);
+    if (p < end && *p == '=')
+        ++p;
+    const auto name_char = [](char c) { return idchar(c) || c == ':'; };
+    for (;;) {
+        while (p < end && (hspace(*p) || *p == ','))
+            ++p;
+        const char *start = p;
+        while (p < end && name_char(*p))
+            ++p;
+        if (p == start)
+            return;
+        const std::string name(start, p);
+        int64_t value = 1;
+        if (p < end && *p == '(') {
+            value = std::strtoll(p + 1, nullptr, 10);
+            while (p < end && *p != ')')
+                ++p;
+            if (p < end)
+                ++p;
+        }
+        add_target_feature(kind, name, value);
+    }
+}
+
 // "(name) = value" or "name = value" of the sizeof and signof pragmas.
 struct TargetPragma {
     std::string name;
@@ -389,6 +451,66 @@ void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, c
     include_file(name.c_str(), next, angle, level, output);
 }
 
+bool destringize_pragma(const char *start, const char *end, std::string &text)
+{
+    while (start < end && space(*start))
+        ++start;
+    while (end > start && space(end[-1]))
+        --end;
+    if (start < end && *start == 'L')
+        ++start;
+    if (end - start < 2 || *start != '"' || end[-1] != '"')
+        return false;
+    text.clear();
+    for (const char *p = start + 1; p < end - 1; ++p) {
+        if (*p == '\\' && p + 1 < end - 1 && (p[1] == '"' || p[1] == '\\'))
+            ++p;
+        else if (*p == '"')
+            return false;  // two literals
+        text += *p;
+    }
+    return true;
+}
+
+const char *pragma_operator_text(const char *p, std::string &text)
+{
+    if (std::strncmp(p, "_Pragma", 7) != 0 || idchar(p[7]))
+        return nullptr;
+    p = skip_hspace(p + 7, p + std::strlen(p));
+    if (*p != '(')
+        return nullptr;
+    const char *start = ++p;
+    for (char quote = 0; *p != '\0' && *p != '\n'; ++p) {
+        if (quote) {
+            if (*p == '\\' && p[1] != '\0' && p[1] != '\n')
+                ++p;
+            else if (*p == quote)
+                quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+            quote = *p;
+        } else if (*p == ')') {
+            return destringize_pragma(start, p, text) ? p + 1 : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool include_exists(const char *start, const char *end, bool next)
+{
+    const char *from = start;
+    const char *to = end;
+    if (!valid_include_operand(from, to))
+        return false;
+    const std::string name(from + 1, to - 1);
+    const IncludeSearch search(name.c_str(), next, *from == '<', current_level());
+    return search.stream != nullptr;
+}
+
+bool include_operand_is_valid(const char *start, const char *end)
+{
+    return valid_include_operand(start, end);
+}
+
 void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *, const DirectiveEntry *)
 {
     const char *p = skip_hspace(start, end);
@@ -436,8 +558,35 @@ void handle_diagnostic(char *start, char *end, PpBuffer *, PpBuffer *, const Dir
     pp_report_cstr(MSG_WARNING, 0, "WARNERR", text.c_str());
 }
 
-void handle_pragma(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
+void handle_pragma(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
 {
+    run_pragma(start, end, level, output, PragmaOrigin::directive);
+}
+
+bool pragma_stays_in_output(const char *start, const char *end)
+{
+    return is_target_pragma(start, end) || is_compiler_pragma(start, end);
+}
+
+void run_pragma(const char *start, const char *end, PpBuffer *, PpBuffer *output, PragmaOrigin origin)
+{
+    if (pragma_stays_in_output(start, end)) {
+        if (origin == PragmaOrigin::directive) {
+            // The directive's line: the scanner writes the newline that ends it.
+            put_text(output, "#pragma", 7);
+            put_text(output, start, static_cast<int>(end - start));
+        } else {
+            // A line of its own, after the text before the operator.
+            if (output->position != output->text && output->position[-1] != '\n') {
+                put_char(output, '\n');
+                ++output->line;
+            }
+            put_text(output, "#pragma ", 8);
+            put_text(output, start, static_cast<int>(end - start));
+            put_char(output, '\n');
+            ++output->line;
+        }
+    }
     const char *p = skip_hspace(start, end);
     if (!is_word(p, end, "tavel")) {
         const PragmaAlias *alias = find_pragma_alias(p, end);
@@ -474,6 +623,15 @@ void handle_pragma(char *start, char *end, PpBuffer *, PpBuffer *, const Directi
         break;
     case PRAGMA_TYPE_MODIFIER:
         pragma_type_modifier(wordEnd, end);
+        break;
+    case PRAGMA_HAS_ATTRIBUTE:
+        pragma_features(FeatureKind::attribute, wordEnd, end);
+        break;
+    case PRAGMA_HAS_C_ATTRIBUTE:
+        pragma_features(FeatureKind::c_attribute, wordEnd, end);
+        break;
+    case PRAGMA_HAS_BUILTIN:
+        pragma_features(FeatureKind::builtin, wordEnd, end);
         break;
     default:
         break;  // sizeof and signof stay in the output for the declaration lexer; the rest are inert

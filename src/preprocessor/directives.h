@@ -5,10 +5,35 @@
 
 #include "preprocessor/pp_state.h"
 
+#include <string>
+
 void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 void handle_pragma(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 void handle_diagnostic(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+
+// Every pragma, from a #pragma line or from the _Pragma operator, goes through run_pragma with its
+// text [start, end) (what follows the word pragma): the tool's own pragmas and the aliases take
+// effect, and a pragma that stays in the preprocessed text is written to output (a directive's
+// line where it stands, an operator's pragma on a line of its own).
+enum class PragmaOrigin { directive, pragma_operator };
+void run_pragma(const char *start, const char *end, PpBuffer *level, PpBuffer *output, PragmaOrigin origin);
+// True when the pragma [start, end) stays in the preprocessed text.
+bool pragma_stays_in_output(const char *start, const char *end);
+
+// When p is a _Pragma operator written on one line (_Pragma, a parenthesis, a string literal, a
+// parenthesis), its pragma text (the literal's contents, \" and \\ undone) and the position after
+// it; null otherwise.
+const char *pragma_operator_text(const char *p, std::string &text);
+// The pragma text of the string literal [start, end) of a _Pragma operator (an L prefix allowed,
+// blanks around it ignored), or false when it is not one string literal.
+bool destringize_pragma(const char *start, const char *end, std::string &text);
+
+// __has_include and __has_include_next: true when the operand [start, end), a quoted or bracketed
+// name, names a file that an #include (or #include_next) at the current level would include.
+bool include_exists(const char *start, const char *end, bool next);
+// True when [start, end), blanks around it ignored, is a quoted or bracketed non-empty name.
+bool include_operand_is_valid(const char *start, const char *end);
 
 // A pragma alias: a pragma whose text matches `pattern` (horizontal space ignored) is replaced by
 // `replacement`, which is preprocessed for its directives. Both texts are interned.

@@ -1,6 +1,8 @@
 #include "preprocessor/expansion.h"
 
 #include "diagnostics/reporter.h"
+#include "preprocessor/directives.h"
+#include "preprocessor/features.h"
 #include "support/memory.h"
 
 #include <cstdio>
@@ -9,9 +11,12 @@
 #include <string>
 #include <vector>
 
+int if_operand_expansions = 0;
+
 namespace {
 
-constexpr int VARIADIC_LIMIT = 999;
+int counter = 0;  // the next value of __COUNTER__
+
 constexpr int EXPANSION_DEPTH_LIMIT = INPUT_STACK_SIZE - 2;
 
 // An unterminated call takes the rest of its input as arguments. Expanding a second unterminated
@@ -96,6 +101,23 @@ const std::tm &run_time()
     return moment;
 }
 
+// While the arguments of a call that no expansion holds are expanded: the line where the
+// argument's text starts (or that of the call), -1 otherwise.
+int argument_call_line = -1;
+
+// The line that __LINE__ gives: in a macro expansion, or in the arguments of a call, the line of
+// the outermost call, which a macro level keeps in its `line`; elsewhere the current line of the
+// innermost named level.
+int expansion_line(const PpBuffer *named)
+{
+    for (long i = named - input_stack + 1; i <= input_depth; ++i)
+        if (input_stack[i].kind == LEVEL_MACRO)
+            return input_stack[i].line;
+    if (argument_call_line >= 0)
+        return argument_call_line;
+    return named->line;
+}
+
 int named_level_count()
 {
     int count = 0;
@@ -153,8 +175,190 @@ void expand_defined(PpBuffer *output)
     put_text(output, found ? " 1 " : " 0 ", 3);
 }
 
+// The text of a feature test's operand, from after its ( to the ) that closes it, across the
+// levels it spans (the marks of expansions dropped, a separator as a blank); false when the
+// input ends first. The input is left after the ).
+bool read_operand(std::string &text)
+{
+    int depth = 0;
+    char quote = 0;
+    while (PpBuffer *level = readable_level()) {
+        char *p = level->position;
+        const char c = *p;
+        level->position = p + 1;
+        if (c == MARK_LEAD && level->kind == LEVEL_MACRO && p + 1 < level_end(level)) {
+            if (p[1] != MARK_NO_EXPAND)
+                text += ' ';
+            level->position = p + 2;
+            continue;
+        }
+        if (c == '\n' && is_source_level(level))
+            ++level->line;
+        if (quote) {
+            if (c == '\\' && p + 1 < level_end(level)) {
+                text += c;
+                text += p[1];
+                level->position = p + 2;
+                continue;
+            }
+            if (c == quote || c == '\n')
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth == 0)
+                return true;
+            --depth;
+        }
+        text += c;
+    }
+    return false;
+}
+
+// After a feature test's name: the ( that opens its operand, blanks before it skipped.
+bool operand_opens()
+{
+    skip_operand_space();
+    PpBuffer *level = readable_level();
+    if (level == nullptr || *level->position != '(')
+        return false;
+    ++level->position;
+    return true;
+}
+
+void put_value(PpBuffer *output, int64_t value)
+{
+    const std::string text = " " + std::to_string(value) + " ";
+    put_text(output, text.data(), static_cast<int>(text.size()));
+}
+
+// __has_include(<name>), __has_include("name") or __has_include(tokens that expand to either).
+void expand_has_include(const HashNode *node, PpBuffer *output)
+{
+    std::string operand;
+    if (!operand_opens() || !read_operand(operand)) {
+        warn("ERINCLUDE", node_name(node));
+        put_value(output, 0);
+        return;
+    }
+    const char *start = operand.data();
+    const char *end = start + operand.size();
+    PpBuffer *expanded = nullptr;
+    if (!include_operand_is_valid(start, end)) {
+        expanded = expand_to_buffer(start, end, 0, OUTPUT_INCLUDE);
+        start = expanded->text;
+        end = start + output_used(expanded);
+        if (!include_operand_is_valid(start, end)) {
+            warn("ERINCLUDE", node_name(node));
+            release_output(expanded);
+            put_value(output, 0);
+            return;
+        }
+    }
+    const bool found = include_exists(start, end, node->type == HN_HAS_INCLUDE_NEXT);
+    if (expanded != nullptr)
+        release_output(expanded);
+    put_value(output, found ? 1 : 0);
+}
+
+// __has_attribute(name), __has_c_attribute(name) and __has_builtin(name); a name may carry a
+// scope (gnu::packed).
+void expand_has_feature(const HashNode *node, PpBuffer *output)
+{
+    std::string operand;
+    if (!operand_opens() || !read_operand(operand)) {
+        warn("EXPERRONE", node_name(node));
+        put_value(output, 0);
+        return;
+    }
+    // One name, or a scope, :: and a name; blanks may stand around the :: only.
+    std::string name;
+    bool wellFormed = true;
+    for (std::size_t i = 0; i < operand.size(); ++i) {
+        const char c = operand[i];
+        if (space(c)) {
+            std::size_t next = i;
+            while (next < operand.size() && space(operand[next]))
+                ++next;
+            if (!name.empty() && next < operand.size() && idchar(name.back()) && idchar(operand[next]))
+                wellFormed = false;
+            i = next - 1;
+            continue;
+        }
+        wellFormed = wellFormed && (idchar(c) || c == ':');
+        name += c;
+    }
+    wellFormed = wellFormed && !name.empty() && idstart(name[0]);
+    if (!wellFormed) {
+        warn("EXPERRONE", node_name(node));
+        put_value(output, 0);
+        return;
+    }
+    const FeatureKind kind = node->type == HN_HAS_ATTRIBUTE     ? FeatureKind::attribute
+                             : node->type == HN_HAS_C_ATTRIBUTE ? FeatureKind::c_attribute
+                                                                : FeatureKind::builtin;
+    put_value(output, feature_value(kind, name));
+}
+
+// _Pragma("text"): the text, its \" and \\ undone, is run as the pragma of a #pragma line. Only
+// in the final output (and in the replacement of a pragma alias, whose directives take effect);
+// while an argument is expanded beforehand the operator stays as it is written, and runs once
+// the argument is substituted.
+void expand_pragma_operator(const HashNode *node, PpBuffer *output)
+{
+    if (output->kind != OUTPUT_MAIN && output->kind != OUTPUT_ALIAS) {
+        put_text(output, node->name, node->length);
+        return;
+    }
+    skip_operand_space();
+    PpBuffer *level = readable_level();
+    if (level == nullptr || *level->position != '(') {
+        put_text(output, node->name, node->length);
+        return;
+    }
+    ++level->position;
+    std::string operand;
+    if (!read_operand(operand)) {
+        warn("ERRINLINE", QStringLiteral("_Pragma"));
+        return;
+    }
+    std::string text;
+    if (!destringize_pragma(operand.data(), operand.data() + operand.size(), text)) {
+        warn("ERRINLINE", QStringLiteral("_Pragma"));
+        return;
+    }
+    run_pragma(text.data(), text.data() + text.size(), current_level(), output, PragmaOrigin::pragma_operator);
+}
+
 void expand_predefined(HashNode *node, PpBuffer *output)
 {
+    switch (node->type) {
+    case HN_HAS_INCLUDE:
+    case HN_HAS_INCLUDE_NEXT:
+    case HN_HAS_ATTRIBUTE:
+    case HN_HAS_C_ATTRIBUTE:
+    case HN_HAS_BUILTIN:
+        if (if_operand_expansions == 0)
+            put_text(output, node->name, node->length);
+        else if (node->type == HN_HAS_INCLUDE || node->type == HN_HAS_INCLUDE_NEXT)
+            expand_has_include(node, output);
+        else
+            expand_has_feature(node, output);
+        return;
+    case HN_COUNTER: {
+        const std::string text = std::to_string(counter++);
+        put_text(output, text.data(), static_cast<int>(text.size()));
+        return;
+    }
+    case HN_PRAGMA:
+        expand_pragma_operator(node, output);
+        return;
+    default:
+        break;
+    }
+
     const PpBuffer *named = innermost_named_level();
     if (!named) {
         warn("FICINCONN");
@@ -166,7 +370,7 @@ void expand_predefined(HashNode *node, PpBuffer *output)
     char number[64];
     switch (node->type) {
     case HN_LINE:
-        text = std::to_string(named->line);
+        text = std::to_string(expansion_line(named));
         break;
     case HN_DATE: {
         const std::tm &now = run_time();
@@ -214,6 +418,7 @@ struct MacroArg {
     int newlines = 0;
     bool comments = false;
     int uses = 0;
+    int firstLine = -1;  // the source line of its first character that is not white space
 };
 
 class ArgumentReader {
@@ -229,6 +434,18 @@ public:
 
 private:
     MacroArg &current() { return args_.back(); }
+    // Notes the line of the argument's first character that is not white space.
+    void note_first_line(const PpBuffer *level, const char *from, const char *to)
+    {
+        if (current().firstLine >= 0 || !is_source_level(level))
+            return;
+        for (const char *q = from; q < to; ++q) {
+            if (!space(*q)) {
+                current().firstLine = level->line;
+                return;
+            }
+        }
+    }
     // Handles one character of a level; returns false at the end of the call.
     bool step(PpBuffer *level);
     void read_comment(PpBuffer *level, bool lineComment);
@@ -292,6 +509,7 @@ bool ArgumentReader::step(PpBuffer *level)
             ++run;
     }
     if (run > p) {
+        note_first_line(level, p, run);
         raw.append(p, run);
         level->position = run;
         return true;
@@ -310,8 +528,11 @@ bool ArgumentReader::step(PpBuffer *level)
         } else {
             // A mark: both characters as they are.
             raw += c;
-            if (p + 1 < end && level->kind == LEVEL_MACRO)
+            if (p + 1 < end && level->kind == LEVEL_MACRO) {
+                if (p[1] == MARK_EDGE_NEWLINE)
+                    ++current().newlines;
                 raw += *++p;
+            }
             level->position = p + 1;
         }
         return true;
@@ -343,6 +564,7 @@ bool ArgumentReader::step(PpBuffer *level)
         return true;
     }
     level->position = p + 1;
+    note_first_line(level, p, p + 1);
     if (c == '"' || c == '\'') {
         quote_ = c;
     } else if (c == opener_) {
@@ -364,8 +586,14 @@ bool ArgumentReader::step(PpBuffer *level)
 
 bool is_neutral_mark(const std::string &text, std::size_t i)
 {
-    return text[i] == MARK_LEAD && i + 1 < text.size()
-           && (text[i + 1] == MARK_SEPARATOR || text[i + 1] == MARK_NO_EXPAND);
+    return text[i] == MARK_LEAD && i + 1 < text.size() &&
+           (text[i + 1] == MARK_SEPARATOR || text[i + 1] == MARK_NO_EXPAND || text[i + 1] == MARK_EDGE_NEWLINE);
+}
+
+// A mark of white space, or of a newline at an end of a substituted argument.
+bool is_blank_mark(const std::string &text, std::size_t i)
+{
+    return text[i] == MARK_LEAD && i + 1 < text.size() && (space(text[i + 1]) || text[i + 1] == MARK_EDGE_NEWLINE);
 }
 
 // The argument as a literal's contents: white-space runs become one blank, marks outside them
@@ -421,8 +649,10 @@ void trim_raw(const std::string &raw, bool leading, bool trailing, std::size_t &
     end = raw.size();
     if (leading) {
         while (begin < end) {
-            if (raw[begin] == MARK_LEAD && begin + 1 < end && space(raw[begin + 1]))
+            if (begin + 1 < end && is_blank_mark(raw, begin))
                 begin += 2;
+            else if (begin + 1 < end && raw[begin] == MARK_LEAD)
+                break;  // a no-reexpansion mark is not a newline
             else if (space(raw[begin]))
                 ++begin;
             else
@@ -454,7 +684,7 @@ void flatten_newlines(std::string &text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == MARK_LEAD && i + 1 < text.size()) {
-            if (text[i + 1] == '\n') {
+            if (text[i + 1] == '\n' || text[i + 1] == MARK_EDGE_NEWLINE) {
                 out += MARK_LEAD;
                 out += MARK_SEPARATOR;
             } else {
@@ -505,8 +735,8 @@ void check_argument_count(const HashNode *node, const MacroDef *definition, int 
     }
 }
 
-std::string variadic_text(const HashNode *node, const MacroDef *definition, const std::vector<MacroArg> &args,
-                          int given)
+// The variadic arguments joined; the text grows as long as they are.
+std::string variadic_text(const MacroDef *definition, const std::vector<MacroArg> &args, int given)
 {
     std::string joined;
     if (definition->restArgs == 2) {
@@ -521,8 +751,6 @@ std::string variadic_text(const HashNode *node, const MacroDef *definition, cons
             joined += args[i].raw;
         }
     }
-    if (static_cast<int>(joined.size()) > VARIADIC_LIMIT)
-        pp_report(MSG_FATAL, 0, "TOMANYARG", node_name(node));  // ends the run
     return joined;
 }
 
@@ -532,12 +760,85 @@ struct Substitution {
     std::size_t end;
     bool stringized;
     unsigned char quote;  // written before and after a stringized text, or 0
+    std::string leading;   // marks that stand for the white space cut at the start
+    std::string trailing;  // and at the end
 };
+
+// The marks that stand for an end of a substituted argument: one edge-newline mark per newline of
+// the source, so that the output keeps its lines, or else one separator for blanks.
+std::string edge_marks(int newlines, bool blanks)
+{
+    if (newlines > 0) {
+        std::string marks;
+        for (int i = 0; i < newlines; ++i) {
+            marks += MARK_LEAD;
+            marks += MARK_EDGE_NEWLINE;
+        }
+        return marks;
+    }
+    return blanks ? std::string{MARK_LEAD, MARK_SEPARATOR} : std::string();
+}
+
+// A substituted argument is its tokens: the white space at its ends is not part of it, and is
+// written as marks that keep the tokens apart and the lines counted, and that stringizing of a
+// later macro drops.
+void cut_edge_blanks(Substitution &s)
+{
+    const std::string &text = *s.text;
+    std::size_t begin = s.begin;
+    int newlines = 0;
+    bool blanks = false;
+    while (begin < s.end) {
+        if (hspace(text[begin])) {
+            blanks = true;
+            ++begin;
+        } else if (begin + 1 < s.end && text[begin] == MARK_LEAD &&
+                   (text[begin + 1] == '\n' || text[begin + 1] == MARK_EDGE_NEWLINE)) {
+            ++newlines;
+            begin += 2;
+        } else if (begin + 1 < s.end && text[begin] == MARK_LEAD && space(text[begin + 1])) {
+            blanks = true;  // a separator, or a newline of an argument used more than once
+            begin += 2;
+        } else {
+            break;
+        }
+    }
+    s.leading = edge_marks(newlines, blanks);
+    // The white space after the last token, read forwards since marks are pairs.
+    std::size_t end = begin;
+    newlines = 0;
+    blanks = false;
+    for (std::size_t i = begin; i < s.end;) {
+        if (text[i] == MARK_LEAD && i + 1 < s.end) {
+            const char second = text[i + 1];
+            if (second == '\n' || second == MARK_EDGE_NEWLINE) {
+                ++newlines;
+            } else if (space(second)) {
+                blanks = true;
+            } else {
+                newlines = 0;  // a no-reexpansion mark belongs to the name after it
+                blanks = false;
+                end = i + 2;
+            }
+            i += 2;
+        } else if (hspace(text[i])) {
+            blanks = true;
+            ++i;
+        } else {
+            newlines = 0;
+            blanks = false;
+            end = ++i;
+        }
+    }
+    s.trailing = edge_marks(newlines, blanks);
+    s.begin = begin;
+    s.end = end;
+}
 
 Substitution substitution_for(const PatternRef *ref, std::vector<MacroArg> &args, MacroArg &variadic)
 {
     MacroArg &arg = ref->argno < 0 ? variadic : args[static_cast<std::size_t>(ref->argno)];
-    Substitution s{&arg.raw, 0, arg.raw.size(), false, 0};
+    Substitution s{&arg.raw, 0, arg.raw.size(), false, 0, {}, {}};
     if (ref->stringify) {
         if (!arg.stringizedReady) {
             arg.stringized = stringize(arg.raw);
@@ -551,11 +852,13 @@ Substitution substitution_for(const PatternRef *ref, std::vector<MacroArg> &args
             s.quote = ref->stringify;
     } else if (ref->argno < 0) {
         // The joined variadic text is used raw.
+        cut_edge_blanks(s);
     } else if (ref->rawBefore || ref->rawAfter) {
         trim_raw(arg.raw, ref->rawBefore, ref->rawAfter, s.begin, s.end);
     } else {
         s.text = &arg.expanded;
         s.end = arg.expanded.size();
+        cut_edge_blanks(s);
     }
     return s;
 }
@@ -584,7 +887,8 @@ char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroA
     std::size_t total = static_cast<std::size_t>(definition->length) + extra.size();
     for (const PatternRef *ref = definition->pattern; ref; ref = ref->next) {
         pieces.push_back(substitution_for(ref, args, variadic));
-        total += pieces.back().end - pieces.back().begin + (pieces.back().quote ? 2 : 0);
+        const Substitution &s = pieces.back();
+        total += s.end - s.begin + (s.quote ? 2 : 0) + s.leading.size() + s.trailing.size();
     }
     char *text = static_cast<char *>(xmalloc(total + 1));
     char *out = text;
@@ -595,12 +899,16 @@ char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroA
         out += ref->nchars;
         body += ref->nchars;
         const Substitution &s = pieces[index];
+        std::memcpy(out, s.leading.data(), s.leading.size());
+        out += s.leading.size();
         if (s.quote)
             *out++ = static_cast<char>(s.quote);
         std::memcpy(out, s.text->data() + s.begin, s.end - s.begin);
         out += s.end - s.begin;
         if (s.quote)
             *out++ = static_cast<char>(s.quote);
+        std::memcpy(out, s.trailing.data(), s.trailing.size());
+        out += s.trailing.size();
     }
     // Extra arguments of a name... parameter follow the last reference.
     std::memcpy(out, extra.data(), extra.size());
@@ -613,9 +921,17 @@ char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroA
     return text;
 }
 
-void push_expansion(HashNode *node, char *text, int length, char *release)
+// The line of a call that starts now: that of the outermost call when there is one.
+int call_line()
+{
+    const PpBuffer *named = innermost_named_level();
+    return named != nullptr ? expansion_line(named) : 0;
+}
+
+void push_expansion(HashNode *node, char *text, int length, char *release, int line)
 {
     PpBuffer *level = push_level();
+    level->line = line;
     level->text = text;
     level->length = length;
     level->position = text;
@@ -626,8 +942,21 @@ void push_expansion(HashNode *node, char *text, int length, char *release)
         node->type = HN_DISABLED;
 }
 
+// Keeps the line of the outermost call for the __LINE__ of its arguments.
+class ArgumentCallLine {
+public:
+    explicit ArgumentCallLine(int line) : saved_(argument_call_line) { argument_call_line = line; }
+    ~ArgumentCallLine() { argument_call_line = saved_; }
+    ArgumentCallLine(const ArgumentCallLine &) = delete;
+    ArgumentCallLine &operator=(const ArgumentCallLine &) = delete;
+
+private:
+    int saved_;
+};
+
 void expand_call(HashNode *node, int closer, PpBuffer *output)
 {
+    const int line = call_line();
     MacroDef *definition = node->value.definition;
     std::vector<MacroArg> args;
     PpBuffer *ended = nullptr;
@@ -646,13 +975,16 @@ void expand_call(HashNode *node, int closer, PpBuffer *output)
     const int given = static_cast<int>(args.size());
     check_argument_count(node, definition, given);
     if (definition->nargs == 0) {
-        push_expansion(node, definition->expansion, definition->length, nullptr);
+        push_expansion(node, definition->expansion, definition->length, nullptr, line);
         return;
     }
     {
         const UnterminatedArguments scope(!terminated);
-        for (MacroArg &arg : args)
+        for (MacroArg &arg : args) {
+            // A call in an argument read from the source is at the argument's own line.
+            const ArgumentCallLine argumentLine(arg.firstLine >= 0 ? arg.firstLine : line);
             arg.expanded = expand_argument(arg.raw);
+        }
     }
     if (given < definition->nargs)
         args.resize(static_cast<std::size_t>(definition->nargs));
@@ -660,16 +992,21 @@ void expand_call(HashNode *node, int closer, PpBuffer *output)
     MacroArg variadic;
     std::string extra;
     if (definition->restArgs == 2)
-        variadic.raw = variadic_text(node, definition, args, given);
+        variadic.raw = variadic_text(definition, args, given);
     else if (definition->restArgs == 1)
-        extra = variadic_text(node, definition, args, given);
+        extra = variadic_text(definition, args, given);
     count_uses(definition, args, variadic);
     int length = 0;
     char *text = substitute(definition, args, variadic, extra, length);
-    push_expansion(node, text, length, text);
+    push_expansion(node, text, length, text, line);
 }
 
 }  // namespace
+
+void reset_counter()
+{
+    counter = 0;
+}
 
 void expand_macro(HashNode *node, PpBuffer *output, int closer)
 {
@@ -683,7 +1020,7 @@ void expand_macro(HashNode *node, PpBuffer *output, int closer)
     }
     MacroDef *definition = node->value.definition;
     if (definition->nargs < 0 || closer == 0) {
-        push_expansion(node, definition->expansion, definition->length, nullptr);
+        push_expansion(node, definition->expansion, definition->length, nullptr, call_line());
         return;
     }
     const PinnedMacro pinned(node);

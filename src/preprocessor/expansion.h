@@ -7,6 +7,13 @@
 
 #include <cstdint>
 
+// Non-zero while an #if or #elif operand is expanded: the feature tests (__has_include and the
+// others) answer only there, and stand for themselves anywhere else.
+extern int if_operand_expansions;
+
+// Resets __COUNTER__ to 0, at the start of each analysed source.
+void reset_counter();
+
 // Expands a macro or a predefined name that the scanner recognised. For a call, closer is ')' or
 // ']' and the current level is positioned right after the opening character; closer is 0 for an
 // object-like macro, a predefined name and `defined'. Pushes the expansion as a new macro level,

@@ -1,7 +1,10 @@
 %{
-// Grammar of #if and #elif expressions: C precedence over 64-bit values that carry an unsigned
-// flag. Every operand is evaluated (&& and || only choose the result), so a division by zero in
-// an unused operand is still reported.
+// Grammar of #if and #elif expressions, evaluated as C evaluates them: every value is an intmax_t
+// or a uintmax_t of the target's widths (the wider of long and long long), an operation on an
+// unsigned and a signed operand converts the signed one, unsigned results wrap around, and
+// signed ones wrap around too where C leaves an overflow undefined. Every operand is evaluated
+// (&& and || only choose the result), so a division by zero in an unused operand is still
+// reported.
 #include "preprocessor/if_lexer.h"
 
 #include "diagnostics/reporter.h"
@@ -19,14 +22,9 @@
 
 namespace {
 
-IfValue make_value(int64_t value, bool isUnsigned)
-{
-    return IfValue{value, isUnsigned ? 1 : 0};
-}
-
 IfValue truth(bool condition)
 {
-    return make_value(condition ? 1 : 0, false);
+    return IfValue{condition ? 1 : 0, 0};
 }
 
 bool either_unsigned(const IfValue &a, const IfValue &b)
@@ -34,79 +32,109 @@ bool either_unsigned(const IfValue &a, const IfValue &b)
     return a.isUnsigned || b.isUnsigned;
 }
 
-// Wrap-around 64-bit arithmetic, done on unsigned values to stay defined.
-int64_t wrap(uint64_t value)
+// The operand converted to the common type of a binary operation.
+uint64_t converted(const IfValue &a, bool toUnsigned)
 {
-    return static_cast<int64_t>(value);
+    return static_cast<uint64_t>(normalise_if_value(a.value, toUnsigned));
 }
 
-// With an unsigned operand, * / and % take the left operand's low 32 bits.
-int64_t low_bits(int64_t value)
+IfValue result(uint64_t bits, bool isUnsigned)
 {
-    return static_cast<int64_t>(static_cast<uint32_t>(value));
+    return IfValue{normalise_if_value(static_cast<int64_t>(bits), isUnsigned), isUnsigned ? 1 : 0};
 }
 
-IfValue additive(const IfValue &a, const IfValue &b, int op)
+// The value as a signed integer of the target's width, sign-extended to 64 bits.
+int64_t signed_value(const IfValue &a)
 {
-    uint64_t x = static_cast<uint64_t>(a.value);
-    uint64_t y = static_cast<uint64_t>(b.value);
-    uint64_t result = 0;
+    return normalise_if_value(a.value, false);
+}
+
+IfValue bitwise_or_additive(const IfValue &a, const IfValue &b, int op)
+{
+    const bool isUnsigned = either_unsigned(a, b);
+    const uint64_t x = converted(a, isUnsigned);
+    const uint64_t y = converted(b, isUnsigned);
     switch (op) {
-    case '+': result = x + y; break;
-    case '-': result = x - y; break;
-    case '&': result = x & y; break;
-    case '^': result = x ^ y; break;
-    default: result = x | y; break;
+    case '+': return result(x + y, isUnsigned);
+    case '-': return result(x - y, isUnsigned);
+    case '*': return result(x * y, isUnsigned);
+    case '&': return result(x & y, isUnsigned);
+    case '^': return result(x ^ y, isUnsigned);
+    default: return result(x | y, isUnsigned);
     }
-    return make_value(wrap(result), either_unsigned(a, b));
 }
 
-IfValue multiplicative(const IfValue &a, const IfValue &b, int op)
+IfValue division(const IfValue &a, const IfValue &b, int op)
 {
-    bool isUnsigned = either_unsigned(a, b);
-    int64_t x = isUnsigned ? low_bits(a.value) : a.value;
-    int64_t y = b.value;
-    if (op == '*')
-        return make_value(wrap(static_cast<uint64_t>(x) * static_cast<uint64_t>(y)), isUnsigned);
+    const bool isUnsigned = either_unsigned(a, b);
+    const uint64_t x = converted(a, isUnsigned);
+    uint64_t y = converted(b, isUnsigned);
     if (y == 0) {
         pp_report(MSG_WARNING, 0, "DIVISZERO", QStringLiteral("#if"));
         y = 1;
     }
-    if (y == -1) {
-        // The one quotient that overflows: wrap it.
-        int64_t result = op == '/' ? wrap(0 - static_cast<uint64_t>(x)) : 0;
-        return make_value(result, isUnsigned);
+    if (isUnsigned)
+        return result(op == '/' ? x / y : x % y, true);
+    const int64_t sx = static_cast<int64_t>(x);
+    const int64_t sy = static_cast<int64_t>(y);
+    if (sy == -1) {
+        // The one quotient that overflows (the most negative value by -1) wraps around.
+        return result(op == '/' ? 0 - x : 0, false);
     }
-    return make_value(op == '/' ? x / y : x % y, isUnsigned);
+    return result(static_cast<uint64_t>(op == '/' ? sx / sy : sx % sy), false);
 }
 
+// A shift keeps the type of its left operand. A count at least the width shifts every bit out
+// (a negative value shifted right keeps its sign), and a negative count shifts the other way.
 IfValue shift(const IfValue &a, const IfValue &b, bool left)
 {
-    if (a.isUnsigned) {
-        uint32_t x = static_cast<uint32_t>(a.value);
-        unsigned count = static_cast<unsigned>(b.value) & 31u;
-        uint32_t result = left ? x << count : x >> count;
-        return make_value(result, true);
+    const bool isUnsigned = a.isUnsigned != 0;
+    const uint64_t x = converted(a, isUnsigned);
+    uint64_t count = static_cast<uint64_t>(b.value);
+    if (!b.isUnsigned && signed_value(b) < 0) {
+        left = !left;
+        count = 0 - static_cast<uint64_t>(signed_value(b));
+    } else {
+        count = converted(b, true);
     }
-    unsigned count = static_cast<unsigned>(b.value) & 63u;
+    const int width = if_value_width();
+    const bool negative = !isUnsigned && static_cast<int64_t>(x) < 0;
+    if (count >= static_cast<uint64_t>(width)) {
+        if (left || !negative)
+            return result(0, isUnsigned);
+        return result(~uint64_t{0}, false);
+    }
     if (left)
-        return make_value(wrap(static_cast<uint64_t>(a.value) << count), false);
-    return make_value(a.value >> count, false);
+        return result(x << count, isUnsigned);
+    if (negative)
+        return result(~(~x >> count), false);
+    return result(x >> count, isUnsigned);
 }
 
-enum class Relation { Less, Greater, LessOrEqual, GreaterOrEqual };
+enum class Relation { Less, Greater, LessOrEqual, GreaterOrEqual, Equal, NotEqual };
 
-// < > <= >=: signed comparison, or the left operand's low 32 bits against the full right one.
 IfValue relation(const IfValue &a, const IfValue &b, Relation op)
 {
-    int64_t x = either_unsigned(a, b) ? low_bits(a.value) : a.value;
-    int64_t y = b.value;
+    const bool isUnsigned = either_unsigned(a, b);
+    const uint64_t x = converted(a, isUnsigned);
+    const uint64_t y = converted(b, isUnsigned);
+    bool less = isUnsigned ? x < y : static_cast<int64_t>(x) < static_cast<int64_t>(y);
+    bool greater = isUnsigned ? x > y : static_cast<int64_t>(x) > static_cast<int64_t>(y);
     switch (op) {
-    case Relation::Less: return truth(x < y);
-    case Relation::Greater: return truth(x > y);
-    case Relation::LessOrEqual: return truth(x <= y);
-    default: return truth(x >= y);
+    case Relation::Less: return truth(less);
+    case Relation::Greater: return truth(greater);
+    case Relation::LessOrEqual: return truth(!greater);
+    case Relation::GreaterOrEqual: return truth(!less);
+    case Relation::Equal: return truth(x == y);
+    default: return truth(x != y);
     }
+}
+
+// The second or the third operand, in the common type of the two.
+IfValue choice(const IfValue &condition, const IfValue &a, const IfValue &b)
+{
+    const bool isUnsigned = either_unsigned(a, b);
+    return result(converted(condition.value != 0 ? a : b, isUnsigned), isUnsigned);
 }
 
 } // namespace
@@ -140,44 +168,42 @@ expression
 conditional
     : binary
     | binary '?' conditional ':' conditional
-                                        { $$ = make_value($1.value != 0 ? $3.value : $5.value,
-                                                          either_unsigned($3, $5)); }
+                                        { $$ = choice($1, $3, $5); }
     ;
 
 binary
     : unary
-    | binary '*' binary                 { $$ = multiplicative($1, $3, '*'); }
-    | binary '/' binary                 { $$ = multiplicative($1, $3, '/'); }
-    | binary '%' binary                 { $$ = multiplicative($1, $3, '%'); }
-    | binary '+' binary                 { $$ = additive($1, $3, '+'); }
-    | binary '-' binary                 { $$ = additive($1, $3, '-'); }
+    | binary '*' binary                 { $$ = bitwise_or_additive($1, $3, '*'); }
+    | binary '/' binary                 { $$ = division($1, $3, '/'); }
+    | binary '%' binary                 { $$ = division($1, $3, '%'); }
+    | binary '+' binary                 { $$ = bitwise_or_additive($1, $3, '+'); }
+    | binary '-' binary                 { $$ = bitwise_or_additive($1, $3, '-'); }
     | binary IF_LSHIFT binary           { $$ = shift($1, $3, true); }
     | binary IF_RSHIFT binary           { $$ = shift($1, $3, false); }
     | binary '<' binary                 { $$ = relation($1, $3, Relation::Less); }
     | binary '>' binary                 { $$ = relation($1, $3, Relation::Greater); }
     | binary IF_LE binary               { $$ = relation($1, $3, Relation::LessOrEqual); }
     | binary IF_GE binary               { $$ = relation($1, $3, Relation::GreaterOrEqual); }
-    | binary IF_EQ binary               { $$ = truth($1.value == $3.value); }
-    | binary IF_NE binary               { $$ = truth($1.value != $3.value); }
-    | binary '&' binary                 { $$ = additive($1, $3, '&'); }
-    | binary '^' binary                 { $$ = additive($1, $3, '^'); }
-    | binary '|' binary                 { $$ = additive($1, $3, '|'); }
+    | binary IF_EQ binary               { $$ = relation($1, $3, Relation::Equal); }
+    | binary IF_NE binary               { $$ = relation($1, $3, Relation::NotEqual); }
+    | binary '&' binary                 { $$ = bitwise_or_additive($1, $3, '&'); }
+    | binary '^' binary                 { $$ = bitwise_or_additive($1, $3, '^'); }
+    | binary '|' binary                 { $$ = bitwise_or_additive($1, $3, '|'); }
     | binary IF_ANDAND binary           { $$ = truth($1.value != 0 && $3.value != 0); }
     | binary IF_OROR binary             { $$ = truth($1.value != 0 || $3.value != 0); }
     ;
 
 unary
     : primary
-    | '-' unary                         { $$ = make_value(wrap(0 - static_cast<uint64_t>($2.value)),
-                                                          $2.isUnsigned); }
+    | '-' unary                         { $$ = result(0 - converted($2, $2.isUnsigned), $2.isUnsigned); }
     | '+' unary                         { $$ = $2; }
     | '!' unary                         { $$ = truth($2.value == 0); }
-    | '~' unary                         { $$ = make_value(~$2.value, $2.isUnsigned); }
+    | '~' unary                         { $$ = result(~converted($2, $2.isUnsigned), $2.isUnsigned); }
     ;
 
 primary
     : IF_NUMBER
-    | IF_NAME                           { $$ = make_value(0, false); }
+    | IF_NAME                           { $$ = IfValue{0, 0}; }
     | '(' expression ')'                { $$ = $2; }
     | IF_SIZEOF '(' IF_TYPE_SIZE ')'    { $$ = $3; }
     ;

@@ -10,6 +10,7 @@
 #include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"
 
+#include <algorithm>
 #include <cstring>
 
 int if_grammar_parse();
@@ -65,7 +66,7 @@ int lexical_error()
 
 int token_value(int token, int64_t value, bool isUnsigned)
 {
-    if_grammar_lval = IfValue{value, isUnsigned ? 1 : 0};
+    if_grammar_lval = IfValue{normalise_if_value(value, isUnsigned), isUnsigned ? 1 : 0};
     return token;
 }
 
@@ -171,7 +172,9 @@ int lex_character_constant()
     return token_value(IF_NUMBER, 1, true);
 }
 
-// A number at cursor: identifier characters and dots, a radix prefix, digits, then u/U/l/L.
+// A number at cursor: identifier characters and dots, a radix prefix, digits, then u/U/l/L. A
+// number without u or U that does not fit in intmax_t is a uintmax_t, as the compiler makes it;
+// one that does not fit in uintmax_t keeps its low bits.
 int lex_number()
 {
     const char *start = cursor;
@@ -191,18 +194,25 @@ int lex_number()
         radix = 8;
     }
     uint64_t value = 0;
+    bool overflow = false;
     for (; p < end; ++p) {
         int digit = is_digit(*p) ? *p - '0' : (radix == 16 ? hex_digit_value(*p) : -1);
         if (digit < 0)
             break;
-        value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit);
+        const uint64_t next = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit);
+        overflow = overflow || value > (UINT64_MAX - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(radix);
+        value = next;
     }
     bool isUnsigned = false;
     for (; p < end && std::strchr("uUlL", *p) != nullptr; ++p)
         isUnsigned = isUnsigned || *p == 'u' || *p == 'U';
     if (p != end)
         return lexical_error();
-    return token_value(IF_NUMBER, static_cast<int64_t>(value), isUnsigned);
+    const int width = if_value_width();
+    const uint64_t signedMaximum = (uint64_t{1} << (width - 1)) - 1;
+    if (overflow || value > signedMaximum)
+        isUnsigned = true;
+    return token_value(IF_NUMBER, normalise_if_value(static_cast<int64_t>(value), isUnsigned), isUnsigned);
 }
 
 // The size in bytes of a sizeof type name: a sizeof pragma of that name first, then the target
@@ -267,6 +277,24 @@ int two_character_operator(const char *p)
 }
 
 } // namespace
+
+int if_value_width()
+{
+    const int32_t widest = std::max(target_sizes[TARGET_LONG], target_sizes[TARGET_LONGLONG]);
+    return std::clamp(static_cast<int>(widest), 8, 64);
+}
+
+int64_t normalise_if_value(int64_t value, bool isUnsigned)
+{
+    const int width = if_value_width();
+    if (width >= 64)
+        return value;
+    const uint64_t mask = (uint64_t{1} << width) - 1;
+    uint64_t bits = static_cast<uint64_t>(value) & mask;
+    if (!isUnsigned && (bits >> (width - 1)) != 0)
+        bits |= ~mask;
+    return static_cast<int64_t>(bits);
+}
 
 int if_grammar_lex()
 {
@@ -334,7 +362,7 @@ void report_expression_error()
     expression_failed = true;
 }
 
-int32_t parse_if_expression(const char *text)
+int64_t parse_if_expression(const char *text)
 {
     // Only a text without any character is empty; blanks alone are a syntax error.
     if (*text == '\0') {
@@ -356,5 +384,5 @@ int32_t parse_if_expression(const char *text)
         ++cursor;
     if (*cursor != '\0')
         pp_report(MSG_WARNING, 0, "ERRAFTEND", QString());
-    return static_cast<int32_t>(static_cast<uint32_t>(if_result.value));
+    return if_result.value;
 }

@@ -4,11 +4,17 @@
 
 #include <cstdint>
 
-// A value of an #if expression: 64 bits and whether it counts as unsigned.
+// A value of an #if expression: an intmax_t or a uintmax_t of the target, held in 64 bits (a
+// signed value sign-extended, an unsigned one zero-extended from the target's width).
 struct IfValue {
     int64_t value;
     int32_t isUnsigned;
 };
+
+// The width in bits of the target's intmax_t: the wider of long and long long, from 8 to 64.
+int if_value_width();
+// The value reduced to the target's width as a signed or an unsigned value.
+int64_t normalise_if_value(int64_t value, bool isUnsigned);
 
 // The grammar's semantic value type; no union is generated for it.
 #define YYSTYPE IfValue

@@ -810,6 +810,10 @@ void pp_install_predefined_names()
         {"__LINE__", HN_LINE},         {"__DATE__", HN_DATE},
         {"__FILE__", HN_FILE},         {"__BASE_FILE__", HN_BASE_FILE},
         {"__INCLUDE_LEVEL__", HN_INCLUDE_LEVEL}, {"__TIME__", HN_TIME},
+        {"__COUNTER__", HN_COUNTER},   {"__has_include", HN_HAS_INCLUDE},
+        {"__has_include_next", HN_HAS_INCLUDE_NEXT}, {"__has_attribute", HN_HAS_ATTRIBUTE},
+        {"__has_c_attribute", HN_HAS_C_ATTRIBUTE}, {"__has_builtin", HN_HAS_BUILTIN},
+        {"_Pragma", HN_PRAGMA},
     };
     for (const Predefined &entry : names)
         if (!pp_lookup(entry.name))

@@ -19,6 +19,13 @@ enum HashType : int32_t {
     HN_MACRO = 18,          // defined by #define or -DEFINE
     HN_DISABLED = 19,       // a macro whose expansion is being scanned
     HN_DEFINED = 20,        // `defined', present only while an #if expression is expanded
+    HN_HAS_INCLUDE = 21,    // __has_include, in #if expressions
+    HN_HAS_INCLUDE_NEXT = 22,  // __has_include_next, in #if expressions
+    HN_HAS_ATTRIBUTE = 23,  // __has_attribute, in #if expressions
+    HN_HAS_C_ATTRIBUTE = 24,   // __has_c_attribute, in #if expressions
+    HN_HAS_BUILTIN = 25,    // __has_builtin, in #if expressions
+    HN_COUNTER = 26,        // __COUNTER__
+    HN_PRAGMA = 27,         // the _Pragma operator
 };
 
 // A macro table is an array of MACRO_BUCKETS bucket heads, owned by the caller.
@@ -28,10 +35,13 @@ constexpr int MACRO_BUCKETS = 1403;
 // MARK_SEPARATOR is written to the final output as one blank; MARK_LEAD followed by
 // MARK_NO_EXPAND stands before an identifier that must not be expanded again and is dropped.
 // MARK_LEAD followed by any other white-space character stands for that character (a newline
-// pair is a newline of the source kept in an argument).
+// pair is a newline of the source kept in an argument). MARK_LEAD followed by MARK_EDGE_NEWLINE
+// is a newline of the source at an end of a substituted argument: written as a newline, and, not
+// being part of the argument's tokens, no blank when a later macro stringizes the text.
 constexpr char MARK_LEAD = '\n';
 constexpr char MARK_SEPARATOR = ' ';
 constexpr char MARK_NO_EXPAND = '-';
+constexpr char MARK_EDGE_NEWLINE = '|';
 
 // A parameter reference of a macro body, in body order.
 struct PatternRef {
@@ -86,8 +96,9 @@ HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *defin
 // Unlinks a node from its bucket and frees it (with its definition for HN_MACRO).
 void pp_remove(HashNode *node);
 
-// Installs __LINE__, __DATE__, __FILE__, __BASE_FILE__, __INCLUDE_LEVEL__, __TIME__ and, unless
-// in K&R mode, __STDC__ in macro_table.
+// Installs __LINE__, __DATE__, __FILE__, __BASE_FILE__, __INCLUDE_LEVEL__, __TIME__, __COUNTER__,
+// the feature tests __has_include, __has_include_next, __has_attribute, __has_c_attribute and
+// __has_builtin, the _Pragma operator and, unless in K&R mode, __STDC__ in macro_table.
 void pp_install_predefined_names();
 // Removes every HN_MACRO node of macro_table through handle_undef on a level named "*undef*";
 // the predefined names stay.

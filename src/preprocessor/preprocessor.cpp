@@ -4,6 +4,7 @@
 
 #include "diagnostics/reporter.h"
 #include "preprocessor/conditionals.h"
+#include "preprocessor/expansion.h"
 #include "support/deep_stack.h"
 #include "preprocessor/macros.h"
 #include "support/memory.h"
@@ -271,6 +272,7 @@ void pp_reset(HashNode **table, int dropSearchList)
     macro_table = table;
     release_conditionals();
     pp_undefine_all();
+    reset_counter();
     while (type_modifiers != nullptr) {
         TypeModifier *next = type_modifiers->next;
         xrelease(type_modifiers);

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 const DirectiveEntry directive_table[] = {
     {6, handle_define, "define", 1, 0, 1, 0},
@@ -317,8 +318,29 @@ bool Scanner::skipSuspended()
             lineStart_ = true;
             return true;
         }
+        if (c == '_' && (p_ == level_->text || !idchar(p_[-1]))) {
+            // _Pragma("tavel start_analyse") resumes the analysis as the #pragma line does.
+            std::string pragma;
+            const char *after = pragma_operator_text(p_, pragma);
+            if (after != nullptr) {
+                pragma.insert(0, "#pragma ");
+                if (resumesAnalysis(pragma.data(), pragma.data() + pragma.size())) {
+                    analysis_active = 1;
+                    p_ = const_cast<char *>(after);
+                    lineStart_ = false;
+                    // The rest of the line follows the skipped lines, which were not written.
+                    if (level_->name != nullptr) {
+                        sync();
+                        emit_line_marker(level_, output_, 0);
+                    } else {
+                        pending_line_marker = 1;
+                    }
+                    return true;
+                }
+            }
+        }
         ++p_;
-        while (*p_ != '\n' && *p_ != '#' && *p_ != '\0')
+        while (*p_ != '\n' && *p_ != '#' && *p_ != '_' && *p_ != '\0')
             ++p_;
     }
 }
@@ -445,8 +467,8 @@ bool Scanner::lookAheadForCall(HashNode *node)
             continue;
         }
         if (atMacroLevel()) {
-            if (c == MARK_LEAD && q[1] != '\0' && space(q[1])) {
-                if (q[1] == '\n') {
+            if (c == MARK_LEAD && q[1] != '\0' && (space(q[1]) || q[1] == MARK_EDGE_NEWLINE)) {
+                if (q[1] == '\n' || q[1] == MARK_EDGE_NEWLINE) {
                     put_char(output_, '\n');  // a newline of the source kept in an argument
                     ++output_->line;
                 }
@@ -689,13 +711,13 @@ void Scanner::newline()
             p_ += 2;
             return;
         }
-        if (second != '\0' && space(second)) {
+        if (second != '\0' && (space(second) || second == MARK_EDGE_NEWLINE)) {
             if (keepMarks_) {
                 put_text(output_, p_, 2);
             } else {
-                put_char(output_, second);
+                put_char(output_, second == MARK_EDGE_NEWLINE ? '\n' : second);
             }
-            if (second == '\n')
+            if (second == '\n' || second == MARK_EDGE_NEWLINE)
                 ++output_->line;
             p_ += 2;
             return;
@@ -981,8 +1003,7 @@ void Scanner::directive()
         start = copy.get();
         end = start + length;
     }
-    if (row->passThrough || is_target_pragma(start, end) ||
-        (row->handler == handle_pragma && is_compiler_pragma(start, end))) {
+    if (row->passThrough) {
         put_char(output_, '#');
         put_text(output_, row->name, row->length);
         put_text(output_, start, static_cast<int>(end - start));

@@ -113,3 +113,46 @@ TEST(HostPack, TemplateOfAFileUsingHostHeadersCompiles)
 }
 
 }  // namespace
+
+// The preprocessor features of current code (feature tests, #if past 2^63, __COUNTER__, _Pragma,
+// stringizing of substituted arguments, a long macro argument) on the host pack and with no pack:
+// every definition that they guard gets its service, and the run has no message.
+TEST(HostPack, PreprocessorFeaturesOfCurrentCodeWorkOnEveryPack)
+{
+    struct PackCase {
+        const char *name;
+        EnvironmentChanges environment;
+        std::vector<std::string> options;
+        std::vector<std::string> services;
+    };
+    const std::vector<std::string> everywhere = {"has_include_works", "has_attribute_works", "pragma_operator_works",
+                                                 "check_text", "long_argument"};
+    std::vector<std::string> hosted = everywhere;
+    hosted.push_back("has_include_finds_system_headers");
+    const PackCase cases[] = {
+        {"host pack", {{"TVLTGT", HOST_PACK.c_str()}, {"TVUTPDIR", HOST_PACK.c_str()}}, {"-DEFINE=HOSTED=1"}, hosted},
+        {"no pack", {}, {}, everywhere},
+    };
+    for (const PackCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkDirectory work({"modern_pp.c", "modern_pp.h"});
+        std::vector<std::string> prepro = {"modern_pp.c", "modern_pp.i", "-PREPRO_ONLY"};
+        prepro.insert(prepro.end(), c.options.begin(), c.options.end());
+        const ToolRun preprocessed = run_tool(prepro, c.environment, work.path());
+        EXPECT_EQ(preprocessed.errors, BANNER + "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
+        EXPECT_EQ(preprocessed.status, 0);
+        EXPECT_NE(work.file("modern_pp.i").find("return \"(p) > 0\""), std::string::npos);
+
+        std::vector<std::string> generate = {"modern_pp.c", "modern_pp.ptu"};
+        generate.insert(generate.end(), c.options.begin(), c.options.end());
+        const ToolRun run = run_tool(generate, c.environment, work.path());
+        EXPECT_EQ(run.errors, BANNER + "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
+        EXPECT_EQ(run.status, 0);
+        const std::string text = work.file("modern_pp.ptu");
+        for (const std::string &service : c.services)
+            EXPECT_NE(text.find("\nSERVICE " + service + "\n"), std::string::npos) << service;
+        if (c.services.size() == everywhere.size()) {
+            EXPECT_EQ(text.find("has_include_finds_system_headers"), std::string::npos);
+        }
+    }
+}

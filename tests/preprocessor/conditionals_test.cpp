@@ -214,7 +214,8 @@ TEST_F(Conditionals, IfOperandsAreExpandedWithDefined)
         {"#if #machine(NOPE)\nx\n#endif\n", "\n", {}},
         {"#if #lint(on)\nx\n#else\ny\n#endif\n", "\ny\n\n", {}},
         {"#if 1 || #lint(on)\nx\n#endif\n", "\nx\n\n", {}},
-        {"#if 0x100000000\nx\n#endif\n", "\n", {}},
+        // The whole value counts, not its low 32 bits.
+        {"#if 0x100000000\nx\n#endif\n", "\nx\n\n", {}},
         {"#if 0x100000001\nx\n#endif\n", "\nx\n\n", {}},
         {"#if -1 < 0u\nx\n#endif\n", "\n", {}},
         {"#if 'ab'\nx\n#endif\n", "\nx\n\n", {}},

@@ -124,8 +124,8 @@ TEST(Expansion, FunctionLikeCallsAndTheirLookAhead)
         {"#define F(x) [x]\n#define G F\nG(2)\n", "\n\n[2] \n", {}},
         {"#define F(x,y) x+y\nF(1,\n2)\nz\n", "\n1+\n2 \nz\n", {}},
         {"#define F(x,y) x+y\nF((a,b),[c,d])\n", "\n(a,b)+[c \n", {"W TOMANYARG F"}},
-        {"#define F(x) x\nF(\"a,b\" ',' /* , */)\n", "\n\"a,b\" ','   \n", {}},
-        {"#define F(x) x\nF(a // ,\n)\n", "\na \n \n", {}},
+        {"#define F(x) x\nF(\"a,b\" ',' /* , */)\n", "\n\"a,b\" ','  \n", {}},
+        {"#define F(x) x\nF(a // ,\n)\n", "\na\n \n", {}},
         {"#define F(x) x\nF( )\n", "\n \n", {"W NOARTOMAC F"}},
     });
 }
@@ -162,7 +162,7 @@ TEST(Expansion, ArgumentsArePreExpandedOnTheirOwn)
 {
     expect_cases({
         {"#define f(x) (x+1)\n#define g(y) f(y)*2\ng(f(1))\n", "\n\n((1+1) +1) *2 \n", {}},
-        {"#define A B\n#define B 2\n#define F(x) [x]\nF(A)\n", "\n\n\n[2  ] \n", {}},
+        {"#define A B\n#define B 2\n#define F(x) [x]\nF(A)\n", "\n\n\n[2 ] \n", {}},
         {"#define F(x) x x\n#define N 7\nF(N)\n", "\n\n7  7  \n", {}},
         // A source newline of an argument used twice would add a line to the output.
         {"#define F(x) x x\nF(a\nb)\nz\n", "\na b a b \nz\n", {}},
@@ -195,9 +195,63 @@ TEST(Expansion, StringizingAndCharizing)
         1);
 }
 
+// Stringizing sees an argument's tokens: the blanks at the ends of an argument that another
+// macro substituted are not part of the text, inner runs are one blank, and the blanks of the
+// body itself stay.
+TEST(Expansion, StringizingCutsTheBlanksOfSubstitutedArguments)
+{
+    const std::string nest = "#define S(x) #x\n#define A(x) S(x)\n";
+    const struct {
+        std::string input;
+        const char *output;
+    } cases[] = {
+        {nest + "#define CHECK(p) A((p) > 0)\nCHECK( p )\n", "\n\n\n\"(p) > 0\"   \n"},
+        {nest + "#define CHECK(p) A((p) > 0)\nCHECK(\t p \t)\n", "\n\n\n\"(p) > 0\"   \n"},
+        {nest + "#define CHECK(p) A(( p ) > 0)\nCHECK(p)\n", "\n\n\n\"( p ) > 0\"   \n"},
+        {nest + "#define CHECK(p) A(( p ) > 0)\nCHECK(  p  )\n", "\n\n\n\"( p ) > 0\"   \n"},
+        {nest + "#define CHECK(p) A([p])\nCHECK( a  +  b )\n", "\n\n\n\"[a + b]\"   \n"},
+        {nest + "#define V(...) A((__VA_ARGS__))\nV( a ,  b )\n", "\n\n\n\"(a , b)\"   \n"},
+        {nest + "#define E(p, q) A(<p|q>)\nE( , )\n", "\n\n\n\"<|>\"   \n"},
+        {nest + "#define T(p) A(p)\n#define U(p) T([ p ])\nU( q )\n", "\n\n\n\n\"[ q ]\"    \n"},
+        // Newlines at the ends of an argument are not part of it either (a string holds no newline:
+        // the output catches up with the lines at its next marker).
+        {nest + "#define CHECK(p) A((p) > 0)\nCHECK(\n   p\n)\n", "\n\n\n\"(p) > 0\"   \n"},
+        {nest + "#define G(x, i) A(x[i])\nG(v,\n  i\n  )\n", "\n\n\n\"v[i]\"   \n"},
+        {nest + "#define G(x, i) A(x[i])\nG(v, i +\n  1)\n", "\n\n\n\"v[i + 1]\"   \n"},
+        // An argument used twice, its newlines turned into blanks.
+        {nest + "#define G(x, i) (A(x[i]), x[i])\nG(v,\n  i\n  )\n", "\n\n\n(\"v[i]\"  , v[ i ]) \n"},
+    };
+    for (const auto &c : cases) {
+        start(0);
+        EXPECT_EQ(preprocess(c.input), c.output) << c.input;
+        EXPECT_TRUE(messages.empty()) << c.input;
+    }
+}
+
+// A substituted argument keeps its tokens apart from the body's with one blank at most.
+TEST(Expansion, SubstitutedArgumentsLoseTheirEdgeBlanks)
+{
+    expect_cases({
+        {"#define F(x) [x]\nF(  a  )\n", "\n[ a ] \n", {}},
+        {"#define F(x) [x]\nF(a)\n", "\n[a] \n", {}},
+        {"#define F(x) -x\nF( -1)\n", "\n- -1 \n", {}},
+        {"#define F(x) [x]\nF(   )\n", "\n[] \n", {"W NOARTOMAC F"}},
+        {"#define F(x, y) [x|y]\nF( , )\n", "\n[ | ] \n", {}},
+        {"#define V(...) [__VA_ARGS__]\nV(  a,  b  )\n", "\n[ a,  b ] \n", {}},
+        {"#define F(x) [x]\nF(\n  a\n)\n", "\n[\na\n] \n", {}},
+        {"#define F(x) [x]\n#define G(x) F(x)\nG(\n  a  \n)\n", "\n\n[\na\n]  \n", {}},
+        // In an argument used twice the newlines become blanks, as they do in a raw argument.
+        {"#define F(x) [x x]\n#define G(x) F(x)\nG(\na\n)\n", "\n\n[ a   a ]  \n", {}},
+    });
+}
+
 TEST(Expansion, Pasting)
 {
     expect_cases({
+        // A name that was disabled when its argument was expanded is pasted without its mark.
+        {"#define CAT(A,B) A##B\n#define N2(A,B) CAT(A,B)\n#define X N2(Z,X)\nX\n", "\n\n\nZX   \n", {}},
+        {"#define CAT(A,B) A##B\n#define N2(A,B) CAT(A,B)\n#define X N2(Z, X)\nX\n", "\n\n\nZX   \n", {}},
+        {"#define CAT(A,B) A##B\n#define N2(A,B) CAT(A,B)\n#define X N2(X, Z)\nX\n", "\n\n\nXZ   \n", {}},
         {"#define P(a,b) a ## b\nP(x, y)\n", "\nxy \n", {}},
         {"#define P(a,b) a##b\n#define xy 5\nP(x,y)\n", "\n\n5  \n", {}},
         {"#define P(a,b) a##b\n#define A 1\nP(A, A)\n", "\n\nAA \n", {}},
@@ -241,19 +295,32 @@ TEST(Expansion, VariadicMacroCalledWithoutItsVariableArgument)
     });
 }
 
-TEST(Expansion, VariadicTextHoldsAtMost999Characters)
+// An argument, variadic or not, is as long as the call writes it: the text grows as needed. In
+// the call and the expected output, @ stands for the long argument.
+TEST(Expansion, ArgumentsHaveNoLengthLimit)
 {
-    start(0);
-    const std::string fits(997, 'a');
-    EXPECT_EQ(preprocess("#define V(...) [__VA_ARGS__]\nV(" + fits + ",b)\n"), "\n[" + fits + ",b] \n");
-    EXPECT_TRUE(messages.empty());
-}
-
-TEST(ExpansionDeathTest, VariadicTextBeyond999CharactersIsFatal)
-{
-    start(0);
-    const std::string tooLong(998, 'a');
-    EXPECT_EXIT(preprocess("#define V(...) [__VA_ARGS__]\nV(" + tooLong + ",b)\n", print_message), testing::ExitedWithCode(7), "TOMANYARG");
+    struct LongCase {
+        const char *text;
+        const char *output;
+        std::size_t length;
+    };
+    const LongCase cases[] = {
+        {"#define T(...) __VA_ARGS__\nT(@)\n", "\n@ \n", 1000},
+        {"#define T(...) __VA_ARGS__\nT(@)\n", "\n@ \n", 100000},
+        {"#define T(...) [__VA_ARGS__]\nT(@,b)\n", "\n[@,b] \n", 998},
+        {"#define T(a, rest...) <a,rest>\nT(x,@,b)\n", "\n<x,@,b> \n", 5000},
+        {"#define T(x) (x)\nT(@)\n", "\n(@) \n", 100000},
+    };
+    const auto filled = [](std::string text, const std::string &argument) {
+        const std::size_t at = text.find('@');
+        return text.replace(at, 1, argument);
+    };
+    for (const LongCase &c : cases) {
+        start(0);
+        const std::string argument(c.length, 'a');
+        EXPECT_EQ(preprocess(filled(c.text, argument)), filled(c.output, argument)) << c.text << c.length;
+        EXPECT_TRUE(messages.empty()) << c.text << c.length;
+    }
 }
 
 TEST(Expansion, SelfReferenceExpandsOnceInAnsiMode)
@@ -318,7 +385,7 @@ TEST(Expansion, UnterminatedCallsExpandWithTheArgumentsRead)
     expect_cases({
         {"#define F(x) [x]\nF(1", "\n[1] ", {"W ERRINLINE unterminated macro call"}},
         {"#define F(x) [x]\nF(", "\n[] ", {"W ERRINLINE unterminated macro call", "W NOARTOMAC F"}},
-        {"#define F(x) [x]\n#define G F(\nG 1\n", "\n\n[  1\n] ", {"W ERRINLINE unterminated macro call"}},
+        {"#define F(x) [x]\n#define G F(\nG 1\n", "\n\n[ 1\n] ", {"W ERRINLINE unterminated macro call"}},
     });
 }
 
@@ -333,7 +400,7 @@ TEST(Expansion, UnterminatedCallsAreExpandedOnceForTheOutermost)
         // An open call reached by rescanning the expansion of another one, at the same end.
         {"#define F(a) G(a a\n#define G(a) F(a a\nF(x", "\n\nG", {"W ERRINLINE unterminated macro call"}},
         // Inside a terminated bracketed call: the first open call is the outermost one.
-        {"#define B[x] <x>\n#define F(a) a a\nB[F(B[F(B[F(x]]]", "\n\n<<F>  <F>  > ",
+        {"#define B[x] <x>\n#define F(a) a a\nB[F(B[F(B[F(x]]]", "\n\n<<F>  <F> > ",
          {"W ERRINLINE unterminated macro call"}},
         // Separate ends of input each get their own expansion.
         {"#define B[x] <x>\n#define F(a) a a\nB[F(1] B[F(2]", "\n\n<1 1 >  <2 2 > ",
@@ -356,6 +423,21 @@ TEST(Expansion, ADeepUnterminatedChainCostsItsLength)
         text += "F(";
     EXPECT_EQ(preprocess(text), "\nF F ");
     EXPECT_EQ(messages, std::vector<std::string>{"W ERRINLINE unterminated macro call"});
+}
+
+// In a macro call written over several lines, __LINE__ gives the line where the outermost call
+// starts, in its body and in its arguments, as the compiler gives it (an assertion's message
+// then names the line of the call).
+TEST(Expansion, LineOfAMultiLineCallIsTheLineOfItsStart)
+{
+    const std::string defines = "#define L __LINE__\n#define F(x) x L\n#define G(x) F(x)\n#define O L\n";
+    expect_cases({
+        {(defines + "int a = F(\n1\n);\n").c_str(), "\n\n\n\nint a = \n1\n 5  ;\n", {}},
+        {(defines + "int b = G(\nL\n);\n").c_str(), "\n\n\n\nint b = \n6\n 5   ;\n", {}},
+        {(defines + "int c = G(O\n);\n").c_str(), "\n\n\n\nint c = 5\n 5   ;\n", {}},
+        {(defines + "int d = L\n;\n").c_str(), "\n\n\n\nint d = 5 \n;\n", {}},
+        {(defines + "int e = O;\nint f = __LINE__;\n").c_str(), "\n\n\n\nint e = 5  ;\nint f = 6;\n", {}},
+    });
 }
 
 TEST(Expansion, PredefinedNames)

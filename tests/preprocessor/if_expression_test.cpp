@@ -43,7 +43,7 @@ protected:
 
 struct Case {
     const char *text;
-    int32_t value;
+    int64_t value;
     std::vector<std::string> messages;
 };
 
@@ -56,24 +56,67 @@ void expect_cases(const std::vector<Case> &cases)
     }
 }
 
-TEST_F(IfExpression, ValuesKeepThirtyTwoBitsOfSixtyFourBitArithmetic)
+TEST_F(IfExpression, ValuesAreIntmaxOfTheTarget)
 {
     expect_cases({
         {"1", 1, {}},
         {"0", 0, {}},
-        {"0x100000000", 0, {}},
-        {"0x100000001", 1, {}},
-        {"0x80000000", INT32_MIN, {}},
+        {"0x100000000", 0x100000000, {}},
+        {"0x100000001", 0x100000001, {}},
+        {"0x80000000", 0x80000000, {}},
         {"18446744073709551615", -1, {}},
+        // Too large for uintmax_t: the low bits are kept.
         {"18446744073709551616", 0, {}},
-        {"1 << 32", 0, {}},
+        {"1 << 32", 0x100000000, {}},
         {"(1 << 32) != 0", 1, {}},
-        {"1 << 64", 1, {}},
+        // A count at least the width shifts every bit out.
+        {"1 << 64", 0, {}},
         {"1 << 63 >> 63", -1, {}},
         {"-1 >> 1", -1, {}},
+        {"-1 >> 64", -1, {}},
+        {"1 >> -1", 2, {}},
         {"(0x100000001 * 1) == 1", 0, {}},
-        {"0x100000000 / 2", INT32_MIN, {}},
+        {"0x100000000 / 2", 0x80000000, {}},
     });
+}
+
+// The reduced cases of code that picked the wrong branch when the comparisons kept 32 bits.
+TEST_F(IfExpression, UnsignedValuesPastTwoToTheSixtyThreeCompareAsUnsigned)
+{
+    expect_cases({
+        {"18446744073709551615UL > 18446744073709551615UL", 0, {}},
+        {"18446744073709551615UL == 18446744073709551615UL", 1, {}},
+        {"0xffffffffffffffffUL > 0xffffffffUL", 1, {}},
+        {"0xffffffffffffffff > 0x7fffffffffffffff", 1, {}},
+        {"0x8000000000000000 > 0", 1, {}},
+        {"9223372036854775808 > 0", 1, {}},
+        {"9223372036854775807 + 1 < 0", 1, {}},
+        {"-9223372036854775807 - 1 < 0", 1, {}},
+        {"0xffffffffffffffffu / 3 == 0x5555555555555555", 1, {}},
+        {"0xffffffffffffffffu % 10", 5, {}},
+        {"0xffffffffffffffffu >> 63", 1, {}},
+        {"-1 > 0u", 1, {}},
+        {"-2 / 2u", 0x7fffffffffffffff, {}},
+    });
+}
+
+// intmax_t takes the width of long long (or of long when wider) from the target sizes.
+TEST_F(IfExpression, TheWidthFollowsTheTarget)
+{
+    target_sizes[TARGET_LONGLONG] = 32;
+    expect_cases({
+        {"0xffffffff > 0", 1, {}},
+        {"0x7fffffff + 1 < 0", 1, {}},
+        {"0xffffffffu + 1", 0, {}},
+        {"-1 == 0xffffffff", 1, {}},
+        {"4294967296", 0, {}},
+        {"1 << 31 < 0", 1, {}},
+        {"1u << 32", 0, {}},
+    });
+    target_sizes[TARGET_LONGLONG] = 64;
+    target_sizes[TARGET_LONG] = 64;
+    EXPECT_EQ(parse_if_expression("0xffffffffu + 1"), 0x100000000);
+    target_sizes[TARGET_LONG] = 32;
 }
 
 TEST_F(IfExpression, NumbersFollowTheirRadixAndSuffixes)
@@ -102,26 +145,29 @@ TEST_F(IfExpression, UnsignedOperandsChangeComparisonsDivisionAndShifts)
         {"1 - 2 > 0", 0, {}},
         {"-1 < 0u", 0, {}},
         {"-1 < 0", 1, {}},
-        {"0x100000001u > 1", 0, {}},
+        {"0x100000001u > 1", 1, {}},
         {"1u < 0x100000000", 1, {}},
         {"-1u > 0", 1, {}},
         {"~0u > 0", 1, {}},
         {"0x1u - 2 > 0", 1, {}},
-        {"-1 / 2u", 2147483647, {}},
+        {"-1 / 2u", 0x7fffffffffffffff, {}},
         {"-7 / 2", -3, {}},
         {"-7 % 2", -1, {}},
-        {"(0x100000001u * 1) == 1", 1, {}},
-        {"0x100000000u / 2", 0, {}},
-        {"1u << 32", 1, {}},
-        {"-1u >> 28", 15, {}},
+        {"(0x100000001u * 1) == 1", 0, {}},
+        {"0x100000000u / 2", 0x80000000, {}},
+        {"1u << 32", 0x100000000, {}},
+        {"-1u >> 28", 0xfffffffff, {}},
+        // A shift keeps the type of its left operand.
+        {"-1 >> 1u", -1, {}},
         {"(1 ? -1 : 0u) < 0", 0, {}},
         {"(1 ? -1 : 0) < 0", 1, {}},
         // Comparisons and ! give signed results.
         {"(1u < 2) - 2 < 0", 1, {}},
         {"!1u - 2 < 0", 1, {}},
-        // == compares all 64 bits.
+        // == and != compare in the common type.
         {"-1 == 0xffffffff", 0, {}},
         {"-1 == 0xffffffffffffffff", 1, {}},
+        {"-1 != 0xffffffffffffffffu", 0, {}},
     });
 }
 
@@ -176,8 +222,10 @@ TEST_F(IfExpression, DivisionByZeroDividesByOne)
         {"5 % 0", 0, {"W DIVISZERO #if"}},
         {"7u / 0", 7, {"W DIVISZERO #if"}},
         // The one signed quotient that overflows wraps around.
-        {"(0x8000000000000000 / -1) == 0x8000000000000000", 1, {}},
-        {"0x8000000000000000 % -1", 0, {}},
+        {"(-0x7fffffffffffffff - 1) / -1 == -0x7fffffffffffffff - 1", 1, {}},
+        {"(-0x7fffffffffffffff - 1) % -1", 0, {}},
+        // 0x8000000000000000 is unsigned, so -1 becomes the largest value.
+        {"0x8000000000000000 / -1", 0, {}},
         {"-7 / -1", 7, {}},
         {"-7 % -1", 0, {}},
         // Both operands of && and || are evaluated.
