@@ -11,7 +11,9 @@ namespace {
 // a function is called (transparent_union) are not. A built-in is listed when the code that
 // calls it in a function body is analysed as it stands (the name collection ignores every
 // __builtin_ name); the forms that take a type or make a constant of the declarations are not.
-// The standard attributes of __has_c_attribute are answered once the grammar reads [[...]].
+// The declaration lexer passes over every [[...]] attribute: the standard attributes that change
+// no type are listed for __has_c_attribute with the value of the C standard that brought them;
+// [[gnu::packed]] and [[gnu::aligned]] are not, since their layout would be lost.
 const Feature built_in_features[] = {
     {FeatureKind::attribute, "aligned", 1},
     {FeatureKind::attribute, "alias", 1},
@@ -54,6 +56,10 @@ const Feature built_in_features[] = {
     {FeatureKind::attribute, "warn_unused_result", 1},
     {FeatureKind::attribute, "warning", 1},
     {FeatureKind::attribute, "weak", 1},
+    {FeatureKind::c_attribute, "deprecated", 201904},
+    {FeatureKind::c_attribute, "fallthrough", 201904},
+    {FeatureKind::c_attribute, "maybe_unused", 201904},
+    {FeatureKind::c_attribute, "nodiscard", 202003},
     {FeatureKind::builtin, "__builtin_abort", 1},
     {FeatureKind::builtin, "__builtin_add_overflow", 1},
     {FeatureKind::builtin, "__builtin_alloca", 1},

@@ -9,6 +9,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QRegExp>
@@ -146,6 +149,37 @@ void restore_template(const QString &templatePath, const FileIdentity &before)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The tool's arguments of each template's last run, kept in the output directory: a template made
+// with other options (a definition changed in the build) is not up to date, whatever its age.
+
+constexpr const char *ARGUMENTS_FILE = ".ziriravodo-project.json";
+
+QJsonObject read_last_arguments(const QDir &output)
+{
+    QFile file(output.filePath(ARGUMENTS_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Written under a temporary name and renamed, so that an interruption leaves the previous record.
+void write_last_arguments(const QDir &output, const QJsonObject &record)
+{
+    QDir().mkpath(output.absolutePath());
+    const QString name = output.filePath(ARGUMENTS_FILE);
+    QFile file(name + ".new");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const QByteArray text = QJsonDocument(record).toJson();
+    const bool written = file.write(text) == text.size();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(name).constData()) != 0)
+        file.remove();
+}
+
+QJsonArray as_json(const QStringList &words) { return QJsonArray::fromStringList(words); }
+
+// ---------------------------------------------------------------------------------------------
 
 const char *status_words(int status)
 {
@@ -182,6 +216,9 @@ public:
           terminal_(isatty(fileno(out)) != 0), environment_(tool_environment())
     {
     }
+
+    // The jobs that ran and their statuses, once run() has returned.
+    const std::vector<Finished> &finished() const { return finished_; }
 
     // Runs every queued job; the worst status, or 128 + signal after an interruption.
     int run()
@@ -477,14 +514,29 @@ int run_project(const ProjectOptions &options, std::FILE *out)
                      COMMAND, flag.toLocal8Bit().constData(), count, count == 1 ? "" : "s");
     }
 
+    QJsonObject record = read_last_arguments(output);
     std::vector<int> toRun;
     int skipped = 0;
     for (int i = 0; i < static_cast<int>(jobs.size()); ++i) {
-        if (!options.force && template_up_to_date(jobs[i].templatePath, jobs[i].depfilePath))
+        const Job &job = jobs[i];
+        if (!options.force && record.value(job.relative) == as_json(job.arguments) &&
+            template_up_to_date(job.templatePath, job.depfilePath))
             ++skipped;
         else
             toRun.push_back(i);
     }
     Scheduler scheduler(jobs, toRun, skipped, options, tool, out);
-    return scheduler.run();
+    const int status = scheduler.run();
+
+    // A run that wrote its template records its arguments; one that failed leaves none, so that
+    // the next run tries again.
+    for (const Finished &finished : scheduler.finished()) {
+        const Job &job = jobs[finished.job];
+        if (finished.status < RUN_FATAL)
+            record.insert(job.relative, as_json(job.arguments));
+        else
+            record.remove(job.relative);
+    }
+    write_last_arguments(output, record);
+    return status;
 }

@@ -188,12 +188,18 @@ TEST_F(FeaturesTest, HasBuiltinAnswersFromTheTable)
     });
 }
 
-// The grammar does not read [[...]] attributes: no standard attribute is answered.
+// The standard attributes that change no type are answered with the value of their standard;
+// gnu::packed, whose layout the analyser would not keep from a [[...]] form, is not.
 TEST_F(FeaturesTest, HasCAttributeAnswersFromTheTable)
 {
     expect_conditions({
-        {"__has_c_attribute(nodiscard)", "no"},
+        {"__has_c_attribute(nodiscard) == 202003", "yes"},
+        {"__has_c_attribute(__nodiscard__) == 202003", "yes"},
+        {"__has_c_attribute(maybe_unused) == 201904", "yes"},
+        {"__has_c_attribute(deprecated) == 201904", "yes"},
+        {"__has_c_attribute(fallthrough) == 201904", "yes"},
         {"__has_c_attribute(gnu::packed)", "no"},
+        {"__has_c_attribute(gnu::aligned)", "no"},
         {"__has_c_attribute(unknown)", "no"},
     });
 }

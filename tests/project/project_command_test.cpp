@@ -124,11 +124,22 @@ TEST_F(ProjectCommand, StatusesMessagesAndSummaryOfAFirstRun)
 
 TEST_F(ProjectCommand, ASecondRunSkipsTheTemplatesThatAreUpToDate)
 {
+    const std::string allUpToDate = summary_counts(3, 0, 0, 0, 1, 0);
     ASSERT_EQ(project({"-p", "build/compile_commands.json", "-o", "out"}).status, 7);
     const CommandRun second = project({"-p", "build", "-o", "out"});
     EXPECT_EQ(second.status, 7);
-    EXPECT_NE(second.output.find(summary_counts(3, 0, 0, 0, 1, 0)), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find(allUpToDate), std::string::npos) << second.output;
     EXPECT_EQ(count_of(second.output, "==> "), 1u) << second.output;
+
+    // The build's options changed: the templates made with the others are not up to date.
+    std::string database = work.file("build/compile_commands.json");
+    for (std::size_t at; (at = database.find("-DLEVEL=2")) != std::string::npos;)
+        database.replace(at, 9, "-DLEVEL=3");
+    work.write("build/compile_commands.json", database);
+    const CommandRun changed = project({"-p", "build", "-o", "out"});
+    EXPECT_NE(changed.output.find(summary_counts(0, 2, 1, 0, 1, 0)), std::string::npos) << changed.output;
+    EXPECT_NE(work.file("out/good.ptu").find("-DEFINE=\"LEVEL=3\""), std::string::npos);
+    EXPECT_NE(project({"-p", "build", "-o", "out"}).output.find(allUpToDate), std::string::npos);
 
     // A header changed: the files that read it run again, and only they.
     touch_later(work.path() + "/include/core.h");
