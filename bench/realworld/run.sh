@@ -1,7 +1,7 @@
 #!/bin/sh
 # Real C code that no one here wrote, through the tool with the host target pack: the C library
-# sources that a few npm packages ship (fetched with `npm pack`, never installed or built). For
-# each C file it prints
+# sources that npm packages ship (the corpus of corpus.sh beside this script). For each C file it
+# prints
 #   prepro    the status, errors and warnings of a -PREPRO_ONLY run;
 #   parse     the errors and warnings of parse_declarations on that preprocessed text;
 #   tokens    whether that text holds the same tokens as `gcc -E -undef -nostdinc` given the
@@ -21,20 +21,6 @@ tool=$build/src/driver/ziriravodo
 data=$build/quorvo
 pack=$data/targets/host
 [ -x "$tool" ] && [ -f "$pack/ana/tvus_c.def" ] || { echo "build $build first" >&2; exit 1; }
-
-# package version | source directory | files | include directories | macros (all relative to the
-# package's root; - for none)
-packages='
-lz4 0.6.5 | deps/lz4/lib | lz4.c lz4frame.c lz4hc.c xxhash.c | deps/lz4/lib | -
-node-expat 2.4.1 | deps/libexpat/lib | xmlparse.c xmlrole.c xmltok.c | deps/libexpat deps/libexpat/lib | HAVE_EXPAT_CONFIG_H
-lmdb 3.5.6 | dependencies/lmdb/libraries/liblmdb | mdb.c midl.c | dependencies/lmdb/libraries/liblmdb | -
-tree-sitter-json 0.24.8 | src | parser.c | src | -
-better-sqlite3 12.11.1 | deps/sqlite3 | sqlite3.c | deps/sqlite3 | -
-tree-sitter 0.25.1 | vendor/tree-sitter/lib/src | alloc.c get_changed_ranges.c language.c lexer.c node.c parser.c query.c stack.c subtree.c tree_cursor.c tree.c wasm_store.c | vendor/tree-sitter/lib/src vendor/tree-sitter/lib/include | -
-libxmljs2 0.37.0 | vendor/libxml | buf.c dict.c encoding.c entities.c error.c hash.c list.c parser.c parserInternals.c SAX2.c tree.c uri.c valid.c xmlIO.c xmlmemory.c xmlreader.c xmlsave.c xmlstring.c xpath.c | vendor/libxml vendor/libxml/include | HAVE_CONFIG_H
-node-zopfli 2.1.4 | zopfli/src/zopfli | blocksplitter.c cache.c deflate.c gzip_container.c hash.c katajainen.c lz77.c squeeze.c tree.c util.c zlib_container.c zopfli_lib.c | zopfli/src/zopfli | -
-zstd-napi 0.0.13 | deps/zstd/lib | common/debug.c common/entropy_common.c common/error_private.c common/fse_decompress.c common/pool.c common/threading.c common/xxhash.c common/zstd_common.c compress/fse_compress.c compress/hist.c compress/huf_compress.c compress/zstd_compress.c compress/zstd_compress_literals.c compress/zstd_compress_sequences.c compress/zstd_compress_superblock.c compress/zstd_double_fast.c compress/zstd_fast.c compress/zstd_lazy.c compress/zstd_ldm.c compress/zstd_opt.c compress/zstd_preSplit.c compress/zstdmt_compress.c decompress/huf_decompress.c decompress/zstd_ddict.c decompress/zstd_decompress.c decompress/zstd_decompress_block.c | deps/zstd/lib deps/zstd/lib/common | -
-'
 
 mkdir -p "$work"
 libraries=
@@ -74,62 +60,51 @@ native_lines() {
 printf '%-40s %-10s %-7s %-6s %-10s %s\n' file prepro parse tokens template native
 notes=$work/notes
 : >"$notes"
-echo "$packages" | while IFS='|' read -r package sources files includes macros; do
-    [ -n "$package" ] || continue
-    set -- $package
-    name=$1 version=$2
-    unpacked=$work/$name-$version
-    if [ ! -d "$unpacked/package" ]; then
-        (cd "$work" && npm pack --silent "$name@$version" >/dev/null)
-        mkdir -p "$unpacked" && tar xzf "$work/$name-$version.tgz" -C "$unpacked"
-    fi
-    base=$unpacked/package
+. "$root/bench/realworld/corpus.sh"
+corpus_files "$work" | while IFS='|' read -r name dir file includes macros; do
     incl= gcc_incl= defs= gcc_defs=
-    for dir in $includes; do
-        incl=${incl:+$incl,}$base/$dir
-        gcc_incl="$gcc_incl -I$base/$dir"
+    for include in $includes; do
+        incl=${incl:+$incl,}$include
+        gcc_incl="$gcc_incl -I$include"
     done
     for macro in $macros; do
         [ "$macro" = - ] && continue
         defs=${defs:+$defs,}$macro
         gcc_defs="$gcc_defs -D$macro"
     done
-    for file in $files; do
-        dir=$base/$(echo $sources | tr -d ' ')
-        out=$work/out/$name/$file
-        mkdir -p "$(dirname "$out")"
-        rm -f "$out.i" "$out.ptu"
-        options="${incl:+-INCL=$incl} ${defs:+-DEFINE=$defs}"
-        set +e
-        (cd "$dir" && env -i PATH="$PATH" LANG=C QUORVODIR="$data" TVLTGT="$pack" TVUTPDIR="$pack" \
-            "$tool" "$file" "$out.i" -PREPRO_ONLY $options) 2>"$out.prepro.err"
-        prepro="$? $(summary "$out.prepro.err")"
-        parse=$("$work/parse_check" "$out.i" 2>"$out.parse.err")
-        (cd "$dir" && gcc -E -undef -nostdinc $gcc_incl $system_dirs -imacros "$pack/ana/tvus_c.def" \
-            -DTVL_LINUX=1 -DUSE_TVU=1 -DTVL_CPLUSPLUS_LANGUAGE=0 $gcc_defs "./$file") >"$out.gcc.i" 2>/dev/null
-        same=$(python3 "$root/bench/realworld/same_tokens.py" "$out.i" "$out.gcc.i")
-        (cd "$dir" && env -i PATH="$PATH" LANG=C QUORVODIR="$data" TVLTGT="$pack" TVUTPDIR="$pack" \
-            "$tool" "$file" "$out.ptu" $options) 2>"$out.template.err"
-        template="$? $(summary "$out.template.err")"
-        native=-
-        if [ -s "$out.ptu" ]; then
-            native_lines <"$out.ptu" >"$out.native.c"
-            # The tested file's own directory, for its quoted includes that the template repeats.
-            if (cd "$dir" && gcc -fsyntax-only -std=gnu11 -Werror=incompatible-pointer-types -I"$(dirname "$file")" \
-                    $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
-            then native=yes; else native=no; fi
-        fi
-        set -e
-        printf '%-40s %-10s %-7s %-6s %-10s %s\n' "$name-$version/$file" "$(echo $prepro | tr ' ' /)" \
-            "$(echo $parse | tr ' ' /)" "${same%%:*}" "$(echo $template | tr ' ' /)" "$native"
-        {
-            [ "${same%%:*}" = yes ] || echo "$name/$file tokens $same"
-            sed -n 's/^Quorvo-[SFEW]-/  &/p' "$out.prepro.err" | sed "s|^|$name/$file prepro|" | head -5
-            sed "s|^|$name/$file parse|" "$out.parse.err" | head -5
-            sed -n 's/^Quorvo-[SFEW]-/  &/p' "$out.template.err" | sed "s|^|$name/$file template|" | head -5
-            [ "$native" != no ] || head -5 "$out.native.err" | sed "s|^|$name/$file native |"
-        } >>"$notes"
-    done
+    out=$work/out/$name/$file
+    mkdir -p "$(dirname "$out")"
+    rm -f "$out.i" "$out.ptu"
+    options="${incl:+-INCL=$incl} ${defs:+-DEFINE=$defs}"
+    set +e
+    (cd "$dir" && env -i PATH="$PATH" LANG=C QUORVODIR="$data" TVLTGT="$pack" TVUTPDIR="$pack" \
+        "$tool" "$file" "$out.i" -PREPRO_ONLY $options) 2>"$out.prepro.err"
+    prepro="$? $(summary "$out.prepro.err")"
+    parse=$("$work/parse_check" "$out.i" 2>"$out.parse.err")
+    (cd "$dir" && gcc -E -undef -nostdinc $gcc_incl $system_dirs -imacros "$pack/ana/tvus_c.def" \
+        -DTVL_LINUX=1 -DUSE_TVU=1 -DTVL_CPLUSPLUS_LANGUAGE=0 $gcc_defs "./$file") >"$out.gcc.i" 2>/dev/null
+    same=$(python3 "$root/bench/realworld/same_tokens.py" "$out.i" "$out.gcc.i")
+    (cd "$dir" && env -i PATH="$PATH" LANG=C QUORVODIR="$data" TVLTGT="$pack" TVUTPDIR="$pack" \
+        "$tool" "$file" "$out.ptu" $options) 2>"$out.template.err"
+    template="$? $(summary "$out.template.err")"
+    native=-
+    if [ -s "$out.ptu" ]; then
+        native_lines <"$out.ptu" >"$out.native.c"
+        # The tested file's own directory, for its quoted includes that the template repeats.
+        if (cd "$dir" && gcc -fsyntax-only -std=gnu11 -Werror=incompatible-pointer-types -I"$(dirname "$file")" \
+                $gcc_incl $gcc_defs -x c "$out.native.c") 2>"$out.native.err"
+        then native=yes; else native=no; fi
+    fi
+    set -e
+    printf '%-40s %-10s %-7s %-6s %-10s %s\n' "$name/$file" "$(echo $prepro | tr ' ' /)" \
+        "$(echo $parse | tr ' ' /)" "${same%%:*}" "$(echo $template | tr ' ' /)" "$native"
+    {
+        [ "${same%%:*}" = yes ] || echo "$name/$file tokens $same"
+        sed -n 's/^Quorvo-[SFEW]-/  &/p' "$out.prepro.err" | sed "s|^|$name/$file prepro|" | head -5
+        sed "s|^|$name/$file parse|" "$out.parse.err" | head -5
+        sed -n 's/^Quorvo-[SFEW]-/  &/p' "$out.template.err" | sed "s|^|$name/$file template|" | head -5
+        [ "$native" != no ] || head -5 "$out.native.err" | sed "s|^|$name/$file native |"
+    } >>"$notes"
 done
 echo
 cat "$notes"

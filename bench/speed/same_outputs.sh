@@ -1,7 +1,7 @@
 #!/bin/sh
 # Whether two builds of the tool give the same outputs on real code: every C file of the
-# real-world corpus (bench/realworld/run.sh fetches it) and sqlite3.c (bench/speed/run.sh
-# fetches it) goes through both tools with each option set below; the template (its date line
+# real-world corpus (bench/realworld/corpus.sh, fetched when missing) with its include directories
+# and macros, and sqlite3.c (bench/speed/run.sh fetches it), goes through both tools with each option set below; the template (its date line
 # left out), the symbol listing, the standard error and the status must be equal. A speed-up
 # that is meant to change nothing is checked with it against the binary it starts from.
 #
@@ -18,10 +18,12 @@ speed=${ZV_BENCH_WORK:-${TMPDIR:-/tmp}/zv-speed}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Every C file with the include directories that let it find its headers: the directories the
-# packages put their headers in, and the file's own.
-files=$(find "$realworld" -path '*/package/*' -name '*.c' 2>/dev/null | sort; ls "$speed"/sqlite3-*/sqlite3.c 2>/dev/null)
-[ -n "$files" ] || { echo "no sources: run bench/realworld/run.sh and bench/speed/run.sh first" >&2; exit 2; }
+# Every C file with its include directories and macros, as LIBRARY|DIRECTORY|FILE|INCLUDES|MACROS.
+. "$root/bench/realworld/corpus.sh"
+corpus_files "$realworld" >"$work/files"
+for sqlite in "$speed"/sqlite3-*/sqlite3.c; do
+    [ ! -f "$sqlite" ] || echo "sqlite|$(dirname "$sqlite")|sqlite3.c||-" >>"$work/files"
+done
 
 # run TOOL DIRECTORY FILE SIDE OPTIONS...: one run writing into $work/run (the same names for both
 # tools, as the command line is part of the outputs), its comparable outputs kept in $work/SIDE.
@@ -30,7 +32,7 @@ run() {
     shift 4
     rm -rf "$work/run" "$work/$side" && mkdir -p "$work/run" "$work/$side"
     (cd "$dir" && env -i PATH="$PATH" LANG=C QUORVODIR="$data" TVLTGT="$pack" TVUTPDIR="$pack" \
-        "$tool" "$file" "$work/run/x.ptu" "$@" 2>"$work/$side/err"; echo "status $?" >>"$work/$side/err") || true
+        "$tool" "$file" "$work/run/x.ptu" "$@" </dev/null 2>"$work/$side/err"; echo "status $?" >>"$work/$side/err") || true
     # The header's date and the listing's are the only parts that may differ.
     for output in x.ptu x.lst; do
         [ ! -f "$work/run/$output" ] ||
@@ -39,13 +41,12 @@ run() {
 }
 
 compared=0 differing=0
-for path in $files; do
-    dir=$(dirname "$path") file=$(basename "$path")
+while IFS='|' read -r library dir file includes macros; do
+    path=$dir/$file
     # A neighbour of the file, for the integrated and simulated forms.
     other=$(ls "$dir"/*.c | grep -v "/$file\$" | head -1 || true)
-    incl=$dir
-    [ ! -d "$dir/../include" ] || incl="$incl,$dir/../include"
-    [ ! -d "$dir/include" ] || incl="$incl,$dir/include"
+    incl=$(echo $includes | tr ' ' ,)
+    defs=$(echo $macros | tr ' ' , | sed 's/^-$//')
     for variant in plain symbtab insert others; do
         case $variant in
         plain) options="" ;;
@@ -54,17 +55,18 @@ for path in $files; do
         others) [ -n "$other" ] || continue
                 options="-INTEGRATE=$other -SIMULATE=$other" ;;
         esac
+        options="${incl:+-INCL=$incl} ${defs:+-DEFINE=$defs} $options"
         # shellcheck disable=SC2086
-        run "$before" "$dir" "$file" before "-INCL=$incl" $options
+        run "$before" "$dir" "$file" before $options
         # shellcheck disable=SC2086
-        run "$after" "$dir" "$file" after "-INCL=$incl" $options
+        run "$after" "$dir" "$file" after $options
         compared=$((compared + 1))
         if ! diff -r "$work/before" "$work/after" >"$work/diff"; then
             differing=$((differing + 1))
-            echo "differs: $path $variant"
+            echo "differs: $library $path $variant"
             head -20 "$work/diff" | sed 's/^/    /'
         fi
     done
-done
+done <"$work/files"
 echo "$compared runs compared, $differing differ"
 [ "$differing" -eq 0 ]

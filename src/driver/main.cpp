@@ -15,9 +15,18 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char **argv)
 {
     install_new_handler();
+#ifdef __GLIBC__
+    // The analyses allocate and free in many small steps: the heap grows by large steps instead
+    // of one system call for each page or two (pages not touched are not made resident).
+    mallopt(M_TOP_PAD, 32 << 20);
+#endif
 
     // The application object only serves translation. It gets its own copy of the argument
     // vector, since the toolkit may take out arguments it recognises.

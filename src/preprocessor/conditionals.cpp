@@ -272,7 +272,9 @@ void push_conditional(PpBuffer *level, int skip)
     open_conditional(level, &pp_output, skip != 0);
 }
 
-void skip_group(PpBuffer *level, int any)
+namespace {
+
+void skip_text(PpBuffer *level, int any)
 {
     char *p = level->position;
     char *end = level->text + level->length;
@@ -359,6 +361,32 @@ void skip_group(PpBuffer *level, int any)
         }
     }
     level->position = end;
+}
+
+}  // namespace
+
+void skip_group(PpBuffer *level, int any)
+{
+    if (any || level->source == nullptr) {
+        skip_text(level, any);
+        return;
+    }
+    // A skip made before in the same kept text, in the same mode, ends at the same place: unless
+    // it reported something or left nested conditionals open, it is taken again in one step.
+    SkipMemo &skips = level->source->skips[traditional != 0];
+    const auto from = static_cast<int32_t>(level->position - level->text);
+    const auto known = skips.find(from);
+    if (known != skips.end()) {
+        level->position = level->text + known->second.stop;
+        level->line += known->second.lines;
+        return;
+    }
+    const int32_t reports = pp_report_count;
+    const IfFrame *const open = if_stack;
+    const int32_t line = level->line;
+    skip_text(level, 0);
+    if (pp_report_count == reports && if_stack == open)
+        skips.emplace(from, SkippedText{static_cast<int32_t>(level->position - level->text), level->line - line});
 }
 
 void handle_if(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)

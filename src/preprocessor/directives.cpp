@@ -9,12 +9,14 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <string>
+#include <unordered_set>
+#include <dirent.h>
 #include <sys/stat.h>
 
 PragmaAlias *pragma_aliases = nullptr;
@@ -63,6 +65,74 @@ std::FILE *open_source(const char *path)
     return std::fopen(path, "r");
 }
 
+// The entries of the directories that includes looked in, listed once per run: a name that a
+// listed directory does not hold is not looked for with a system call of its own. A directory
+// that cannot be listed (missing, or not readable) is not listed: its names are looked for.
+struct DirectoryEntries {
+    bool listed = false;
+    std::unordered_set<std::string> names;  // entries that may be regular files
+};
+std::unordered_map<std::string, DirectoryEntries> directories;
+
+DirectoryEntries list_directory(const std::string &directory)
+{
+    DirectoryEntries entries;
+    DIR *stream = opendir(directory.c_str());
+    if (stream == nullptr) {
+        // A missing directory holds nothing; any other failure leaves the question to stat.
+        entries.listed = errno == ENOENT || errno == ENOTDIR;
+        return entries;
+    }
+    while (const dirent *entry = readdir(stream)) {
+        if (entry->d_type != DT_DIR)
+            entries.names.insert(entry->d_name);
+    }
+    closedir(stream);
+    entries.listed = true;
+    return entries;
+}
+
+// False when the listing of the directory of `path` shows that it names no regular file.
+bool may_be_a_file(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return true;
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    auto known = directories.find(directory);
+    if (known == directories.end())
+        known = directories.emplace(directory, list_directory(directory)).first;
+    return !known->second.listed || known->second.names.count(name) != 0;
+}
+
+// The paths that includes tried since the search list was built, with the prepared text of those
+// that were found: a header is looked for and read once per run, however many includes and
+// analyses ask for it.
+struct SourceFile {
+    bool found;
+    KeptSource source;
+};
+std::unordered_map<std::string, SourceFile> source_files;
+
+SourceFile &source_file(const std::string &path)
+{
+    auto known = source_files.find(path);
+    if (known != source_files.end())
+        return known->second;
+    SourceFile file{};
+    if (std::FILE *stream = may_be_a_file(path) ? open_source(path.c_str()) : nullptr) {
+        int length = 0;
+        char *text = read_whole_stream(stream, &length);
+        std::fclose(stream);
+        prepare_source_text(text, &length);
+        file.found = true;
+        file.source.text.assign(text, static_cast<std::size_t>(length));
+        xrelease(text);
+    }
+    return source_files.emplace(path, std::move(file)).first->second;
+}
+
 // The operand [start, end), trimmed, is a quoted or bracketed non-empty name.
 bool valid_include_operand(const char *&start, const char *&end)
 {
@@ -101,8 +171,8 @@ void remove_search_entry(SearchDir *entry)
     xrelease(entry);
 }
 
-// The search of an #include or #include_next of `name` from `level`: the opened file (null when
-// none is found), the path it was opened by and the search entry that supplied it. The directory
+// The search of an #include or #include_next of `name` from `level`: the kept file (null when
+// none is found), the path it was found by and the search entry that supplied it. The directory
 // of the including file stays at the end of the search list for the life of the object, so that
 // the included file is read with it there.
 class IncludeSearch {
@@ -110,15 +180,13 @@ public:
     IncludeSearch(const char *name, bool next, bool angle, const PpBuffer *level);
     ~IncludeSearch()
     {
-        if (stream != nullptr)
-            std::fclose(stream);
         if (including_ != nullptr)
             remove_search_entry(including_);
     }
     IncludeSearch(const IncludeSearch &) = delete;
     IncludeSearch &operator=(const IncludeSearch &) = delete;
 
-    std::FILE *stream = nullptr;  // taken by whoever reads the file
+    SourceFile *file = nullptr;
     std::string path;
     SearchDir *supplier = nullptr;
 
@@ -140,28 +208,27 @@ IncludeSearch::IncludeSearch(const char *name, bool next, bool angle, const PpBu
             including_ = add_file_directory(named->name);
     }
 
-    stream = open_source(name);
     path = name;
     supplier = start;
-    if (stream != nullptr)
+    file = &source_file(path);
+    if (file->found)
         return;
     for (SearchDir *entry = start; entry != nullptr; entry = entry->next) {
         path = entry->directory != nullptr ? std::string(entry->directory) + "/" + name : std::string(name);
-        stream = open_source(path.c_str());
-        if (stream != nullptr) {
+        file = &source_file(path);
+        if (file->found) {
             supplier = entry;
             return;
         }
     }
+    file = nullptr;
 }
 
 void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBuffer *output)
 {
     IncludeSearch search(name, next, angle, level);
-    if (search.stream != nullptr) {
-        std::FILE *stream = search.stream;
-        search.stream = nullptr;  // read_source_file closes it
-        read_source_file(stream, search.path.c_str(), output, search.supplier);
+    if (search.file != nullptr) {
+        read_kept_source(search.file->source, search.path.c_str(), output, search.supplier);
     } else if (prepro_only_run) {
         pp_report_cstr(MSG_WARNING, 0, "FILNOTANA", name);
     } else {
@@ -429,6 +496,12 @@ int target_type_index(const std::string &name)
 
 // ---------------------------------------------------------------------------------------------
 
+void forget_source_files()
+{
+    source_files.clear();
+    directories.clear();
+}
+
 void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
 {
     const bool next = row->length == 12;
@@ -503,7 +576,7 @@ bool include_exists(const char *start, const char *end, bool next)
         return false;
     const std::string name(from + 1, to - 1);
     const IncludeSearch search(name.c_str(), next, *from == '<', current_level());
-    return search.stream != nullptr;
+    return search.file != nullptr;
 }
 
 bool include_operand_is_valid(const char *start, const char *end)

@@ -7,6 +7,10 @@
 
 #include <string>
 
+// Headers are looked for and read once from the building of the search list to its end; this
+// forgets what was found (the search list being built or emptied).
+void forget_source_files();
+
 void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 void handle_pragma(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);

@@ -34,6 +34,7 @@ int32_t prepro_only_option = 0;
 int32_t prepro_only_run = 0;
 int32_t no_output = 0;
 int32_t pp_error_count = 0;
+int32_t pp_report_count = 0;
 int32_t quiet_unknown_pragmas = 0;
 int32_t pending_line_marker = 0;
 
@@ -167,6 +168,7 @@ void pp_report(int kind, int line, const char *code, const QString &text)
         line = named != nullptr ? named->line : 0;
     if (kind == MSG_ERROR)
         ++pp_error_count;
+    ++pp_report_count;
     if (analyser_callback != nullptr)
         analyser_callback(kind, code, text, file, line);
     if (kind == MSG_FATAL || kind == MSG_INTERNAL) {

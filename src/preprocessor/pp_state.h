@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 struct HashNode;  // macro table node (macros.h)
 struct IfFrame;   // open conditional (conditionals.h)
@@ -25,6 +27,22 @@ enum PpBufferKind : int32_t {
     OUTPUT_ARGUMENT = 8,     // temporary output: pre-expanded macro argument
 };
 
+// The skips of conditional text already made in one file's text: from the offset where a skip
+// began, the offset where it stopped and the lines it passed over. A skip depends on the text and
+// on the mode alone, so a header included again passes over its guarded body in one step.
+struct SkippedText {
+    int32_t stop;
+    int32_t lines;
+};
+using SkipMemo = std::unordered_map<int32_t, SkippedText>;
+
+// A header's prepared text, kept for the whole run, with the skips made in it in each mode
+// (indexed by `traditional`).
+struct KeptSource {
+    std::string text;
+    SkipMemo skips[2];
+};
+
 // One record type for every input level and every output buffer.
 struct PpBuffer {
     const char *name;          // file path, caller's name, "*Initialization*", "*undef*"; null if unnamed
@@ -38,6 +56,7 @@ struct PpBuffer {
     int32_t kind;              // PpBufferKind
     SearchDir *searchEntry;    // file level: include search entry that supplied the file
     int32_t endReached;        // input: an unterminated macro call has been expanded against its end
+    KeptSource *source;        // file level: the kept text this level copies, or null
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -121,6 +140,7 @@ extern int32_t prepro_only_option;    // the -PREPRO_ONLY option was given (set 
 extern int32_t prepro_only_run;       // the -PREPRO_ONLY work path is running
 extern int32_t no_output;             // no line markers (only while pp_init preprocesses a file)
 extern int32_t pp_error_count;        // MSG_ERROR messages since the start of pp_preprocess_text
+extern int32_t pp_report_count;       // messages of every kind reported so far
 extern int32_t quiet_unknown_pragmas; // unknown tavel sub-keywords pass silently (set by the driver)
 extern int32_t pending_line_marker;   // the next newline writes a line marker whatever the gap
 
@@ -162,6 +182,13 @@ extern const DirectiveEntry directive_table[];
 // Reads a whole file (stream may be null: an empty text) into a new file level and scans it into
 // `output`, with line markers on entry and on return. The stream is closed.
 void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, SearchDir *searchEntry);
+// The same with a copy of a text read and prepared before.
+void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, SearchDir *searchEntry);
+// Reads the stream whole, up to end of file or to the first NUL byte, into a new block with room
+// for a final newline and a NUL. *length receives the text's length.
+char *read_whole_stream(std::FILE *stream, int *length);
+// Converts trigraphs and digraphs in a text read by read_whole_stream and ends its last line.
+void prepare_source_text(char *text, int *length);
 // In-place conversions over [text, text + length); each line keeps its length (padding blanks
 // before the line end).
 void replace_trigraphs(char *text, int length);

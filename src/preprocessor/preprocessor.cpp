@@ -4,6 +4,7 @@
 
 #include "diagnostics/reporter.h"
 #include "preprocessor/conditionals.h"
+#include "preprocessor/directives.h"
 #include "preprocessor/expansion.h"
 #include "support/deep_stack.h"
 #include "preprocessor/macros.h"
@@ -75,6 +76,7 @@ void empty_search_list()
     }
     search_list = nullptr;
     search_list_tail = nullptr;
+    forget_source_files();
 }
 
 }  // namespace

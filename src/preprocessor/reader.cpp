@@ -13,10 +13,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace {
-
-// Reads the stream whole, up to end of file or to the first NUL byte, into a new block with room
-// for a final newline and a NUL. *length receives the text's length.
 char *read_whole_stream(std::FILE *stream, int *length)
 {
     struct stat status {};
@@ -48,6 +44,8 @@ char *read_whole_stream(std::FILE *stream, int *length)
     *length = static_cast<int>(used);
     return text;
 }
+
+namespace {
 
 inline bool physical_line_end(char c) { return c == '\n' || c == '\r'; }
 
@@ -332,7 +330,22 @@ void replace_digraphs(char *text, int length)
     replace_digraphs(text, length, context);
 }
 
-void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, SearchDir *searchEntry)
+void prepare_source_text(char *text, int *length)
+{
+    replace_trigraphs(text, *length);
+    replace_digraphs(text, *length);
+    if (*length > 0 && text[*length - 1] != '\n') {
+        text[(*length)++] = '\n';
+        text[*length] = '\0';
+    }
+}
+
+namespace {
+
+// Scans `text`, a prepared block of `length` characters, as the file `path` into a new file level;
+// the level releases the block.
+void scan_source_text(char *text, int length, const char *path, PpBuffer *output, SearchDir *searchEntry,
+                      KeptSource *source)
 {
     PpBuffer *level = push_level();  // NBRECURSI above 1998 levels
     level->name = intern_text(path);
@@ -342,7 +355,23 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
     level->kind = LEVEL_FILE;
     level->conditionalMark = if_stack;
     level->searchEntry = searchEntry;
+    level->text = text;
+    level->position = text;
+    level->length = length;
+    level->release = text;
+    level->source = source;
 
+    emit_line_marker(level, output, 0);
+    scan_text(output, 0);
+    pop_level();
+    if (input_depth >= 0)
+        emit_line_marker(current_level(), output, 0);
+}
+
+}  // namespace
+
+void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, SearchDir *searchEntry)
+{
     int length = 0;
     char *text;
     if (stream != nullptr) {
@@ -352,22 +381,16 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
     } else {
         text = static_cast<char *>(xcalloc(8192, 1));
     }
-    replace_trigraphs(text, length);
-    replace_digraphs(text, length);
-    if (length > 0 && text[length - 1] != '\n') {
-        text[length++] = '\n';
-        text[length] = '\0';
-    }
-    level->text = text;
-    level->position = text;
-    level->length = length;
-    level->release = text;
+    prepare_source_text(text, &length);
+    scan_source_text(text, length, path, output, searchEntry, nullptr);
+}
 
-    emit_line_marker(level, output, 0);
-    scan_text(output, 0);
-    pop_level();
-    if (input_depth >= 0)
-        emit_line_marker(current_level(), output, 0);
+void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, SearchDir *searchEntry)
+{
+    note_file_read(path);
+    char *text = static_cast<char *>(xmalloc(source.text.size() + 1));
+    std::memcpy(text, source.text.c_str(), source.text.size() + 1);
+    scan_source_text(text, static_cast<int>(source.text.size()), path, output, searchEntry, &source);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -190,6 +190,112 @@ TEST_F(DirectivesTest, DirectoryIsNotAnIncludedFile)
     EXPECT_EQ(captured_messages[0].text, dir.path());
 }
 
+TEST_F(DirectivesTest, AHeaderIsReadOnceUntilTheSearchListIsBuiltAgain)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("h.h", "first\n");
+    with_includes({dir.path()});
+    EXPECT_EQ(run(include_line(path), ""), included(path, "first\n"));
+    dir.file("h.h", "second\n");
+    // Within the run the text read first holds, for every state that includes the header.
+    pp_output.line = 0;
+    EXPECT_EQ(run(include_line(path), ""), included(path, "first\n"));
+    // A new search list starts a new run.
+    with_includes({dir.path()});
+    pp_output.line = 0;
+    EXPECT_EQ(run(include_line(path), ""), included(path, "second\n"));
+}
+
+TEST_F(DirectivesTest, AMissingHeaderIsLookedForAgainInANewRun)
+{
+    ScratchDir dir;
+    prepro_only_run = 1;
+    with_includes({dir.path()});
+    EXPECT_EQ(run("#include <late.h>\n", ""), "\n");
+    EXPECT_EQ(message_summary(), "FILNOTANA@0");
+    const std::string path = dir.file("late.h", "here\n");
+    with_includes({dir.path()});
+    pp_output.line = 0;
+    EXPECT_EQ(run("#include <late.h>\n", ""), included(path, "here\n"));
+}
+
+// The search looks into listings of its directories: entries of each kind are found, or not, as
+// when each name is looked for on its own.
+TEST_F(DirectivesTest, EntriesOfEveryKindInSearchedDirectories)
+{
+    ScratchDir dir;
+    dir.file("d/plain.h", "plain\n");
+    dir.file("d/sub/deep.h", "deep\n");
+    dir.file("d/folder.h/inside.h", "inside\n");
+    std::filesystem::create_symlink(dir.path() + "/d/plain.h", dir.path() + "/d/link.h");
+    std::filesystem::create_symlink(dir.path() + "/d/sub", dir.path() + "/d/linked");
+    std::filesystem::create_symlink(dir.path() + "/d/sub", dir.path() + "/d/dirlink.h");
+    with_includes({dir.path() + "/missing", dir.path() + "/d"});
+    prepro_only_run = 1;
+    struct Case {
+        const char *name;
+        const char *body;  // null: not found
+    } cases[] = {
+        {"plain.h", "plain\n"},         {"sub/deep.h", "deep\n"},  {"link.h", "plain\n"},
+        {"linked/deep.h", "deep\n"},    {"folder.h", nullptr},     {"dirlink.h", nullptr},
+        {"sub/../plain.h", "plain\n"},  {"none.h", nullptr},       {"sub/none.h", nullptr},
+    };
+    for (const Case &c : cases) {
+        captured_messages.clear();
+        pp_output.line = 0;
+        const std::string out = run(std::string("#include <") + c.name + ">\n", "");
+        if (c.body == nullptr) {
+            EXPECT_EQ(message_summary(), "FILNOTANA@0") << c.name;
+        } else {
+            EXPECT_EQ(out, included(dir.path() + "/d/" + c.name, c.body)) << c.name;
+            EXPECT_EQ(message_summary(), "") << c.name;
+        }
+    }
+}
+
+// A guarded header included again passes over its body in one step; its lines, markers and the
+// code after its end stay those of a full skip: that of a run where the guard is defined from the
+// start and the header is read for the first time.
+TEST_F(DirectivesTest, AGuardedHeaderIncludedAgainGivesTheSameLines)
+{
+    ScratchDir dir;
+    const std::string path = dir.file(
+        "g.h", "/* guard */\n#ifndef G_H\n#define G_H\nint a;\n/* one\n two */\nchar *s = \"#endif\";\n"
+               "#if X\n#else\n#endif\n#endif /* G_H */\n\nint after;\n");
+    const char *const directories[] = {dir.path().c_str(), nullptr};
+    const char *const guard[] = {"G_H", nullptr};
+    pp_reset(table, 1);
+    init(1, 0, guard, directories);
+    const std::string skipped = run(include_line(path), "");
+    EXPECT_EQ(skipped.find("int a;"), std::string::npos) << skipped;
+    EXPECT_NE(skipped.find("int after;"), std::string::npos) << skipped;
+    for (int i = 0; i < 2; ++i) {
+        pp_output.line = 0;
+        EXPECT_EQ(run(include_line(path), ""), skipped) << i;
+    }
+    // A new state of the same run, without the guard: the body is read, and skipped again after.
+    pp_reset(table, 0);
+    pp_init(1, 0, 2, nullptr, nullptr, nullptr, table, 0);
+    pp_output.line = 0;
+    const std::string twice = run(include_line(path) + include_line(path), "");
+    const std::size_t body = twice.find("int a;");
+    EXPECT_NE(body, std::string::npos) << twice;
+    EXPECT_EQ(twice.find("int a;", body + 1), std::string::npos) << twice;
+    const std::size_t after = twice.find("int after;");
+    EXPECT_NE(twice.find("int after;", after + 1), std::string::npos) << twice;
+    EXPECT_EQ(message_summary(), "");
+}
+
+// A skip that reported something is made in full each time.
+TEST_F(DirectivesTest, ASkipWithMessagesReportsThemEachTime)
+{
+    ScratchDir dir;
+    const std::string quote = dir.file("quote.h", "#if 0\n'\n#endif\n");
+    with_includes({dir.path()});
+    run(include_line(quote) + include_line(quote), "");
+    EXPECT_EQ(message_summary(), "UNTERSTRI@2 UNTERSTRI@2");
+}
+
 TEST_F(DirectivesTest, DeeplyNestedIncludesWork)
 {
     ScratchDir dir;
