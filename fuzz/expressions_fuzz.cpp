@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     release_expression(value);
     // The types made while typing live until the next parse: released here, so that an input
     // leaves the heap as it found it (and the fuzzer's leak check is not run after every input).
-    release_list(1, table, 1);
+    release_list(RELEASE_EXPRESSIONS, table, 1);
     clear_table(table);
     reset_run_settings();
     return 0;

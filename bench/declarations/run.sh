@@ -1,14 +1,10 @@
 #!/bin/sh
-# Builds the declaration-parser benchmark against an optimised build of the project and runs it.
+# Builds the declaration-parser benchmark (the CMake target bench_declarations) in an optimised
+# build of the project and runs it.
 #   bench/declarations/run.sh [groups]
 set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZV_BENCH_BUILD:-$root/build-bench-declarations}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target zv_declarations -j4 >/dev/null
-g++ -std=c++17 -O2 -fPIC -I"$root/src" "$root/bench/declarations/bench_declarations.cpp" \
-    "$build/src/declarations/libzv_declarations.a" "$build/src/preprocessor/libzv_preprocessor.a" \
-    "$build/src/bigint/libzv_bigint.a" "$build/src/support/libzv_support.a" \
-    "$build/src/diagnostics/libzv_diagnostics.a" $(pkg-config --cflags --libs Qt5Core) \
-    -o "$build/bench_declarations"
-"$build/bench_declarations" "$@"
+cmake --build "$build" --target bench_declarations -j4 >/dev/null
+"$build/bench/bench_declarations" "$@"

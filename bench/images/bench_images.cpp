@@ -67,7 +67,7 @@ Figures wide_struct(int n)
     source += " };";
     return parsed(source, [](SymbolTable &table) {
         Symbol *s = lookup_tag(intern_text("Big"), &table, KIND_STRUCT)->symbol;
-        return declaration_text(s, nullptr, 0, true, false, "    #").size();
+        return declaration_text(s, nullptr, FORM_DECLARATION, true, false, "    #").size();
     });
 }
 
@@ -79,9 +79,9 @@ Figures wide_function(int n)
     source += ");";
     return parsed(source, [](SymbolTable &table) {
         Symbol *s = lookup_ordinary(intern_text("wide"), &table, "")->symbol;
-        return declaration_text(s, s->name, 4, true, false, "    #").size() +
-               declaration_text(s, s->name, 3, false, false, "").size() +
-               declaration_text(s, s->name, 2, false, false, "").size();
+        return declaration_text(s, s->name, FORM_STUB, true, false, "    #").size() +
+               declaration_text(s, s->name, FORM_PROTOTYPE, false, false, "").size() +
+               declaration_text(s, s->name, FORM_CALL, false, false, "").size();
     });
 }
 
@@ -98,7 +98,7 @@ Figures built(TypeNode *type)
 {
     Figures f;
     Symbol symbol(intern_text("x"), type, nullptr);
-    f.image = best_of_five([&] { f.length = declaration_text(&symbol, nullptr, 0, false, false, "").size(); });
+    f.image = best_of_five([&] { f.length = declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, "").size(); });
     return f;  // the tree is left to the end of the process
 }
 

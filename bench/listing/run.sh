@@ -1,15 +1,10 @@
 #!/bin/sh
-# Builds the symbol-table listing benchmark against an optimised build of the project and runs it.
+# Builds the symbol-table listing benchmark (the CMake target bench_listing) in an optimised build
+# of the project and runs it.
 #   bench/listing/run.sh [size]
 set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZV_BENCH_BUILD:-$root/build-bench-listing}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target zv_texts -j4 >/dev/null
-g++ -std=c++17 -O2 -fPIC -I"$root/src" "$root/bench/listing/bench_listing.cpp" \
-    "$build/src/texts/libzv_texts.a" "$build/src/expressions/libzv_expressions.a" \
-    "$build/src/declarations/libzv_declarations.a" "$build/src/preprocessor/libzv_preprocessor.a" \
-    "$build/src/bigint/libzv_bigint.a" "$build/src/support/libzv_support.a" \
-    "$build/src/diagnostics/libzv_diagnostics.a" $(pkg-config --cflags --libs Qt5Core) -lpthread \
-    -o "$build/bench_listing"
-"$build/bench_listing" "$@"
+cmake --build "$build" --target bench_listing -j4 >/dev/null
+"$build/bench/bench_listing" "$@"

@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     quiet_unknown_pragmas = 1;
     const char *includeDirs[] = {dir.c_str(), nullptr};
     const auto ourStart = std::chrono::steady_clock::now();
-    pp_init(1, 0, 2, nullptr, includeDirs, nullptr, table, 1);
+    pp_init(CDialect::ansi, nullptr, includeDirs, nullptr, table, 1);
     char *result = nullptr;
     const std::string text = "#include \"" + main.string() + "\"\n";
     pp_preprocess_text(text.c_str(), 0, "", 1, &result, table, report_message);

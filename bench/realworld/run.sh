@@ -23,13 +23,8 @@ pack=$data/targets/host
 [ -x "$tool" ] && [ -f "$pack/ana/tvus_c.def" ] || { echo "build $build first" >&2; exit 1; }
 
 mkdir -p "$work"
-libraries=
-for library in texts/libzv_texts expressions/libzv_expressions declarations/libzv_declarations \
-               preprocessor/libzv_preprocessor bigint/libzv_bigint support/libzv_support diagnostics/libzv_diagnostics; do
-    [ ! -f "$build/src/$library.a" ] || libraries="$libraries $build/src/$library.a"
-done
-g++ -std=c++17 -O2 -fPIC -I"$root/src" "$root/bench/realworld/parse_check.cpp" $libraries \
-    $(pkg-config --cflags --libs Qt5Core) -o "$work/parse_check"
+cmake --build "$build" --target bench_parse_check >/dev/null
+parse_check=$build/bench/bench_parse_check
 
 # The pack's system directories, in its order, as compiler options.
 system_dirs="-isystem $pack/lib"
@@ -80,7 +75,7 @@ corpus_files "$work" | while IFS='|' read -r name dir file includes macros; do
     (cd "$dir" && env -i PATH="$PATH" LANG=C QUORVODIR="$data" TVLTGT="$pack" TVUTPDIR="$pack" \
         "$tool" "$file" "$out.i" -PREPRO_ONLY $options) 2>"$out.prepro.err"
     prepro="$? $(summary "$out.prepro.err")"
-    parse=$("$work/parse_check" "$out.i" 2>"$out.parse.err")
+    parse=$("$parse_check" "$out.i" 2>"$out.parse.err")
     (cd "$dir" && gcc -E -undef -nostdinc $gcc_incl $system_dirs -imacros "$pack/ana/tvus_c.def" \
         -DTVL_LINUX=1 -DUSE_TVU=1 -DTVL_CPLUSPLUS_LANGUAGE=0 $gcc_defs "./$file") >"$out.gcc.i" 2>/dev/null
     same=$(python3 "$root/bench/realworld/same_tokens.py" "$out.i" "$out.gcc.i")

@@ -20,7 +20,7 @@ if [ $# -gt 0 ]; then
 else
     build=$root/build-bench-speed
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$build" --target ziriravodo catalogues host_pack zv_preprocessor -j4 >/dev/null
+    cmake --build "$build" --target ziriravodo catalogues host_pack -j4 >/dev/null
 fi
 tool=$build/src/driver/ziriravodo
 data=$build/quorvo
@@ -41,11 +41,8 @@ fi
 # The generated tree of the preprocessor benchmark.
 tree=$work/tree
 if [ ! -f "$tree/main.c" ]; then
-    g++ -std=c++17 -O2 -fPIC -I"$root/src" "$root/bench/preprocessor/bench_preprocessor.cpp" \
-        "$build/src/preprocessor/libzv_preprocessor.a" "$build/src/support/libzv_support.a" \
-        "$build/src/diagnostics/libzv_diagnostics.a" $(pkg-config --cflags --libs Qt5Core) \
-        -o "$work/bench_preprocessor"
-    "$work/bench_preprocessor" --generate "$tree"
+    cmake --build "$build" --target bench_preprocessor >/dev/null
+    "$build/bench/bench_preprocessor" --generate "$tree"
 fi
 
 out=$work/out

@@ -5,6 +5,5 @@ set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZV_BENCH_BUILD:-$root/build-bench-template}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target ziriravodo catalogues -j4 >/dev/null
-g++ -std=c++17 -O2 "$root/bench/template/bench_template.cpp" -o "$build/bench_template"
-"$build/bench_template" "$build/src/driver/ziriravodo" "$build/quorvo" "$@"
+cmake --build "$build" --target ziriravodo catalogues bench_template -j4 >/dev/null
+"$build/bench/bench_template" "$build/src/driver/ziriravodo" "$build/quorvo" "$@"

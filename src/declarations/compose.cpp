@@ -36,7 +36,7 @@ const char *name_of(const TypeNode *type)
     return nullptr;
 }
 
-void drop(TypeNode *type) { defer_release(type, 0); }
+void drop(TypeNode *type) { defer_release(type, RELEASE_COMPOSITION); }
 
 // An impossible combination: both operands are dropped and the composition gives no type.
 TypeNode *bad_construction(TypeNode *left, TypeNode *right, const char *text, const char *file, int line)

@@ -6,6 +6,6 @@
 
 // Composes `left` (the fragment written first or outermost) with `right`. Both operands are
 // consumed: the result reuses one of them, and an operand that is not part of the result goes to
-// release list 0. Either operand null: the other is the result. Impossible combinations warn
+// RELEASE_COMPOSITION. Either operand null: the other is the result. Impossible combinations warn
 // CONSTRUCT at (file, line) and give null; unknown ones report ERRINTERN.
 TypeNode *C_compose_type(TypeNode *left, TypeNode *right, const char *file, int line);

@@ -278,22 +278,18 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     p.layout = PendingLayout{};
     decl_grammar_parse();
     end_lexer();
-    release_list(0, table, 1);
+    release_list(RELEASE_COMPOSITION, table, 1);
     clear_pending_values();
 }
 
 NestedDeclarationAnalysis::NestedDeclarationAnalysis()
-    : analysis_(std::move(decl_analysis)),
-      unit_(current_unit),
-      callback_(analyser_callback),
-      anonymousCounter_(anonymous_counter),
-      collectingNames_(collecting_names),
-      definedFunctionHook_(defined_function_hook),
-      skippedIdentifierHook_(skipped_identifier_hook)
+    : analysis_(std::move(decl_analysis)), unit_(current_unit), callback_(analyser_callback),
+      anonymousCounter_(anonymous_counter), collectingNames_(collecting_names),
+      definedFunctionHook_(defined_function_hook), skippedIdentifierHook_(skipped_identifier_hook)
 {
     decl_analysis.lexer = analysis_.lexer;
     decl_analysis.parse = DeclParse{};
-    while (TypeNode *type = pop_deferred(0))
+    while (TypeNode *type = pop_deferred(RELEASE_COMPOSITION))
         deferred_.push_back(type);
     // As while names are collected, enumerations get no value texts (the run's list of them keeps
     // only what the analysed sources declare); with the hooks off, no name is reported.
@@ -305,7 +301,7 @@ NestedDeclarationAnalysis::NestedDeclarationAnalysis()
 NestedDeclarationAnalysis::~NestedDeclarationAnalysis()
 {
     for (auto it = deferred_.rbegin(); it != deferred_.rend(); ++it)
-        defer_release(*it, 0);
+        defer_release(*it, RELEASE_COMPOSITION);
     skipped_identifier_hook = skippedIdentifierHook_;
     defined_function_hook = definedFunctionHook_;
     collecting_names = collectingNames_;
@@ -316,8 +312,8 @@ NestedDeclarationAnalysis::~NestedDeclarationAnalysis()
     decl_analysis = std::move(analysis_);
 }
 
-void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file,
-                               int line, AnalyserCallback callback)
+void parse_nested_declarations(const char *text, SymbolTable *table, const char *scope, const char *file, int line,
+                               AnalyserCallback callback)
 {
     const NestedDeclarationAnalysis nested;
     parse_declarations(text, table, scope, file, line, callback, 0);
@@ -326,7 +322,7 @@ void parse_nested_declarations(const char *text, SymbolTable *table, const char 
 void reset_declaration_analysis()
 {
     clear_pending_values();
-    while (pop_deferred(0) != nullptr) {
+    while (pop_deferred(RELEASE_COMPOSITION) != nullptr) {
     }
     decl_analysis = DeclAnalysis{};
     forget_words_read_as_type_modifiers();
@@ -629,7 +625,7 @@ TypeNode *compose(TypeNode *left, TypeNode *right)
 void discard_type(TypeNode *type)
 {
     if (type != nullptr)
-        destroy_type(type, table(), 0, 0, 0);
+        destroy_type(type, table());
 }
 
 TypeNode *integer_type(const char *name, int32_t bits, int32_t isChar)
@@ -1109,7 +1105,7 @@ TableEntry *insert_definition(Chain<TableEntry> chain)
     decl_parse.currentStorage = 0;
     // Between external definitions no fragment is alive, so the nodes that composition dropped
     // can go now rather than at the end of the parse: memory stays bounded by one definition.
-    release_list(0, table(), 1);
+    release_list(RELEASE_COMPOSITION, table(), 1);
     if (chain.first == nullptr)
         return nullptr;
     const Symbol *first = chain.first->symbol;

@@ -103,7 +103,7 @@ extern int32_t anonymous_counter;
 // For the length of its scope, a declaration analysis inside the one in progress: the whole
 // DeclAnalysis is set aside (the nested parse starts from a fresh parse and a copy of the lexer,
 // whose settings carry on) and so is what the analysis shares with the rest of the run: the
-// deferred nodes of release list 0, the unit of new symbols, the installed analyser callback and
+// deferred nodes of RELEASE_COMPOSITION, the unit of new symbols, the installed analyser callback and
 // the count of unnamed members. The referenced-name collection is off inside: no hook is called
 // and enumerations get no value texts. Everything is restored at the end of the scope.
 class NestedDeclarationAnalysis {
@@ -115,7 +115,7 @@ public:
 
 private:
     DeclAnalysis analysis_;
-    std::vector<TypeNode *> deferred_;  // release list 0, newest first
+    std::vector<TypeNode *> deferred_;  // RELEASE_COMPOSITION, newest first
     const char *unit_;
     AnalyserCallback callback_;
     int32_t anonymousCounter_;
@@ -125,7 +125,6 @@ private:
 };
 
 // Back to the state of program start: the whole DeclAnalysis, the count of unnamed members and
-// the unit of new symbols (release list 0 is emptied without destroying its nodes). For tests
+// the unit of new symbols (RELEASE_COMPOSITION is emptied without destroying its nodes). For tests
 // that run many analyses in one process.
 void reset_declaration_analysis();
-

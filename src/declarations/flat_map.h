@@ -17,6 +17,15 @@ inline std::size_t address_hash(const void *a, std::uintptr_t b)
     return static_cast<std::size_t>(h);
 }
 
+// The key of a map indexed by one interned name.
+struct NameKey {
+    const char *name = nullptr;
+    bool operator==(const NameKey &other) const { return name == other.name; }
+    bool operator!=(const NameKey &other) const { return !(*this == other); }
+    bool empty() const { return name == nullptr; }
+    std::size_t hash() const { return address_hash(name, 0); }
+};
+
 // Linear probing with backward-shift deletion; slots hold keys and values inline, so a lookup in
 // a map of millions of names touches one or two cache lines. Key: default-constructible, with ==,
 // != and hash(), and empty() for the default key, which marks a free slot and is never stored.

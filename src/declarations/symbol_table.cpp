@@ -42,14 +42,6 @@ struct TagKey {
     std::size_t hash() const { return address_hash(tag, static_cast<std::uintptr_t>(kind)); }
 };
 
-struct NameKey {
-    const char *name = nullptr;
-    bool operator==(const NameKey &other) const { return name == other.name; }
-    bool operator!=(const NameKey &other) const { return !(*this == other); }
-    bool empty() const { return name == nullptr; }
-    std::size_t hash() const { return address_hash(name, 0); }
-};
-
 struct EnumeratorKey {
     const EnumInfo *enumeration = nullptr;
     const char *name = nullptr;
@@ -264,7 +256,7 @@ void drop_type(Symbol *symbol, SymbolTable *table)
     symbol->type = nullptr;
     if (!type || resolve_named_type(type, table) == type)
         return;
-    destroy_type(type, table, 0, is_typedef_name(symbol), 1);
+    destroy_type(type, table, is_typedef_name(symbol) ? TOP_OWNED_TYPEDEF | TOP_FREE_NODE : TOP_SHARED);
 }
 
 // Frees an entry that did not enter the table, with its symbol and what its type owns.
@@ -354,7 +346,7 @@ const char *tag_of(const TypeNode *type)
 // Frees a tag entry that did not enter the table; its type is not the table's.
 void discard_tag(TableEntry *entry, SymbolTable *table)
 {
-    destroy_type(entry->symbol->type, table, 1, 0, 1);
+    destroy_type(entry->symbol->type, table, TOP_OWNED_AGGREGATE | TOP_FREE_NODE);
     entry->symbol->type = nullptr;
     discard(entry, table);
 }
@@ -375,7 +367,7 @@ TableEntry *merge_tag(TableEntry *found, TableEntry *entry, SymbolTable *table, 
         warn("REDEFSTRU", tag_of(existing), file, line);
     if (existing->kind == KIND_ENUM)
         forget_enumerators(table, existing);
-    destroy_type(existing, table, 1, 0, 0);
+    destroy_type(existing, table, TOP_OWNED_AGGREGATE);
     copy_type(existing, added, table, 1, existing, added);
     found->symbol->unit = entry->symbol->unit;
     discard_tag(entry, table);
@@ -591,7 +583,7 @@ TableEntry *insert_ordinary(TableEntry *entry, SymbolTable *table, const char *f
         // place; a node of another kind would turn shared references into owned ones, so only a
         // typedef redefines a typedef name.
         if (n->type && n->type->kind == KIND_TYPEDEF && n->type != e->type) {
-            destroy_type(e->type, table, 0, 1, 0);
+            destroy_type(e->type, table, TOP_OWNED_TYPEDEF);
             copy_type(e->type, n->type, table, 1, nullptr, nullptr);
             e->unit = n->unit;
         } else if (functionRedefinition) {
@@ -813,7 +805,7 @@ void clear_table(SymbolTable *table)
     for (const int space : {NS_TAG, NS_ORDINARY})
         for_each_entry(table, space, [&](TableEntry *entry) {
             if (Symbol *symbol = entry->symbol) {
-                destroy_type(symbol->type, table, 1, 1, 1);
+                destroy_type(symbol->type, table, TOP_OWNED_AGGREGATE | TOP_OWNED_TYPEDEF | TOP_FREE_NODE);
                 symbol->type = nullptr;
                 release_symbol(symbol, nullptr);
             }

@@ -75,14 +75,6 @@ std::string value_text_image(const ValueText *value)
 
 namespace {
 
-struct NameKey {
-    const char *name = nullptr;
-    bool operator==(const NameKey &other) const { return name == other.name; }
-    bool operator!=(const NameKey &other) const { return !(*this == other); }
-    bool empty() const { return name == nullptr; }
-    std::size_t hash() const { return address_hash(name, 0); }
-};
-
 struct EnumeratorValues {
     std::vector<std::pair<const char *, const char *>> pushed;  // (name, value text), in order
     FlatMap<NameKey, const char *> latest;                      // interned name -> value text pushed last
@@ -207,7 +199,7 @@ TypeNode *receiving_node(TypeNode *target, TypeKind kind)
 {
     if (!target)
         return new TypeNode(kind, nullptr);
-    destroy_type(target->qualifiers, nullptr, 0, 0, 1);
+    destroy_type(target->qualifiers, nullptr);
     target->qualifiers = nullptr;
     target->kind = kind;
     target->detail = nullptr;
@@ -388,7 +380,7 @@ void release_redeclarations(RedeclNode *node)
 {
     while (node) {
         RedeclNode *next = node->next;
-        destroy_type(node->type, nullptr, 0, 0, 1);
+        destroy_type(node->type, nullptr);
         delete node;
         node = next;
     }
@@ -399,7 +391,7 @@ void release_chain_symbol(Symbol *symbol)
 {
     if (!symbol)
         return;
-    destroy_type(symbol->type, nullptr, 0, 0, 1);
+    destroy_type(symbol->type, nullptr);
     release_redeclarations(symbol->redeclarations);
     delete symbol;
 }
@@ -408,7 +400,7 @@ void free_node(TypeNode *node)
 {
     TypeNode *qualifiers = node->qualifiers;
     delete node;
-    destroy_type(qualifiers, nullptr, 0, 0, 1);
+    destroy_type(qualifiers, nullptr);
 }
 
 }  // namespace
@@ -447,8 +439,11 @@ void release_enumerators(Enumerator *enumerator)
 // Sub-trees are destroyed with all flags clear: below the top, struct, union, enum and typedef
 // nodes always belong to a table entry (or to nobody's ownership but their tag's), so only the
 // nodes a type tree owns are freed. The spine is walked in a loop.
-void destroy_type(TypeNode *type, SymbolTable *table, int ownedAggregate, int ownedTypedef, int freeNode)
+void destroy_type(TypeNode *type, SymbolTable *table, TopRelease top)
 {
+    bool ownedAggregate = (top & TOP_OWNED_AGGREGATE) != 0;
+    bool ownedTypedef = (top & TOP_OWNED_TYPEDEF) != 0;
+    bool freeNode = (top & TOP_FREE_NODE) != 0;
     while (type) {
         TypeNode *next = nullptr;
         switch (type->kind) {
@@ -479,7 +474,7 @@ void destroy_type(TypeNode *type, SymbolTable *table, int ownedAggregate, int ow
             if (!ownedTypedef)
                 return;
             if (TypedefInfo *info = type->asTypedef()) {
-                destroy_type(info->type, table, 0, 0, 1);
+                destroy_type(info->type, table);
                 delete info;
             }
             type->detail = nullptr;
@@ -526,8 +521,8 @@ void destroy_type(TypeNode *type, SymbolTable *table, int ownedAggregate, int ow
         }
         free_node(type);
         type = next;
-        ownedAggregate = ownedTypedef = 0;
-        freeNode = 1;
+        ownedAggregate = ownedTypedef = false;
+        freeNode = true;
     }
 }
 
@@ -539,7 +534,7 @@ void release_symbol(Symbol *symbol, SymbolTable *table)
     if (type && resolve_named_type(type, table) != type) {
         const bool ownTypedef = type->kind == KIND_TYPEDEF && type->asTypedef() &&
                                 type->asTypedef()->name == symbol->name && symbol->name;
-        destroy_type(type, table, 0, ownTypedef, 1);
+        destroy_type(type, table, ownTypedef ? TOP_OWNED_TYPEDEF | TOP_FREE_NODE : TOP_SHARED);
     }
     release_redeclarations(symbol->redeclarations);
     delete symbol;
@@ -569,7 +564,7 @@ TypeNode *follow_typedefs(TypeNode *type)
 
 namespace {
 
-constexpr int RELEASE_LISTS = 4;
+constexpr int RELEASE_LISTS = 2;
 
 struct ReleaseCell {
     TypeNode *type;
@@ -578,13 +573,11 @@ struct ReleaseCell {
 
 ReleaseCell *release_heads[RELEASE_LISTS] = {};
 
-bool valid_list(int list) { return list >= 0 && list < RELEASE_LISTS; }
-
 }  // namespace
 
-void defer_release(TypeNode *type, int list)
+void defer_release(TypeNode *type, ReleaseList list)
 {
-    if (!valid_list(list) || !type)
+    if (!type)
         return;
     auto *cell = static_cast<ReleaseCell *>(xmalloc(sizeof(ReleaseCell)));
     cell->type = type;
@@ -592,9 +585,9 @@ void defer_release(TypeNode *type, int list)
     release_heads[list] = cell;
 }
 
-TypeNode *pop_deferred(int list)
+TypeNode *pop_deferred(ReleaseList list)
 {
-    if (!valid_list(list) || !release_heads[list])
+    if (!release_heads[list])
         return nullptr;
     ReleaseCell *cell = release_heads[list];
     TypeNode *type = cell->type;
@@ -603,21 +596,17 @@ TypeNode *pop_deferred(int list)
     return type;
 }
 
-void release_list(int list, SymbolTable *table, int destroy)
+void release_list(ReleaseList list, SymbolTable *table, int destroy)
 {
-    if (!valid_list(list))
-        return;
     while (release_heads[list]) {
         TypeNode *type = pop_deferred(list);
         if (destroy)
-            destroy_type(type, table, 0, 0, 0);
+            destroy_type(type, table);
     }
 }
 
-bool is_deferred(const TypeNode *type, int list)
+bool is_deferred(const TypeNode *type, ReleaseList list)
 {
-    if (!valid_list(list))
-        return false;
     for (const ReleaseCell *cell = release_heads[list]; cell; cell = cell->next)
         if (cell->type == type)
             return true;

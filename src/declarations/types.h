@@ -276,11 +276,24 @@ std::string operand_text(const std::string &value);
 TypeNode *copy_type(TypeNode *target, const TypeNode *source, SymbolTable *table, int deep,
                     TypeNode *ownerCopy, const TypeNode *ownerSource);
 
-// Releases what `type` owns (null does nothing). A struct or union is released only with
-// `ownedAggregate`, an enum likewise, a typedef only with `ownedTypedef`; these four keep their
-// node unless `freeNode` is set. Every other node is always freed with its detail and qualifier
-// chain. Sub-trees are destroyed without the flags, so shared nodes below the top stay.
-void destroy_type(TypeNode *type, SymbolTable *table, int ownedAggregate, int ownedTypedef, int freeNode);
+// What destroy_type releases at the top of a tree, besides the nodes it always frees; the flags
+// combine with |.
+enum TopRelease : unsigned {
+    TOP_SHARED = 0,           // a struct, union, enum or typedef at the top belongs to others
+    TOP_OWNED_AGGREGATE = 1,  // a struct, union or enum at the top is released
+    TOP_OWNED_TYPEDEF = 2,    // a typedef at the top is released
+    TOP_FREE_NODE = 4,        // a struct, union, enum or typedef released also frees its node
+};
+constexpr TopRelease operator|(TopRelease a, TopRelease b)
+{
+    return static_cast<TopRelease>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+// Releases what `type` owns (null does nothing). A struct, union or enum is released only with
+// TOP_OWNED_AGGREGATE, a typedef only with TOP_OWNED_TYPEDEF; these four keep their node unless
+// TOP_FREE_NODE is given. Every other node is always freed with its detail and qualifier chain.
+// Sub-trees are destroyed as TOP_SHARED, so shared nodes below the top stay.
+void destroy_type(TypeNode *type, SymbolTable *table, TopRelease top = TOP_SHARED);
 
 // Frees a symbol with its redeclaration nodes, destroying its type first unless that type is the
 // table's own node; a typedef node naming the symbol itself counts as the symbol's own.
@@ -295,15 +308,18 @@ void release_enumerators(Enumerator *first);
 TypeNode *follow_typedefs(TypeNode *type);
 
 // ---------------------------------------------------------------------------------------------
-// Release lists 0..3 of type nodes whose destruction is deferred. Composition drops nodes on
-// list 0, the expression analyser uses list 1. A list number outside 0..3 does nothing.
+// Release lists of type nodes whose destruction is deferred.
+enum ReleaseList : int {
+    RELEASE_COMPOSITION = 0,  // nodes that composition drops
+    RELEASE_EXPRESSIONS = 1,  // the type copies of the expression analyser
+};
 
-void defer_release(TypeNode *type, int list);
-// Pops every node of the list, destroying each with destroy_type(node, table, 0, 0, 0) when
+void defer_release(TypeNode *type, ReleaseList list);
+// Pops every node of the list, destroying each with destroy_type(node, table) when
 // `destroy` is set. Deferred nodes may refer to a table's nodes: release the list before that
 // table is cleared.
-void release_list(int list, SymbolTable *table, int destroy);
+void release_list(ReleaseList list, SymbolTable *table, int destroy);
 // Stack use of a list: the most recently pushed node is popped (null when empty); whether a node
 // is on a list.
-TypeNode *pop_deferred(int list);
-bool is_deferred(const TypeNode *type, int list);
+TypeNode *pop_deferred(ReleaseList list);
+bool is_deferred(const TypeNode *type, ReleaseList list);

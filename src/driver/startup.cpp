@@ -2,6 +2,7 @@
 
 #include "diagnostics/reporter.h"
 #include "generator/settings.h"
+#include "support/language.h"
 #include "support/text.h"
 
 #include <QCoreApplication>
@@ -58,18 +59,18 @@ void load_translations(QCoreApplication &application, const QStringList &prefixe
 
 void read_language_setting()
 {
-    output_language = 2;
+    output_language = LANGUAGE_ENGLISH;
     const char *value = std::getenv("TAVELLAN");
     if (value == nullptr)
         return;
     std::string language = value;
     upper_case_text(language.data());
     if (language == "FR")
-        output_language = 0;
+        output_language = LANGUAGE_FRENCH;
     else if (language == "FA")
-        output_language = 1;
+        output_language = LANGUAGE_FRENCH_ACCENTED;
     else if (language == "GB")
-        output_language = 2;
+        output_language = LANGUAGE_ENGLISH;
 }
 
 QString choose_title(const char *language)

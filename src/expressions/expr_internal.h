@@ -33,7 +33,7 @@ enum Token : int {
 // What the type-name probe found for a text.
 struct ProbeAnswer {
     bool isType = false;
-    TypeNode *type = nullptr;  // a copy on release list 1, or null when none could be kept
+    TypeNode *type = nullptr;  // a copy on RELEASE_EXPRESSIONS, or null when none could be kept
 };
 
 // The state of one parse_expression; parse_expression saves and restores it around a parse, so
@@ -110,7 +110,7 @@ ExprValue *fold_sizeof_type(ExprValue *typeName);
 int32_t int_width();  // the signed int width (negative)
 bool is_integer_type(TypeNode *type);
 TypeNode *strip_type(TypeNode *type);  // through modifiers and typedefs
-// Starts a new typing generation: every cached node type is forgotten (list 1 was released).
+// Starts a new typing generation: every cached node type is forgotten (RELEASE_EXPRESSIONS was released).
 void forget_expression_types();
 
 }  // namespace expr

@@ -212,9 +212,9 @@ ExprValue *parse_expression(const char *text, const char *fileName, int line, An
     const ExprParse outer = expr_parse;
     ExprValue *const outerResult = result_holder;
     std::vector<int> *const outerTrace = trace_tokens;
-    // The types made during the parse are those pushed on release list 1 above this mark.
+    // The types made during the parse are those pushed on RELEASE_EXPRESSIONS above this mark.
     auto *const mark = new TypeNode(KIND_VOID, nullptr);
-    defer_release(mark, 1);
+    defer_release(mark, RELEASE_EXPRESSIONS);
 
     analyser_callback = callback;
     std::unordered_map<std::string, ProbeAnswer> probes;
@@ -240,8 +240,8 @@ ExprValue *parse_expression(const char *text, const char *fileName, int line, An
 
     // Types made during the parse go; the caller's are kept.
     TypeNode *made = nullptr;
-    while ((made = pop_deferred(1)) != nullptr && made != mark)
-        destroy_type(made, decl_parse.currentTable, 0, 0, 0);
+    while ((made = pop_deferred(RELEASE_EXPRESSIONS)) != nullptr && made != mark)
+        destroy_type(made, decl_parse.currentTable);
     if (made == mark)
         delete mark;
     forget_expression_types();

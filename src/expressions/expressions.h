@@ -121,7 +121,7 @@ void release_expression(ExprValue *value);
 
 // The type of `value`, or null. `structType` is given only to resolve a member name inside a
 // struct or union type. Warnings go through the analyser's callback at (fileName, line).
-// Types made here (for constants and operators) go on release list 1; they stay valid until the
+// Types made here (for constants and operators) go on RELEASE_EXPRESSIONS; they stay valid until the
 // caller releases that list (a parse_expression releases only the types it makes itself).
 TypeNode *expression_type(const ExprValue *value, TypeNode *structType, const char *fileName, int line,
                           const char *scope);

@@ -56,7 +56,7 @@ ProbeAnswer run_probe(const char *text, const char *fileName, int line)
     const bool tagsAdded = std::memcmp(&now, &tags, sizeof now) != 0;
     if (answer.isType && !tagsAdded) {
         answer.type = copy_type(nullptr, parameter->symbol->type, table, 0, nullptr, nullptr);
-        defer_release(answer.type, 1);
+        defer_release(answer.type, RELEASE_EXPRESSIONS);
     }
     if (entry != nullptr)
         remove_ordinary(probeName, table, scope);

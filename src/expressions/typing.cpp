@@ -50,10 +50,10 @@ const char *integer_name(int32_t bits, int32_t isChar)
     return intern_text(bits > 0 ? (std::string("unsigned ") + base).c_str() : base);
 }
 
-// New nodes: only the root of each made type goes on release list 1.
+// New nodes: only the root of each made type goes on RELEASE_EXPRESSIONS.
 TypeNode *made(TypeNode *type)
 {
-    defer_release(type, 1);
+    defer_release(type, RELEASE_EXPRESSIONS);
     return type;
 }
 

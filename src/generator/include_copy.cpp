@@ -1,5 +1,7 @@
 #include "generator/include_copy.h"
 
+#include "generator/include_scanner.h"
+
 #include "diagnostics/reporter.h"
 #include "generator/header.h"
 #include "generator/keywords.h"
@@ -23,80 +25,9 @@
 #include <unordered_set>
 #include <vector>
 
+using namespace include_copier;
+
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Scanner state. It lives only while copy_tested_includes runs, except the banner flag, which
-// holds for the whole run.
-
-struct ScannerMacro {
-    std::string value;
-    bool busy;  // set while the value is being evaluated
-};
-
-// A definition or undefinition met before the next include, copied with it.
-struct PendingDirective {
-    std::string text;  // the operand, as read
-    bool isUndef;
-};
-
-// The scanner's macros by name, each name's definitions oldest first; the newest one is in use.
-// A deque keeps the address of an entry whose value is being evaluated while newer entries are
-// pushed for the same name.
-std::unordered_map<std::string, std::deque<ScannerMacro>> scanner_macros;
-std::vector<PendingDirective> pending_directives;  // oldest first
-// The code lines met before the next include, each stored as a newline, a blank and the line.
-std::string pending_text;
-bool includes_banner_due = true;
-int comment_state = 0;
-// A block comment opened on a directive line is still open: the lines it covers belong to the
-// directive, not to the code copied before the next include.
-bool directive_comment_open = false;
-// The nesting of braces and parentheses that the pending code leaves open, and whether it ends
-// inside a block comment. An include met inside (a table's initialiser, a function body) is no
-// place to cut the code: it stays in the pending text with the directives around it.
-int code_depth = 0;
-bool code_comment_open = false;
-// Whether the pending text holds directives kept in place inside braces or parentheses.
-bool directives_in_text = false;
-// Whether the pending text holds code, not only comments and blank lines.
-bool code_in_text = false;
-// The names that directives kept in place in the pending text define or undefine: the
-// preprocessor meets those directives only when the text is copied, so until then the scanner's
-// own entries alone tell what the names are.
-std::unordered_set<std::string> names_changed_in_text;
-// The comment or literal that the digraph conversion left open at the end of the last line.
-DigraphContext digraph_context;
-
-// ---------------------------------------------------------------------------------------------
-// Character classes of the scanner.
-
-// Bytes below 33 taken as signed: blanks, control characters and bytes 128 to 255. The NUL that
-// ends a text is never one of them.
-bool below_33(char c) { return c != '\0' && static_cast<signed char>(c) < 33; }
-bool blank_or_backslash(char c) { return c == ' ' || c == '\t' || c == '\\'; }
-// Blanks and control characters, not the bytes 128 to 255.
-bool control_or_blank(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte > 0 && byte < 33) || byte == 127;
-}
-bool word_char(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-const char *skip_blanks_and_backslashes(const char *p)
-{
-    while (blank_or_backslash(*p))
-        ++p;
-    return p;
-}
-
-bool starts_with(const char *text, const char *prefix)
-{
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 // The identifier that starts an operand, after its leading blanks and backslashes.
 std::string operand_name(const char *operand)
@@ -139,266 +70,6 @@ std::string spliced(const std::string &text)
             result += text[i];
     }
     return result;
-}
-
-std::deque<ScannerMacro> *scanner_entries(const std::string &name)
-{
-    const auto found = scanner_macros.find(name);
-    if (found == scanner_macros.end() || found->second.empty())
-        return nullptr;
-    return &found->second;
-}
-
-// The preprocessor's body of a name, unless a directive kept in place changed the name since.
-const char *preprocessor_body(const std::string &name)
-{
-    return names_changed_in_text.count(name) != 0 ? nullptr : pp_macro_text(name.c_str());
-}
-
-bool name_is_defined(const std::string &name)
-{
-    return scanner_entries(name) != nullptr || preprocessor_body(name) != nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Condition expressions.
-
-enum TokenCode {
-    TOKEN_OR = 1,
-    TOKEN_AND = 2,
-    TOKEN_NOT = 3,
-    TOKEN_NEGATE = 4,
-    TOKEN_NOT_EQUAL = 5,
-    TOKEN_EQUAL = 6,
-    TOKEN_GREATER_EQUAL = 7,
-    TOKEN_GREATER = 8,
-    TOKEN_LESS_EQUAL = 9,
-    TOKEN_LESS = 10,
-    TOKEN_OPEN = 11,
-    TOKEN_CLOSE = 12,
-    TOKEN_OPERAND = 13,
-    TOKEN_DEFINED = 14,
-};
-
-// Operands of every kind (words, "defined" forms, sub-expressions) are kept as TOKEN_OPERAND
-// with their value.
-struct Token {
-    TokenCode code;
-    long value;
-};
-
-struct OperatorSpelling {
-    const char *text;
-    TokenCode code;
-};
-
-// Longer spellings before their prefixes.
-constexpr OperatorSpelling OPERATORS[] = {
-    {"||", TOKEN_OR},           {"&&", TOKEN_AND},    {"!=", TOKEN_NOT_EQUAL},
-    {"!", TOKEN_NOT},           {"-", TOKEN_NEGATE},  {"==", TOKEN_EQUAL},
-    {">=", TOKEN_GREATER_EQUAL}, {">", TOKEN_GREATER}, {"<=", TOKEN_LESS_EQUAL},
-    {"<", TOKEN_LESS},
-};
-
-long evaluate_text(const std::string &text)
-{
-    const char *cursor = text.c_str();
-    return evaluate_condition(cursor);
-}
-
-// Skips what the evaluator ignores between tokens: blanks, control characters, backslashes,
-// "#", bytes 128 to 255 and comments.
-void skip_ignored(const char *&cursor)
-{
-    for (;;) {
-        const auto byte = static_cast<unsigned char>(*cursor);
-        if (byte == 0)
-            return;
-        if (byte < 33 || byte >= 127 || byte == '\\' || byte == '#') {
-            ++cursor;
-        } else if (byte == '/' && cursor[1] == '*') {
-            const char *end = std::strstr(cursor + 2, "*/");
-            cursor = end ? end + 2 : cursor + std::strlen(cursor);
-        } else {
-            return;
-        }
-    }
-}
-
-TokenCode read_operator(const char *&cursor)
-{
-    for (const OperatorSpelling &spelling : OPERATORS) {
-        if (starts_with(cursor, spelling.text)) {
-            cursor += std::strlen(spelling.text);
-            return spelling.code;
-        }
-    }
-    return TokenCode{};
-}
-
-std::string read_word(const char *&cursor)
-{
-    const char *start = cursor;
-    while (word_char(*cursor))
-        ++cursor;
-    return std::string(start, cursor);
-}
-
-// Macro values nest as deep as the preprocessor's input levels; a longer chain of macros naming
-// macros ends the run as a recursion would, before it exhausts the call stack.
-constexpr int MACRO_NESTING_LIMIT = INPUT_STACK_SIZE;
-int macro_nesting = 0;
-// The values of the macros evaluated within the outermost macro evaluation under way. The
-// definitions do not change meanwhile, so each name is evaluated once: a name met again gives the
-// same value and, being complete, cannot close a recursion. Without this, a macro reached twice
-// at each level of a chain (scanner value, then preprocessor body) costs 2^depth evaluations.
-std::unordered_map<std::string, long> evaluated_macros;
-
-// Counts one level of macro evaluation for as long as it lives.
-class NestedEvaluation {
-public:
-    explicit NestedEvaluation(const std::string &name)
-    {
-        if (++macro_nesting > MACRO_NESTING_LIMIT)
-            report_fatal_error("NBRECURSI", text_from_bytes(name.c_str()));
-    }
-    ~NestedEvaluation()
-    {
-        if (--macro_nesting == 0)
-            evaluated_macros.clear();
-    }
-    NestedEvaluation(const NestedEvaluation &) = delete;
-    NestedEvaluation &operator=(const NestedEvaluation &) = delete;
-};
-
-// The value of a macro name: its scanner value, then its preprocessor body when it has one. An
-// entry being evaluated marks the name busy, so that a macro that reaches itself ends the run.
-long macro_value(const std::string &name)
-{
-    const NestedEvaluation nested(name);
-    const auto known = evaluated_macros.find(name);
-    if (known != evaluated_macros.end())
-        return known->second;
-    long value = 0;
-    if (std::deque<ScannerMacro> *entries = scanner_entries(name)) {
-        ScannerMacro &macro = entries->back();
-        if (macro.busy)
-            report_fatal_error("NBRECURSI", text_from_bytes(name.c_str()));
-        macro.busy = true;
-        value = evaluate_text(macro.value);
-        macro.busy = false;
-    }
-    if (const char *body = preprocessor_body(name)) {
-        // The body's entry guards against recursion while it is evaluated, and goes with it.
-        std::deque<ScannerMacro> &entries = scanner_macros[name];
-        entries.push_back({body, true});
-        value = evaluate_text(entries.back().value);
-        entries.pop_back();
-    }
-    evaluated_macros.emplace(name, value);
-    return value;
-}
-
-// "defined" "(" word ")" or "defined" word, with the cursor after "defined"; any other form
-// gives 0.
-long defined_value(const char *&cursor)
-{
-    skip_ignored(cursor);
-    if (*cursor != '(') {
-        const std::string name = read_word(cursor);
-        return !name.empty() && name_is_defined(name) ? 1 : 0;
-    }
-    ++cursor;
-    skip_ignored(cursor);
-    const std::string name = read_word(cursor);
-    skip_ignored(cursor);
-    if (*cursor != ')')
-        return 0;
-    ++cursor;
-    return name_is_defined(name) ? 1 : 0;
-}
-
-// A number (hexadecimal when it starts with "0", decimal otherwise), a "defined" form or a macro
-// name.
-long operand_value(const char *&cursor)
-{
-    const std::string word = read_word(cursor);
-    if (word.compare(0, 7, "defined") == 0)
-        return defined_value(cursor);
-    if (word[0] == '0')
-        return std::strtol(word.c_str(), nullptr, 16);
-    if (word[0] >= '1' && word[0] <= '9')
-        return std::strtol(word.c_str(), nullptr, 10);
-    return macro_value(word);
-}
-
-long apply_binary(TokenCode code, long left, long right)
-{
-    switch (code) {
-    case TOKEN_OR: return left || right;
-    case TOKEN_AND: return left && right;
-    case TOKEN_NOT_EQUAL: return left != right;
-    case TOKEN_EQUAL: return left == right;
-    case TOKEN_GREATER_EQUAL: return left >= right;
-    case TOKEN_GREATER: return left > right;
-    case TOKEN_LESS_EQUAL: return left <= right;
-    case TOKEN_LESS: return left < right;
-    default: return right;
-    }
-}
-
-bool is_comparison(TokenCode code) { return code >= TOKEN_NOT_EQUAL && code <= TOKEN_LESS; }
-
-// The reduction passes walk the tokens from the last towards the first and build the remaining
-// tokens in reverse: `passed` ends with the token right of the one at hand.
-
-// "!" and "-" apply to the operand that follows them.
-void unary_pass(std::vector<Token> &tokens)
-{
-    std::vector<Token> passed;
-    for (std::size_t i = tokens.size(); i-- > 0;) {
-        const Token &token = tokens[i];
-        if ((token.code == TOKEN_NOT || token.code == TOKEN_NEGATE) && !passed.empty()
-            && passed.back().code == TOKEN_OPERAND) {
-            long &operand = passed.back().value;
-            operand = token.code == TOKEN_NOT ? !operand : -operand;
-            continue;
-        }
-        passed.push_back(token);
-    }
-    tokens.assign(passed.rbegin(), passed.rend());
-}
-
-// Each selected binary operator combines its two neighbouring operands; the result replaces the
-// right-hand one, so operators of one pass group from the right.
-template <typename Selected>
-void binary_pass(std::vector<Token> &tokens, Selected selected)
-{
-    std::vector<Token> passed;
-    for (std::size_t i = tokens.size(); i-- > 0;) {
-        const Token &token = tokens[i];
-        if (selected(token.code) && i > 0 && tokens[i - 1].code == TOKEN_OPERAND && !passed.empty()
-            && passed.back().code == TOKEN_OPERAND) {
-            long &right = passed.back().value;
-            right = apply_binary(token.code, tokens[i - 1].value, right);
-            --i;  // the left operand is used up
-            continue;
-        }
-        passed.push_back(token);
-    }
-    tokens.assign(passed.rbegin(), passed.rend());
-}
-
-// The value of one (sub-)expression: that of its last token after the four passes.
-long reduce(std::vector<Token> &tokens)
-{
-    unary_pass(tokens);
-    binary_pass(tokens, is_comparison);
-    binary_pass(tokens, [](TokenCode code) { return code == TOKEN_AND; });
-    binary_pass(tokens, [](TokenCode code) { return code == TOKEN_OR; });
-    if (tokens.empty() || tokens.back().code != TOKEN_OPERAND)
-        return 0;
-    return tokens.back().value;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -446,7 +117,7 @@ bool leave_directive_comment(std::string &line)
         return false;
     }
     line.erase(0, close + 2);
-    directive_comment_open = false;
+    include_scanner.directiveCommentOpen = false;
     return true;
 }
 
@@ -458,16 +129,16 @@ char track_code_depth(const std::string &line)
     std::size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
-        if (code_comment_open) {
+        if (include_scanner.codeCommentOpen) {
             const std::size_t close = line.find("*/", i);
             if (close == std::string::npos)
                 break;
-            code_comment_open = false;
+            include_scanner.codeCommentOpen = false;
             i = close + 2;
         } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
             break;
         } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
-            code_comment_open = true;
+            include_scanner.codeCommentOpen = true;
             i += 2;
         } else if (c == '"' || c == '\'') {
             ++i;
@@ -477,9 +148,9 @@ char track_code_depth(const std::string &line)
             last = c;
         } else {
             if (c == '{' || c == '(')
-                ++code_depth;
-            else if ((c == '}' || c == ')') && code_depth > 0)
-                --code_depth;
+                ++include_scanner.codeDepth;
+            else if ((c == '}' || c == ')') && include_scanner.codeDepth > 0)
+                --include_scanner.codeDepth;
             // c and the plain characters after it: the last of them that is no blank counts.
             static constexpr CharSet structure("/\"'{}()");
             const std::size_t runEnd = structure.find_in(line, i + 1);
@@ -500,17 +171,13 @@ char track_code_depth(const std::string &line)
 
 void write_template_line(const std::string &text) { write_line(template_name, template_stream, text); }
 
-// The file being scanned and the line of the include being copied.
-std::string scanned_file;
-int include_line = 0;
-
 // The messages of a copied include that name no place (the header cannot be found) are given the
 // place of its directive, as the sections that read the file give them.
 void report_at_include(int kind, const char *code, const QString &argument, const char *file, int line)
 {
     if ((file == nullptr || *file == '\0') && line == 0) {
-        file = scanned_file.c_str();
-        line = include_line;
+        file = include_scanner.scannedFile.c_str();
+        line = include_scanner.includeLine;
     }
     analysis_report(kind, code, argument, file, line);
 }
@@ -596,7 +263,7 @@ bool names_excluded_file(const std::string &included)
 
 void write_includes_banner()
 {
-    if (!includes_banner_due)
+    if (!include_scanner.includesBannerDue)
         return;
     write_template_line(SEPARATOR_LINE);
     write_template_line("--");
@@ -604,34 +271,34 @@ void write_includes_banner()
     write_template_line("--");
     write_template_line(SEPARATOR_LINE);
     write_template_line("");
-    includes_banner_due = false;
+    include_scanner.includesBannerDue = false;
 }
 
 void flush_pending_directives()
 {
-    for (const PendingDirective &directive : pending_directives) {
+    for (const PendingDirective &directive : include_scanner.pendingDirectives) {
         const std::string text = (directive.isUndef ? "#undef " : "#define ") + directive.text;
         write_template_line("#" + text);
         xrelease(preprocess_in_environment(text));
     }
-    pending_directives.clear();
+    include_scanner.pendingDirectives.clear();
 }
 
 void flush_pending_text()
 {
-    if (pending_text.empty())
+    if (include_scanner.pendingText.empty())
         return;
-    parse_in_environment(pending_text);
-    names_changed_in_text.clear();
-    code_in_text = false;
-    std::string shown = pending_text;
+    parse_in_environment(include_scanner.pendingText);
+    include_scanner.namesChangedInText.clear();
+    include_scanner.codeInText = false;
+    std::string shown = include_scanner.pendingText;
     for (std::size_t i = 1; i < shown.size(); ++i) {
         if (shown[i - 1] == '\n')
             shown[i] = '#';
     }
     write_template_line(shown);
-    pending_text.clear();
-    directives_in_text = false;
+    include_scanner.pendingText.clear();
+    include_scanner.directivesInText = false;
 }
 
 void flush_pending()
@@ -652,7 +319,7 @@ void copy_include(const char *operand, int line)
     if (names_excluded_file(name))
         return;
     flush_pending();
-    include_line = line;
+    include_scanner.includeLine = line;
     parse_in_environment(std::string("#include ") + spelling, report_at_include);
     write_template_line(std::string("##include ") + spelling);
 }
@@ -675,10 +342,10 @@ void undefine_scanner_macro(const char *operand, bool collect)
 {
     const char *text = skip_blanks_and_backslashes(operand);
     if (collect)
-        pending_directives.push_back({text, true});
+        include_scanner.pendingDirectives.push_back({text, true});
     pp_undefine(text);
     // Every definition of the name goes, not only the newest.
-    scanner_macros.erase(operand_name(text));
+    include_scanner.macros.erase(operand_name(text));
 }
 
 // A definition or undefinition kept in place in the pending text: the scanner follows it at once,
@@ -688,16 +355,16 @@ void change_macro_in_text(const char *word)
     const bool undefines = starts_with(word, "undef");
     const char *text = skip_blanks_and_backslashes(word + (undefines ? 5 : 6));
     const std::string name = operand_name(text);
-    names_changed_in_text.insert(name);
+    include_scanner.namesChangedInText.insert(name);
     if (undefines) {
-        scanner_macros.erase(name);
+        include_scanner.macros.erase(name);
         return;
     }
     const std::size_t nameLength = std::strcspn(text, " \t(=\\\n");
     const char *value = skip_blanks_and_backslashes(text + nameLength);
     if (*value == '=')
         ++value;
-    scanner_macros[std::string(text, nameLength)].push_back({value, false});
+    include_scanner.macros[std::string(text, nameLength)].push_back({value, false});
 }
 
 void scan_file(const std::string &name, bool collect)
@@ -706,7 +373,7 @@ void scan_file(const std::string &name, bool collect)
     if (!file)
         return;
     note_file_read(name.c_str());
-    scanned_file = name;
+    include_scanner.scannedFile = name;
     reset_comment_state();
     RawReader reader(file);
     scan_directives(reader, true, true, collect);
@@ -777,7 +444,7 @@ int read_source_line(std::string &line, RawReader &reader)
     char quote = 0;
     std::size_t i = 0;
     while (i < size) {
-        if (comment_state == 0 && quote != 0) {
+        if (include_scanner.commentState == 0 && quote != 0) {
             i = (quote == '"' ? string_stops : character_stops).find_in(line, i);
             if (i < size && line[i] == quote)
                 quote = 0;
@@ -786,7 +453,7 @@ int read_source_line(std::string &line, RawReader &reader)
             ++i;
             continue;
         }
-        i = (comment_state == 0 ? code_stops : comment_stops).find_in(line, i);
+        i = (include_scanner.commentState == 0 ? code_stops : comment_stops).find_in(line, i);
         if (i == size)
             break;
         const char c = line[i];
@@ -798,9 +465,9 @@ int read_source_line(std::string &line, RawReader &reader)
         } else if (c == '#') {
             line[i] = ' ';
         } else if (i > 0 && line[i - 1] == '/') {
-            comment_state = 1;  // c is '*'
+            include_scanner.commentState = 1;  // c is '*'
         } else if (i + 1 < size && line[i + 1] == '/') {
-            comment_state = 0;
+            include_scanner.commentState = 0;
         }
         ++i;
     }
@@ -809,11 +476,11 @@ int read_source_line(std::string &line, RawReader &reader)
 
 void reset_comment_state()
 {
-    comment_state = 0;
-    directive_comment_open = false;
-    code_depth = 0;
-    code_comment_open = false;
-    digraph_context = DigraphContext{};
+    include_scanner.commentState = 0;
+    include_scanner.directiveCommentOpen = false;
+    include_scanner.codeDepth = 0;
+    include_scanner.codeCommentOpen = false;
+    include_scanner.digraphContext = DigraphContext{};
 }
 
 int read_scanner_line(std::string &line, RawReader &reader)
@@ -827,7 +494,7 @@ int read_scanner_line(std::string &line, RawReader &reader)
         line += next;
     }
     replace_trigraphs(&line[0], static_cast<int>(line.size()));
-    replace_digraphs(&line[0], static_cast<int>(line.size()), digraph_context);
+    replace_digraphs(&line[0], static_cast<int>(line.size()), include_scanner.digraphContext);
     while (!line.empty() && static_cast<signed char>(line.back()) < 33)
         line.pop_back();
     return 1;
@@ -843,7 +510,7 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
         const bool processed = groups.back().outerActive && groups.back().active;
         // A comment that a directive opened goes with it; what follows its end is code, when
         // there is any.
-        if (directive_comment_open && (!leave_directive_comment(line) ||
+        if (include_scanner.directiveCommentOpen && (!leave_directive_comment(line) ||
                                        std::all_of(line.begin(), line.end(), below_33)))
             continue;
         std::size_t start = 0;
@@ -855,17 +522,17 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
                 line.erase(opened);
                 while (!line.empty() && below_33(line.back()))
                     line.pop_back();
-                directive_comment_open = true;
+                include_scanner.directiveCommentOpen = true;
             }
         }
         if (start == line.size() || line[start] != '#') {
             if (collect && processed) {
-                pending_text += "\n ";
-                pending_text += line;
+                include_scanner.pendingText += "\n ";
+                include_scanner.pendingText += line;
                 // Once the code around directives kept in place is complete, it is copied.
                 const char last = track_code_depth(line);
-                code_in_text = code_in_text || last != 0;
-                if (directives_in_text && code_depth == 0 && !code_comment_open && (last == ';' || last == '}'))
+                include_scanner.codeInText = include_scanner.codeInText || last != 0;
+                if (include_scanner.directivesInText && include_scanner.codeDepth == 0 && !include_scanner.codeCommentOpen && (last == ';' || last == '}'))
                     flush_pending();
             }
             continue;
@@ -876,13 +543,13 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
         // Inside braces or parentheses the directive stays in place in the pending text; so does a
         // definition or undefinition that follows pending code, which must see the macros as
         // they were before it. One that only comments precede is written ahead of them.
-        const bool insideCode = code_depth > 0;
+        const bool insideCode = include_scanner.codeDepth > 0;
         if (collect && processed && keeps_place_in_code(word) &&
-            (insideCode || (code_in_text && !starts_with(word, "include")))) {
-            pending_text += "\n ";
-            pending_text += line;
+            (insideCode || (include_scanner.codeInText && !starts_with(word, "include")))) {
+            include_scanner.pendingText += "\n ";
+            include_scanner.pendingText += line;
             if (insideCode)
-                directives_in_text = true;
+                include_scanner.directivesInText = true;
             if (starts_with(word, "define") || starts_with(word, "undef"))
                 change_macro_in_text(word);
             continue;
@@ -924,64 +591,32 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
     }
 }
 
-long evaluate_condition(const char *&cursor)
-{
-    // The token lists of the expression and of its open sub-expressions, the innermost last.
-    std::vector<std::vector<Token>> levels(1);
-    for (;;) {
-        skip_ignored(cursor);
-        if (const TokenCode code = read_operator(cursor)) {
-            levels.back().push_back({code, 0});
-        } else if (*cursor == '(') {
-            ++cursor;
-            levels.emplace_back();
-        } else if (*cursor == ')' && levels.size() > 1) {
-            ++cursor;
-            const long value = reduce(levels.back());
-            levels.pop_back();
-            levels.back().push_back({TOKEN_OPERAND, value});
-        } else if (word_char(*cursor)) {
-            const long value = operand_value(cursor);
-            levels.back().push_back({TOKEN_OPERAND, value});
-        } else {
-            if (*cursor == ')')
-                ++cursor;
-            break;  // the end, a ")" closing the whole expression, or a character it stops at
-        }
-    }
-    // Sub-expressions left open end where the expression ends.
-    while (levels.size() > 1) {
-        const long value = reduce(levels.back());
-        levels.pop_back();
-        levels.back().push_back({TOKEN_OPERAND, value});
-    }
-    return reduce(levels.back());
-}
-
 void define_scanner_macro(const char *operand, bool collect)
 {
     const char *text = skip_blanks_and_backslashes(operand);
     if (collect)
-        pending_directives.push_back({text, false});
+        include_scanner.pendingDirectives.push_back({text, false});
     pp_define_if_absent(spliced(text).c_str());
     const std::size_t nameLength = std::strcspn(text, " \t(=\\\n");
     const char *value = skip_blanks_and_backslashes(text + nameLength);
     if (*value == '=')
         ++value;
-    scanner_macros[std::string(text, nameLength)].push_back({value, false});
+    include_scanner.macros[std::string(text, nameLength)].push_back({value, false});
 }
 
 void clear_scanner_lists()
 {
-    std::unordered_map<std::string, std::deque<ScannerMacro>>().swap(scanner_macros);
-    std::vector<PendingDirective>().swap(pending_directives);
-    std::string().swap(pending_text);
-    directives_in_text = false;
-    code_in_text = false;
-    names_changed_in_text.clear();
+    std::unordered_map<std::string, std::deque<ScannerMacro>>().swap(include_scanner.macros);
+    std::vector<PendingDirective>().swap(include_scanner.pendingDirectives);
+    std::string().swap(include_scanner.pendingText);
+    include_scanner.directivesInText = false;
+    include_scanner.codeInText = false;
+    include_scanner.namesChangedInText.clear();
 }
 
-void reset_includes_banner() { includes_banner_due = true; }
+void reset_include_scanner() { include_scanner = IncludeScanner{}; }
+
+IncludeScanner include_copier::include_scanner;
 
 void copy_tested_includes()
 {

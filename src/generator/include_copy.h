@@ -60,5 +60,6 @@ long evaluate_condition(const char *&cursor);
 void define_scanner_macro(const char *operand, bool collect);
 // Empties the scanner macros, the pending directives and the pending text.
 void clear_scanner_lists();
-// Test seam: the include section's banner is due again, as at program start.
-void reset_includes_banner();
+// The whole state of the include copier back to program start: no scanner macro, nothing
+// pending, the include section's banner due again. For tests that copy includes many times.
+void reset_include_scanner();

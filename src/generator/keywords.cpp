@@ -1,15 +1,10 @@
 #include "generator/keywords.h"
 
-#include "generator/settings.h"
 
 // The accented column is written as Latin-1 bytes: \xe9 is e acute, \xe8 e grave. Literals are
 // split after each escape so that a following hexadecimal letter is not read into it.
 
-const char *keyword(const KeywordRow &row)
-{
-    const int column = output_language >= 0 && output_language <= 2 ? output_language : 2;
-    return row.columns[column];
-}
+const char *keyword(const KeywordRow &row) { return in_output_language(row); }
 
 const KeywordRow KW_HEADER = {{"ENTETE", "ENTETE", "HEADER"}};
 const KeywordRow KW_BEGIN = {{"DEBUT", "DEBUT", "BEGIN"}};

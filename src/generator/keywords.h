@@ -2,9 +2,9 @@
 // French with accented Latin-1 letters, English), selected by output_language.
 #pragma once
 
-struct KeywordRow {
-    const char *columns[3];
-};
+#include "support/language.h"
+
+using KeywordRow = LanguageWords;
 
 // The row's text in the run's language.
 const char *keyword(const KeywordRow &row);

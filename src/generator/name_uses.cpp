@@ -121,7 +121,7 @@ bool directory_contains(std::string directory, std::string file)
 }
 
 // The declaration text of a symbol in `form`, with the native-line prefix.
-const char *declaration_image(Symbol *symbol, int form)
+const char *declaration_image(Symbol *symbol, DeclarationForm form)
 {
     std::string text;
     declaration_text(symbol, text, symbol->name, form, 0, 0, "    #");
@@ -162,12 +162,12 @@ bool apply_declaration(NameUse *use, Symbol *symbol)
     }
     if (function) {
         use->usedAsCall = 1;
-        use->declarationText = declaration_image(symbol, 4);
+        use->declarationText = declaration_image(symbol, FORM_STUB);
         use->unit = symbol->unit;
     } else {
         use->storage = symbol->storage;
         use->unit = symbol->unit;
-        use->declarationText = declaration_image(symbol, 3);
+        use->declarationText = declaration_image(symbol, FORM_PROTOTYPE);
         make_not_callable(use);  // an object called through is a function pointer
     }
     return true;

@@ -61,32 +61,6 @@ std::string service_name_for(const char *name)
     return given;
 }
 
-// Where two file names first differ under the backslash rule of same_file_name: the number of
-// characters of each name left from that place (both 0 when the names are equal).
-struct Difference {
-    std::size_t leftInFirst;
-    std::size_t leftInSecond;
-};
-
-Difference first_difference(const std::string &a, const std::string &b)
-{
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < a.size() && j < b.size() && a[i] == b[j]) {
-        if (a[i] == '\\') {
-            const bool a_pair = i + 1 < a.size() && a[i + 1] == '\\';
-            const bool b_pair = j + 1 < b.size() && b[j + 1] == '\\';
-            if (a_pair && !b_pair)
-                ++i;
-            else if (b_pair && !a_pair)
-                ++j;
-        }
-        ++i;
-        ++j;
-    }
-    return {a.size() - i, b.size() - j};
-}
-
 // Whether the words of a modifier (one word, or several merged with blanks) include "inline".
 bool names_inline(const char *words)
 {
@@ -136,7 +110,7 @@ bool is_inline_service(const FunctionInfo *function, const std::string &unitBase
 {
     if (!declared_inline(function))
         return false;
-    const Difference d = first_difference(unitBase, testedBase);
+    const FileNameDifference d = file_name_difference(unitBase, testedBase);
     return (d.leftInFirst == 0 && d.leftInSecond == 0) || d.leftInFirst <= 2 || d.leftInSecond <= 2;
 }
 

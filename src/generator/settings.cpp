@@ -1,4 +1,3 @@
 #include "generator/settings.h"
 
 Settings settings;
-int output_language = 2;

@@ -2,6 +2,8 @@
 // generator and the listing. Texts of the lists are the text table's copies.
 #pragma once
 
+#include "support/language.h"  // output_language, the run's other setting
+
 #include <string>
 #include <vector>
 
@@ -39,6 +41,3 @@ struct Settings {
 };
 
 extern Settings settings;
-
-// The keyword column of the template: 0 French, 1 French with accented Latin-1 letters, 2 English.
-extern int output_language;

@@ -318,7 +318,8 @@ void complete_file_name(std::string &name, FileKind kind)
     if (extension[0]) {
         completed += std::string(".") + extension.data();
     } else {
-        static const FileKind completed_kinds[] = {4, 6, 7, 8, 9, 10, 11, 15};
+        static const FileKind completed_kinds[] = {FILE_PTU, FILE_LIS, FILE_SMB, FILE_DEF,
+                                                   FILE_EXC, FILE_EXH, FILE_CPP, FILE_EXI};
         const bool completes = std::find(std::begin(completed_kinds), std::end(completed_kinds), kind) !=
                                std::end(completed_kinds);
         const char *default_extension = completes ? file_name_variable(kind) : nullptr;
@@ -328,13 +329,11 @@ void complete_file_name(std::string &name, FileKind kind)
     name = completed;
 }
 
-bool same_file_name(const std::string &a, const std::string &b)
+FileNameDifference file_name_difference(const std::string &a, const std::string &b)
 {
     std::size_t i = 0;
     std::size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i] != b[j])
-            return false;
+    while (i < a.size() && j < b.size() && a[i] == b[j]) {
         if (a[i] == '\\') {
             const bool a_pair = i + 1 < a.size() && a[i + 1] == '\\';
             const bool b_pair = j + 1 < b.size() && b[j + 1] == '\\';
@@ -346,7 +345,13 @@ bool same_file_name(const std::string &a, const std::string &b)
         ++i;
         ++j;
     }
-    return i == a.size() && j == b.size();
+    return {a.size() - i, b.size() - j};
+}
+
+bool same_file_name(const std::string &a, const std::string &b)
+{
+    const FileNameDifference d = file_name_difference(a, b);
+    return d.leftInFirst == 0 && d.leftInSecond == 0;
 }
 
 bool denotes_same_file(const std::string &a, const std::string &b)
@@ -377,8 +382,8 @@ void prepare_tables(AnalysisTables analysis, int mode)
     // The options' definitions report through the run's callback (a malformed -DEFINE), also when
     // this state is the first one the run prepares.
     analyser_callback = analysis_report;
-    pp_init(settings.restriction_ansi, settings.restriction_kr, output_language, defines.data(), directories.data(),
-            nullptr, analysis.state->macros, mode);
+    pp_init(settings.restriction_kr ? CDialect::traditional : CDialect::ansi, defines.data(), directories.data(), nullptr,
+            analysis.state->macros, mode);
     if (settings.std_define_file.empty())
         return;
     char *text = nullptr;

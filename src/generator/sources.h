@@ -7,16 +7,17 @@
 #include "support/lex_context.h"
 #include "preprocessor/macros.h"
 
+#include <cstddef>
 #include <string>
 
 struct SymbolTable;
 
 // File kinds the generator completes names with.
-constexpr FileKind KIND_GENERATED = 4;
-constexpr FileKind KIND_LISTING = 7;
-constexpr FileKind KIND_STD_DEFINE = 8;
-constexpr FileKind KIND_SOURCE = 9;  // tested, integrated and simulated files
-constexpr FileKind KIND_HEADER = 10; // used files
+constexpr FileKind KIND_GENERATED = FILE_PTU;
+constexpr FileKind KIND_LISTING = FILE_SMB;
+constexpr FileKind KIND_STD_DEFINE = FILE_DEF;
+constexpr FileKind KIND_SOURCE = FILE_EXC;  // tested, integrated and simulated files
+constexpr FileKind KIND_HEADER = FILE_EXH;  // used files
 
 // A preprocessor state: the macro table a source is preprocessed with.
 struct PreprocessorState {
@@ -51,6 +52,13 @@ void clear_generator_tables();
 void complete_file_name(std::string &name, FileKind kind);
 // Equality of file names, where a pair of backslashes in one matches a single one in the other.
 bool same_file_name(const std::string &a, const std::string &b);
+// Where two file names first differ under that rule: the characters of each name left from that
+// place (both 0 when the names are equal).
+struct FileNameDifference {
+    std::size_t leftInFirst;
+    std::size_t leftInSecond;
+};
+FileNameDifference file_name_difference(const std::string &a, const std::string &b);
 // Whether two names denote the same file: equal names (same_file_name), equal once a bare name
 // gets the "./" that completion gives it, or two paths to one existing file (device and inode).
 bool denotes_same_file(const std::string &a, const std::string &b);

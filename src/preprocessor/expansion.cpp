@@ -486,7 +486,7 @@ void ArgumentReader::read_comment(PpBuffer *level, bool lineComment)
             ++p;
         }
         p = p < end ? p + 2 : end;
-        if (ansi)
+        if (!traditional)
             current().raw += ' ';
     }
     level->position = p;
@@ -848,7 +848,7 @@ Substitution substitution_for(const PatternRef *ref, std::vector<MacroArg> &args
         s.end = arg.stringized.size();
         s.stringized = true;
         // A K&R reference inside a literal takes the literal's own quotes.
-        if (ansi)
+        if (!traditional)
             s.quote = ref->stringify;
     } else if (ref->argno < 0) {
         // The joined variadic text is used raw.
@@ -938,7 +938,7 @@ void push_expansion(HashNode *node, char *text, int length, char *release, int l
     level->macro = node;
     level->release = release;
     level->kind = LEVEL_MACRO;
-    if (ansi)
+    if (!traditional)
         node->type = HN_DISABLED;
 }
 

@@ -29,7 +29,6 @@ int32_t force_active = 0;
 int32_t in_line_comment = 0;
 int32_t resume_skip = 0;
 int32_t traditional = 0;
-int32_t ansi = 1;
 int32_t prepro_only_option = 0;
 int32_t prepro_only_run = 0;
 int32_t no_output = 0;

@@ -127,6 +127,9 @@ inline bool idstart(char c) { return is_idstart[static_cast<unsigned char>(c)] !
 inline bool hspace(char c) { return is_hspace[static_cast<unsigned char>(c)] != 0; }
 inline bool space(char c) { return is_space[static_cast<unsigned char>(c)] != 0; }
 
+// The C the preprocessor reads: ANSI C, or K&R C (-RESTRICTION=KR).
+enum class CDialect { ansi, traditional };
+
 // ---------------------------------------------------------------------------------------------
 // Flags of the scanner.
 
@@ -134,8 +137,7 @@ extern int32_t analysis_active;       // 0 between the tavel pragmas stop_analys
 extern int32_t force_active;          // scan even while analysis is suspended
 extern int32_t in_line_comment;       // a // comment reached the end of a level before a newline
 extern int32_t resume_skip;           // scan_text first resumes skipping an open false group
-extern int32_t traditional;           // K&R mode
-extern int32_t ansi;                  // complement of traditional
+extern int32_t traditional;           // K&R mode (CDialect::traditional); ANSI C otherwise
 extern int32_t prepro_only_option;    // the -PREPRO_ONLY option was given (set by the driver)
 extern int32_t prepro_only_run;       // the -PREPRO_ONLY work path is running
 extern int32_t no_output;             // no line markers (only while pp_init preprocesses a file)

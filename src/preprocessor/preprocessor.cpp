@@ -24,7 +24,6 @@ void (*typedef_sign_hook)(const char *name, int isUnsigned) = nullptr;
 TypeModifier *type_modifiers = nullptr;
 TypeModifier *type_modifiers_tail = nullptr;
 SystemDir *system_dirs = nullptr;
-int32_t listing_language = 2;
 
 SearchDir *search_list = nullptr;
 SearchDir *search_list_tail = nullptr;
@@ -213,10 +212,9 @@ SearchDir *add_file_directory(const char *path)
     return append_search_dir(directory.toLocal8Bit().constData());
 }
 
-void pp_init(int ansiMode, int traditionalMode, int language, const char *const *defines,
-             const char *const *includeDirs, const char *path, HashNode **table, int mode)
+void pp_init(CDialect dialect, const char *const *defines, const char *const *includeDirs, const char *path,
+             HashNode **table, int mode)
 {
-    listing_language = language;
     macro_table = table;
     init_char_classes();
     no_output = 0;
@@ -224,8 +222,7 @@ void pp_init(int ansiMode, int traditionalMode, int language, const char *const 
         build_search_list(includeDirs);
 
     // The mode comes first: it decides how the definitions below are stored.
-    ansi = ansiMode;
-    traditional = traditionalMode;
+    traditional = dialect == CDialect::traditional;
     define_on_level("*Initialization*", "TVL_LINUX 1");
     define_on_level("*Initialization*", "USE_TVU 1");
     define_on_level("*Initialization*", "TVL_CPLUSPLUS_LANGUAGE 0");

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 // Prepares the preprocessor for a run or for a new macro table (an array of 1403 bucket heads).
-// ansi/traditional: the -RESTRICTION choice; language: output_language, kept for the listings;
-// defines, includeDirs: null-terminated lists (or null) of -DEFINE and -INCL texts; path: a source
-// to preprocess for its side effects, or null; mode non-zero rebuilds the include search list.
-void pp_init(int ansi, int traditional, int language, const char *const *defines,
-             const char *const *includeDirs, const char *path, HashNode **table, int mode);
+// dialect: the -RESTRICTION choice; defines, includeDirs: null-terminated lists (or null) of
+// -DEFINE and -INCL texts; path: a source to preprocess for its side effects, or null; mode
+// non-zero rebuilds the include search list.
+void pp_init(CDialect dialect, const char *const *defines, const char *const *includeDirs, const char *path,
+             HashNode **table, int mode);
 
 // Preprocesses one text (name and firstLine give its position) and stores the NUL-terminated
 // preprocessed text in *result (release it with xrelease). force: scan even while analysis is
@@ -73,9 +73,6 @@ struct SystemDir {
 extern SystemDir *system_dirs;
 // Registers a directory (backslashes doubled) at the front of system_dirs.
 void register_system_dir(const char *directory);
-
-// The output-language index given to pp_init (0 French, 1 French with accents, 2 English).
-extern int32_t listing_language;
 
 // ---------------------------------------------------------------------------------------------
 // Include search list (appended at the tail).

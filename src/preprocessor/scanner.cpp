@@ -185,7 +185,27 @@ private:
     void slash();
     void backslash();
     void newline();
+
+    // A directive, in its phases: what comes before the name, the name, the operand up to the
+    // line end, and the handler of the directive's row.
+    struct DirectiveOperand {
+        char *end = nullptr;      // the end of the operand (before a comment that ends the line)
+        char *lineEnd = nullptr;  // the newline or the end of the text that ends the directive
+        bool needCopy = false;    // comments or continuations inside: the handler gets a copy
+        bool dropped = false;     // an unterminated literal in ANSI mode: no handler runs
+        bool ended = false;       // an unterminated literal ended the scan
+    };
     void directive();
+    char *skipBeforeDirectiveName(char *q);
+    int readDirectiveName(char *&q, char (&name)[16]);
+    DirectiveOperand scanDirectiveOperand(char *r, const DirectiveEntry *row);
+    char *skipDirectiveLiteral(char *r, DirectiveOperand &operand);
+    char *skipDirectiveHeaderName(char *r);
+    // Comments inside a directive line, from just after their "/*" or "//": the character after
+    // the "*/" (or the end of the text, *closed false), the newline or end that ends the line.
+    char *skipDirectiveBlockComment(char *r, bool *closed);
+    char *skipDirectiveLineComment(char *r);
+    void runDirective(const DirectiveEntry *row, char *operandStart, const DirectiveOperand &operand);
     void macroName(HashNode *node, int length);
     bool lookAheadForCall(HashNode *node);
 
@@ -521,7 +541,7 @@ bool Scanner::lookAheadForCall(HashNode *node)
                 }
                 if (!closed)
                     break;
-                if (ansi)
+                if (!traditional)
                     put_char(output_, ' ');
                 level_->line += lines;
                 q = const_cast<char *>(r);
@@ -609,12 +629,12 @@ void Scanner::literal()
             continue;
         }
         if (c == '\n') {
-            if (ansi)
+            if (!traditional)
                 pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
             return;
         }
         // End of the level's text.
-        if (ansi) {
+        if (!traditional) {
             pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
             return;
         }
@@ -626,7 +646,7 @@ void Scanner::literal()
 void Scanner::blockComment()
 {
     const int startLine = level_line_for_message(level_);
-    if (ansi)
+    if (!traditional)
         put_char(output_, ' ');
     // Only the end of the comment, line ends and splices matter.
     static constexpr CharSet stops("*\n\\");
@@ -741,12 +761,42 @@ void Scanner::newline()
 }
 
 // A # at the start of a line of a file, text or temporary level.
-void Scanner::directive()
+char *Scanner::skipDirectiveBlockComment(char *r, bool *closed)
 {
-    char *const hash = p_;
-    const int32_t lineAtHash = level_->line;
-    char *q = hash + 1;
-    // Space, comments and splices before the name.
+    *closed = false;
+    while (*r != '\0') {
+        if (*r == '*') {
+            int inner = 0;
+            char *slash = const_cast<char *>(after_splices(r + 1, &inner));
+            if (*slash == '/') {
+                level_->line += inner;
+                *closed = true;
+                return slash + 1;
+            }
+        } else if (*r == '\n') {
+            ++level_->line;
+        }
+        ++r;
+    }
+    return r;
+}
+
+char *Scanner::skipDirectiveLineComment(char *r)
+{
+    while (*r != '\n' && *r != '\0') {
+        const int splice = splice_length(r);
+        if (splice != 0) {
+            r += splice;
+            ++level_->line;
+        } else {
+            ++r;
+        }
+    }
+    return r;
+}
+
+char *Scanner::skipBeforeDirectiveName(char *q)
+{
     for (;;) {
         if (hspace(*q)) {
             ++q;
@@ -763,52 +813,28 @@ void Scanner::directive()
             char *next = const_cast<char *>(after_splices(q + 1, &lines));
             if (*next == '*') {
                 level_->line += lines;
-                char *r = next + 1;
-                for (;;) {
-                    if (*r == '\0')
-                        break;
-                    if (*r == '*') {
-                        int inner = 0;
-                        char *slash = const_cast<char *>(after_splices(r + 1, &inner));
-                        if (*slash == '/') {
-                            level_->line += inner;
-                            r = slash + 1;
-                            break;
-                        }
-                    } else if (*r == '\n') {
-                        ++level_->line;
-                    }
-                    ++r;
-                }
-                q = r;
+                bool closed = false;
+                q = skipDirectiveBlockComment(next + 1, &closed);
                 continue;
             }
             if (*next == '/') {
                 // A // comment before any name: the line holds a null directive.
                 level_->line += lines;
-                char *r = next + 1;
-                while (*r != '\n' && *r != '\0') {
-                    const int splice = splice_length(r);
-                    if (splice != 0) {
-                        r += splice;
-                        ++level_->line;
-                    } else {
-                        ++r;
-                    }
-                }
-                q = r;
+                return skipDirectiveLineComment(next + 1);
             }
         }
-        break;
+        return q;
     }
-    // The name, splices inside it honoured.
-    char name[16];
-    int nameLength = 0;
+}
+
+int Scanner::readDirectiveName(char *&q, char (&name)[16])
+{
+    int length = 0;
     for (;;) {
         if (idchar(*q)) {
-            if (nameLength < static_cast<int>(sizeof name))
-                name[nameLength] = *q;
-            ++nameLength;
+            if (length < static_cast<int>(sizeof name))
+                name[length] = *q;
+            ++length;
             ++q;
             continue;
         }
@@ -818,9 +844,168 @@ void Scanner::directive()
             ++level_->line;
             continue;
         }
-        break;
+        return length;
     }
-    const DirectiveEntry *row = nameLength <= static_cast<int>(sizeof name) ? find_directive(name, nameLength) : nullptr;
+}
+
+char *Scanner::skipDirectiveLiteral(char *r, DirectiveOperand &operand)
+{
+    const char quote = *r;
+    const int startLine = level_->line;
+    ++r;
+    for (;;) {
+        const char d = *r;
+        if (d == quote)
+            return r + 1;
+        if (d == '\0')
+            break;
+        if (d == '\\') {
+            const int splice = splice_length(r);
+            if (splice != 0) {
+                operand.needCopy = true;
+                r += splice;
+                ++level_->line;
+                continue;
+            }
+            r += r[1] != '\0' ? 2 : 1;
+            continue;
+        }
+        if (d == '\n') {
+            if (quote == '"' && !traditional) {
+                // A string may go on over the following lines.
+                ++level_->line;
+                ++r;
+                continue;
+            }
+            break;
+        }
+        ++r;
+    }
+    if (*r == '\0' || quote == '\'')
+        pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
+    if (!traditional)
+        operand.dropped = true;
+    operand.ended = true;
+    return r;
+}
+
+char *Scanner::skipDirectiveHeaderName(char *r)
+{
+    char *close = r + 1;
+    int lines = 0;
+    // Once a search found no > up to the end of the text, later ones need not look again.
+    if (noAngleCloseFrom_ != nullptr && close >= noAngleCloseFrom_)
+        close = textEnd_;
+    while (*close != '>' && *close != '\0') {
+        if (*close == '\n')
+            ++lines;
+        ++close;
+    }
+    if (*close == '>') {
+        level_->line += lines;
+        return close + 1;
+    }
+    noAngleCloseFrom_ = r + 1;
+    textEnd_ = close;
+    // No > anywhere: the span stops at the end of the line.
+    while (*r != '\n' && *r != '\0')
+        ++r;
+    return r;
+}
+
+Scanner::DirectiveOperand Scanner::scanDirectiveOperand(char *r, const DirectiveEntry *row)
+{
+    DirectiveOperand operand;
+    while (!operand.ended) {
+        const char c = *r;
+        if (c == '\n' || c == '\0')
+            break;
+        if (c == '\\') {
+            const int splice = splice_length(r);
+            if (splice != 0) {
+                operand.needCopy = true;
+                r += splice;
+                ++level_->line;
+                continue;
+            }
+            r += r[1] != '\0' && r[1] != '\n' ? 2 : 1;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            r = skipDirectiveLiteral(r, operand);
+            continue;
+        }
+        if (c == '<' && row->angleBrackets) {
+            r = skipDirectiveHeaderName(r);
+            continue;
+        }
+        if (c == '/') {
+            int lines = 0;
+            char *next = const_cast<char *>(after_splices(r + 1, &lines));
+            if (*next == '/') {
+                operand.end = r;
+                level_->line += lines;
+                r = skipDirectiveLineComment(next + 1);
+                break;
+            }
+            if (*next == '*') {
+                char *commentStart = r;
+                const int32_t commentLine = level_->line;
+                level_->line += lines;
+                bool closed = false;
+                r = skipDirectiveBlockComment(next + 1, &closed);
+                if (!closed)
+                    pp_report(MSG_WARNING, commentLine, "UNTERCOMM", QString());
+                if (*r == '\n' || *r == '\0') {
+                    // A comment followed directly by the line end ends the operand.
+                    operand.end = commentStart;
+                    break;
+                }
+                operand.needCopy = true;
+                continue;
+            }
+            ++r;
+            continue;
+        }
+        ++r;
+    }
+    if (operand.end == nullptr)
+        operand.end = r;
+    operand.lineEnd = r;
+    return operand;
+}
+
+void Scanner::runDirective(const DirectiveEntry *row, char *operandStart, const DirectiveOperand &operand)
+{
+    char *start = operandStart;
+    char *end = operand.end;
+    // Freed however the handler ends.
+    std::unique_ptr<char, void (*)(void *)> copy(nullptr, xrelease);
+    if (operand.needCopy) {
+        int length = 0;
+        copy.reset(copy_operand(operandStart, operand.end, row, &length));
+        start = copy.get();
+        end = start + length;
+    }
+    if (row->passThrough) {
+        put_char(output_, '#');
+        put_text(output_, row->name, row->length);
+        put_text(output_, start, static_cast<int>(end - start));
+    }
+    sync();
+    row->handler(start, end, level_, output_, row);
+    reload();
+}
+
+void Scanner::directive()
+{
+    char *const hash = p_;
+    const int32_t lineAtHash = level_->line;
+    char *q = skipBeforeDirectiveName(hash + 1);
+    char name[16];
+    const int nameLength = readDirectiveName(q, name);
+    const DirectiveEntry *row =
+        nameLength <= static_cast<int>(sizeof name) ? find_directive(name, nameLength) : nullptr;
     if (nameLength == 0 && (*q == '\n' || *q == '\0')) {
         p_ = q;  // the null directive
         return;
@@ -841,176 +1026,11 @@ void Scanner::directive()
         lineStart_ = false;
         return;
     }
-
-    // The operand, up to the newline that ends the directive.
-    char *const operandStart = q;
-    char *operandEnd = nullptr;
-    bool needCopy = false;
-    bool dropped = false;
-    char *r = q;
-    for (;;) {
-        const char c = *r;
-        if (c == '\n' || c == '\0')
-            break;
-        if (c == '\\') {
-            const int splice = splice_length(r);
-            if (splice != 0) {
-                needCopy = true;
-                r += splice;
-                ++level_->line;
-                continue;
-            }
-            r += r[1] != '\0' && r[1] != '\n' ? 2 : 1;
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            const int startLine = level_->line;
-            ++r;
-            bool closed = false;
-            for (;;) {
-                const char d = *r;
-                if (d == c) {
-                    ++r;
-                    closed = true;
-                    break;
-                }
-                if (d == '\0')
-                    break;
-                if (d == '\\') {
-                    const int splice = splice_length(r);
-                    if (splice != 0) {
-                        needCopy = true;
-                        r += splice;
-                        ++level_->line;
-                        continue;
-                    }
-                    r += r[1] != '\0' ? 2 : 1;
-                    continue;
-                }
-                if (d == '\n') {
-                    if (c == '"' && ansi) {
-                        // A string may go on over the following lines.
-                        ++level_->line;
-                        ++r;
-                        continue;
-                    }
-                    break;
-                }
-                ++r;
-            }
-            if (!closed) {
-                if (*r == '\0' || c == '\'')
-                    pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
-                if (ansi)
-                    dropped = true;
-                break;
-            }
-            continue;
-        }
-        if (c == '<' && row->angleBrackets) {
-            char *close = r + 1;
-            int lines = 0;
-            // Once a search found no > up to the end of the text, later ones need not look again.
-            if (noAngleCloseFrom_ != nullptr && close >= noAngleCloseFrom_)
-                close = textEnd_;
-            while (*close != '>' && *close != '\0') {
-                if (*close == '\n')
-                    ++lines;
-                ++close;
-            }
-            if (*close != '>') {
-                noAngleCloseFrom_ = r + 1;
-                textEnd_ = close;
-            }
-            if (*close == '>') {
-                level_->line += lines;
-                r = close + 1;
-            } else {
-                // No > anywhere: the span stops at the end of the line.
-                while (*r != '\n' && *r != '\0')
-                    ++r;
-            }
-            continue;
-        }
-        if (c == '/') {
-            int lines = 0;
-            char *next = const_cast<char *>(after_splices(r + 1, &lines));
-            if (*next == '/') {
-                operandEnd = r;
-                level_->line += lines;
-                r = next + 1;
-                while (*r != '\n' && *r != '\0') {
-                    const int splice = splice_length(r);
-                    if (splice != 0) {
-                        r += splice;
-                        ++level_->line;
-                    } else {
-                        ++r;
-                    }
-                }
-                break;
-            }
-            if (*next == '*') {
-                char *commentStart = r;
-                const int32_t commentLine = level_->line;
-                level_->line += lines;
-                r = next + 1;
-                bool closed = false;
-                while (*r != '\0') {
-                    if (*r == '*') {
-                        int inner = 0;
-                        char *slash = const_cast<char *>(after_splices(r + 1, &inner));
-                        if (*slash == '/') {
-                            level_->line += inner;
-                            r = slash + 1;
-                            closed = true;
-                            break;
-                        }
-                    } else if (*r == '\n') {
-                        ++level_->line;
-                    }
-                    ++r;
-                }
-                if (!closed)
-                    pp_report(MSG_WARNING, commentLine, "UNTERCOMM", QString());
-                if (*r == '\n' || *r == '\0') {
-                    // A comment followed directly by the line end ends the operand.
-                    operandEnd = commentStart;
-                    break;
-                }
-                needCopy = true;
-                continue;
-            }
-            ++r;
-            continue;
-        }
-        ++r;
-    }
-    if (operandEnd == nullptr)
-        operandEnd = r;
-    p_ = r;
+    const DirectiveOperand operand = scanDirectiveOperand(q, row);
+    p_ = operand.lineEnd;
     lineStart_ = true;
-    if (dropped)
-        return;
-
-    char *start = operandStart;
-    char *end = operandEnd;
-    // Freed however the handler ends.
-    std::unique_ptr<char, void (*)(void *)> copy(nullptr, xrelease);
-    if (needCopy) {
-        int length = 0;
-        copy.reset(copy_operand(operandStart, operandEnd, row, &length));
-        start = copy.get();
-        end = start + length;
-    }
-    if (row->passThrough) {
-        put_char(output_, '#');
-        put_text(output_, row->name, row->length);
-        put_text(output_, start, static_cast<int>(end - start));
-    }
-    sync();
-    row->handler(start, end, level_, output_, row);
-    reload();
+    if (!operand.dropped)
+        runDirective(row, q, operand);
 }
 
 }  // namespace
@@ -1079,7 +1099,7 @@ char *copy_operand(const char *start, const char *end, const DirectiveEntry *row
                 if (traditional && row->keepComments) {
                     std::memcpy(w, p, static_cast<std::size_t>(q - p));
                     w += q - p;
-                } else if (ansi) {
+                } else if (!traditional) {
                     *w++ = ' ';
                 }
                 p = q;

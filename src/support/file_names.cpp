@@ -29,7 +29,7 @@ const FileNameVariable file_name_variables[] = {
     {"TAVELROD", "rod"},  {"TAVELDDT", "ddt"}, {"TAVELMDT", "mdt"}, {"TAVELEXI", "i"},
 };
 
-const int file_kind_count = sizeof file_name_variables / sizeof file_name_variables[0];
+static_assert(sizeof file_name_variables / sizeof file_name_variables[0] == FILE_KIND_COUNT);
 
 // File names are bytes. Latin-1 maps every byte to one character and back, so the path keeps
 // every byte through QFileInfo whatever the locale; only "/" matters to the split.
@@ -47,7 +47,7 @@ std::string path_of_text(const QString &text)
 
 const char *file_name_variable(FileKind kind)
 {
-    if (kind < 0 || kind >= file_kind_count)
+    if (kind < 0 || kind >= FILE_KIND_COUNT)
         return nullptr;
     const FileNameVariable &entry = file_name_variables[kind];
     const char *value = std::getenv(entry.variable);

@@ -53,14 +53,14 @@ private:
     long power_ = 1, length_ = 0;
 };
 
-bool drops_const(int context)
+bool drops_const(ImageContext context)
 {
     return context == CONTEXT_RETURN || context == CONTEXT_STUB_PARAMETER || context == CONTEXT_STUB_TARGET;
 }
 
 // The words of a modifier that this context prints, joined by single blanks: "inline" never,
 // "const" not in the return-variable and stub-parameter contexts.
-std::string printed_words(const char *words, int context)
+std::string printed_words(const char *words, ImageContext context)
 {
     std::string printed;
     const char *p = words ? words : "";
@@ -81,7 +81,7 @@ std::string printed_words(const char *words, int context)
 }
 
 // The printed words of a qualifier chain (KIND_MODIFIER nodes linked through `modified`).
-std::string qualifier_words(const TypeNode *chain, int context)
+std::string qualifier_words(const TypeNode *chain, ImageContext context)
 {
     std::string words;
     CycleGuard guard;
@@ -223,8 +223,8 @@ public:
 
     // Extends `image` by `type`: the base grows to the right, the prefix to the left, the suffix
     // to the right.
-    void image(const TypeNode *type, Image &image, bool inlineAggregates, int depth, int context);
-    Image image_of(const TypeNode *type, bool inlineAggregates, int depth, int context)
+    void image(const TypeNode *type, Image &image, bool inlineAggregates, int depth, ImageContext context);
+    Image image_of(const TypeNode *type, bool inlineAggregates, int depth, ImageContext context)
     {
         Image result;
         image(type, result, inlineAggregates, depth, context);
@@ -232,16 +232,16 @@ public:
     }
 
     // Image of a nested type (a member or a parameter).
-    Image nested_image(const TypeNode *type, bool inlineAggregates, int depth, int context);
+    Image nested_image(const TypeNode *type, bool inlineAggregates, int depth, ImageContext context);
 
     Rope parameter_list(const FunctionInfo *function);
 
 private:
-    void base_image(const TypeNode *type, Rope &base, bool inlineAggregates, int depth, int context);
+    void base_image(const TypeNode *type, Rope &base, bool inlineAggregates, int depth, ImageContext context);
     void record_definition(const TypeNode *type, Rope &base, int depth);
     void enum_definition(const TypeNode *type, Rope &base, int depth);
     std::string line_start(int tabs) const { return indent_ + std::string(tabs > 0 ? tabs : 0, '\t'); }
-    std::string bound_of(const ArrayInfo *array, int context);
+    std::string bound_of(const ArrayInfo *array, ImageContext context);
 
     std::string indent_;
     int nesting_ = 0;
@@ -253,7 +253,8 @@ struct NestedCall {
     const TypeNode *type;
     Image *image;
     bool inlineAggregates;
-    int depth, context;
+    int depth;
+    ImageContext context;
 };
 
 void run_nested(void *argument)
@@ -262,7 +263,7 @@ void run_nested(void *argument)
     call->imager->image(call->type, *call->image, call->inlineAggregates, call->depth, call->context);
 }
 
-Image Imager::nested_image(const TypeNode *type, bool inlineAggregates, int depth, int context)
+Image Imager::nested_image(const TypeNode *type, bool inlineAggregates, int depth, ImageContext context)
 {
     Image result;
     ++nesting_;
@@ -326,7 +327,7 @@ bool nests_deeply(const TypeNode *type, bool inlineAggregates)
     return false;
 }
 
-std::string Imager::bound_of(const ArrayInfo *array, int context)
+std::string Imager::bound_of(const ArrayInfo *array, ImageContext context)
 {
     if (array->boundText) {
         std::string bound = array->boundText;
@@ -350,7 +351,7 @@ std::string Imager::bound_of(const ArrayInfo *array, int context)
     return std::string();
 }
 
-void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, int depth, int context)
+void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, int depth, ImageContext context)
 {
     Rope outer;        // pointer pieces, each further from the name than the one before
     std::string after;  // modifier words written after the type they qualify
@@ -443,7 +444,7 @@ void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, in
     image.prefix.prepend(std::move(outer));
 }
 
-void Imager::base_image(const TypeNode *type, Rope &base, bool inlineAggregates, int depth, int context)
+void Imager::base_image(const TypeNode *type, Rope &base, bool inlineAggregates, int depth, ImageContext context)
 {
     switch (type->kind) {
     case KIND_INTEGER:
@@ -708,7 +709,7 @@ bool is_own_typedef(const Symbol *symbol)
 
 std::string prototype_parameters(Imager &imager, const FunctionInfo *function)
 {
-    if (!ansi)
+    if (traditional)
         return "()";
     // A declaration written without a parameter list says nothing of its parameters: "(void)"
     // would refuse the arguments of every call.
@@ -798,12 +799,12 @@ std::string call_text(Symbol *symbol, FunctionInfo *function, const char *name)
 }
 
 // The declaration proper of `symbol` in `form` (empty when the form gives none).
-std::string declaration_body(Imager &imager, Symbol *symbol, const char *name, int form, bool inlineAggregates)
+std::string declaration_body(Imager &imager, Symbol *symbol, const char *name, DeclarationForm form, bool inlineAggregates)
 {
-    const int context = form == FORM_RETURN_VARIABLE ? CONTEXT_RETURN
-                        : form == FORM_STUB          ? CONTEXT_STUB
-                        : form == FORM_STUB_PARAMETER ? CONTEXT_STUB_PARAMETER
-                                                      : CONTEXT_PLAIN;
+    const ImageContext context = form == FORM_RETURN_VARIABLE  ? CONTEXT_RETURN
+                                 : form == FORM_STUB           ? CONTEXT_STUB
+                                 : form == FORM_STUB_PARAMETER ? CONTEXT_STUB_PARAMETER
+                                                               : CONTEXT_PLAIN;
     TypeNode *type = symbol->type;
     if (!type)
         return symbol->name ? symbol->name : "";
@@ -935,7 +936,7 @@ void run_image(const TypeNode *type, bool inlineAggregates, Work &work)
 }  // namespace
 
 void type_image(const TypeNode *type, std::string &base, std::string &prefix, std::string &suffix,
-                bool inlineAggregates, const char *indentText, int depth, int context)
+                bool inlineAggregates, const char *indentText, int depth, ImageContext context)
 {
     Imager imager(indentText);
     Image image;
@@ -948,7 +949,7 @@ void type_image(const TypeNode *type, std::string &base, std::string &prefix, st
     suffix = image.suffix.str();
 }
 
-void declaration_text(Symbol *symbol, std::string &out, const char *name, int form, bool inlineAggregates,
+void declaration_text(Symbol *symbol, std::string &out, const char *name, DeclarationForm form, bool inlineAggregates,
                       bool storageWords, const char *prefix, const char *indentText)
 {
     out.clear();
@@ -969,7 +970,7 @@ void declaration_text(Symbol *symbol, std::string &out, const char *name, int fo
         out += ";";
 }
 
-std::string declaration_text(Symbol *symbol, const char *name, int form, bool inlineAggregates,
+std::string declaration_text(Symbol *symbol, const char *name, DeclarationForm form, bool inlineAggregates,
                              bool storageWords, const char *prefix, const char *indentText)
 {
     std::string out;

@@ -23,7 +23,7 @@ enum DeclarationForm {
     FORM_CALL = 2,             // "ret_" + name + " = " + the call
     FORM_PROTOTYPE = 3,        // a prototype
     FORM_STUB = 4,             // a stub definition with the modes _in and _inout
-    FORM_STUB_PARAMETER = 7,   // the declaration of a tested parameter (context 7)
+    FORM_STUB_PARAMETER = 7,   // the declaration of a tested parameter (CONTEXT_STUB_PARAMETER)
 };
 
 // Appends the image of `type` to a declarator under construction: `base` receives the specifiers
@@ -34,21 +34,21 @@ enum DeclarationForm {
 // of a multi-line definition starts with `indentText`, member lines with `depth` tabs after it.
 // A null type reads "int".
 void type_image(const TypeNode *type, std::string &base, std::string &prefix, std::string &suffix,
-                bool inlineAggregates, const char *indentText, int depth, int context);
+                bool inlineAggregates, const char *indentText, int depth, ImageContext context);
 
 // Writes the C text of `symbol` in `form` into `out` (replacing its contents): `prefix`, or with
 // `storageWords` the storage word of the symbol in its place, then the declaration, then
-// " = " + initialiser + ";" or ";". `name` is the name of the return variable and of the call
-// (forms 1 and 2). Nothing at all is written when the form gives no declaration (form 1 of a
-// void function, an ellipsis, a function in form 0). Lines after the first start with
-// `indentText`, by default the prefix. Forms 2 and 4 name the unnamed parameters "p1", "p2"...
-// (skipping a name another parameter has) and keep the names in the parameters; form 4 warns
-// PARAMINCO for a void among several parameters. A parameter of function type is written as a
+// " = " + initialiser + ";" or ";". `name` is the name of the return variable and of the call.
+// Nothing at all is written when the form gives no declaration (FORM_RETURN_VARIABLE of a void
+// function, an ellipsis, a function in FORM_DECLARATION). Lines after the first start with
+// `indentText`, by default the prefix. FORM_CALL and FORM_STUB name the unnamed parameters "p1",
+// "p2"... (skipping a name another parameter has) and keep the names in the parameters; FORM_STUB
+// warns PARAMINCO for a void among several parameters. A parameter of function type is written as a
 // pointer to that function.
-void declaration_text(Symbol *symbol, std::string &out, const char *name, int form,
+void declaration_text(Symbol *symbol, std::string &out, const char *name, DeclarationForm form,
                       bool inlineAggregates, bool storageWords, const char *prefix,
                       const char *indentText = nullptr);
-std::string declaration_text(Symbol *symbol, const char *name, int form, bool inlineAggregates,
+std::string declaration_text(Symbol *symbol, const char *name, DeclarationForm form, bool inlineAggregates,
                              bool storageWords, const char *prefix, const char *indentText = nullptr);
 
 // `type` followed through typedef and modifier nodes (null on a cycle or a missing type).

@@ -5,6 +5,7 @@
 #include "declarations/types.h"
 #include "diagnostics/reporter.h"
 #include "expressions/expressions.h"
+#include "support/language.h"
 #include "support/lex_context.h"
 #include "preprocessor/preprocessor.h"
 
@@ -15,46 +16,34 @@
 
 namespace {
 
-// One text of the listing in the three output languages (French, French with accented Latin-1
-// letters, English).
-struct Words {
-    const char *columns[3];
-};
-
-const Words TOOL_WORD = {{"OUTIL", "OUTIL", "TOOL"}};
-const Words VERSION_WORD = {{"VERSION", "VERSION", "VERSION"}};
-const Words COMMAND_WORD = {{"COMMANDE", "COMMANDE", "COMMAND"}};
-const Words FILE_WORD = {{"FICHIER", "FICHIER", "FILE"}};
-const Words DATE_WORD = {{"DATE", "DATE", "DATE"}};
-const Words TITLE_WORD = {{"TABLE DES SYMBOLES", "TABLE DES SYMBOLES", "SYMBOLS TABLE"}};
-const Words GLOBALS_TITLE = {{"Variables globales", "Variables globales", "Global variables"}};
-const Words LOCALS_TITLE = {{"Variables locales au service %s", "Variables locales au service %s",
+const LanguageWords TOOL_WORD = {{"OUTIL", "OUTIL", "TOOL"}};
+const LanguageWords VERSION_WORD = {{"VERSION", "VERSION", "VERSION"}};
+const LanguageWords COMMAND_WORD = {{"COMMANDE", "COMMANDE", "COMMAND"}};
+const LanguageWords FILE_WORD = {{"FICHIER", "FICHIER", "FILE"}};
+const LanguageWords DATE_WORD = {{"DATE", "DATE", "DATE"}};
+const LanguageWords TITLE_WORD = {{"TABLE DES SYMBOLES", "TABLE DES SYMBOLES", "SYMBOLS TABLE"}};
+const LanguageWords GLOBALS_TITLE = {{"Variables globales", "Variables globales", "Global variables"}};
+const LanguageWords LOCALS_TITLE = {{"Variables locales au service %s", "Variables locales au service %s",
                              "Variables for %s's service"}};
-const Words TYPES_TITLE = {{"Types declares", "Types declar\xe9s", "Declared types"}};
-const Words INTEGER_WORD = {{"entier", "entier", "integer"}};
-const Words UNSIGNED_WORD = {{"entier non signe", "entier non sign\xe9", "unsigned integer"}};
-const Words CHARACTER_WORD = {{"caractere", "caract\xe8re", "character"}};
-const Words REAL_WORD = {{"reel", "r\xe9" "el", "real"}};
-const Words ARRAY_WORD = {{"tableau [%s] de", "tableau [%s] de", "array [%s] of"}};
-const Words POINTER_WORD = {{"pointeur sur", "pointeur sur", "pointer on"}};
-const Words FUNCTION_WORD = {{"fonction retournant", "fonction retournant", "function returning"}};
-const Words STRUCTURE_WORD = {{"structure", "structure", "structure"}};
-const Words UNION_WORD = {{"union", "union", "union"}};
-const Words ENUM_WORD = {{"enum", "enum", "enum"}};
-const Words SELF_POINTER = {{"%s pointeur sur la structure en cours", "%s pointeur sur la structure en cours",
+const LanguageWords TYPES_TITLE = {{"Types declares", "Types declar\xe9s", "Declared types"}};
+const LanguageWords INTEGER_WORD = {{"entier", "entier", "integer"}};
+const LanguageWords UNSIGNED_WORD = {{"entier non signe", "entier non sign\xe9", "unsigned integer"}};
+const LanguageWords CHARACTER_WORD = {{"caractere", "caract\xe8re", "character"}};
+const LanguageWords REAL_WORD = {{"reel", "r\xe9" "el", "real"}};
+const LanguageWords ARRAY_WORD = {{"tableau [%s] de", "tableau [%s] de", "array [%s] of"}};
+const LanguageWords POINTER_WORD = {{"pointeur sur", "pointeur sur", "pointer on"}};
+const LanguageWords FUNCTION_WORD = {{"fonction retournant", "fonction retournant", "function returning"}};
+const LanguageWords STRUCTURE_WORD = {{"structure", "structure", "structure"}};
+const LanguageWords UNION_WORD = {{"union", "union", "union"}};
+const LanguageWords ENUM_WORD = {{"enum", "enum", "enum"}};
+const LanguageWords SELF_POINTER = {{"%s pointeur sur la structure en cours", "%s pointeur sur la structure en cours",
                              "%s pointer on the current structure"}};
-const Words UNSPECIFIED_WORD = {{"type non precise", "type non precis\xe9", "type not specified"}};
+const LanguageWords UNSPECIFIED_WORD = {{"type non precise", "type non precis\xe9", "type not specified"}};
 
-const char *word(const Words &words)
-{
-    int language = listing_language;
-    if (language < 0 || language > 2)
-        language = 2;
-    return words.columns[language];
-}
+const char *word(const LanguageWords &words) { return in_output_language(words); }
 
 // The text of `words` with its "%s" replaced by `value`.
-std::string word_with(const Words &words, const std::string &value)
+std::string word_with(const LanguageWords &words, const std::string &value)
 {
     std::string text = word(words);
     std::string::size_type at = text.find("%s");
@@ -125,7 +114,7 @@ void TypeWords::describe_chain(const TypeNode *type, const char *ownName, std::v
         switch (type->kind) {
         case KIND_INTEGER: {
             const IntegerInfo *integer = type->asInteger();
-            const Words &words = integer->bits > 0 ? UNSIGNED_WORD : integer->isChar ? CHARACTER_WORD : INTEGER_WORD;
+            const LanguageWords &words = integer->bits > 0 ? UNSIGNED_WORD : integer->isChar ? CHARACTER_WORD : INTEGER_WORD;
             text_ += std::string(" ") + word(words);
             return;
         }

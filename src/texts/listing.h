@@ -1,6 +1,6 @@
 // The symbol-table listing of -SYMBTAB: a boxed header, the global variables with their types in
 // words, the variables of each service, and the declared struct, union and enum types with their
-// members, worded in the run's output language (listing_language).
+// members, worded in the run's output language (output_language).
 #pragma once
 
 #include <cstdio>

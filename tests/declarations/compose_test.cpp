@@ -88,8 +88,8 @@ protected:
     void TearDown() override
     {
         for (TypeNode *type : results)
-            destroy_type(type, nullptr, 0, 0, 1);
-        release_list(0, nullptr, 1);
+            destroy_type(type, nullptr);
+        release_list(RELEASE_COMPOSITION, nullptr, 1);
     }
     // Results are destroyed after the test.
     TypeNode *keep(TypeNode *type)
@@ -252,17 +252,17 @@ TEST_F(ComposeTest, ModifiersOverNamedTypes)
     auto *t = new TypeNode(KIND_TYPEDEF, new TypedefInfo(I("T"), nullptr));
     TypeNode *i = integer("int", -32);
     EXPECT_EQ(C_compose_type(i, t, "t.c", 1), nullptr);
-    EXPECT_TRUE(is_deferred(i, 0));
-    EXPECT_TRUE(is_deferred(t, 0));
+    EXPECT_TRUE(is_deferred(i, RELEASE_COMPOSITION));
+    EXPECT_TRUE(is_deferred(t, RELEASE_COMPOSITION));
     // A struct after a basic type is a bad construction; the table's node stays.
     EXPECT_EQ(C_compose_type(integer("int", -32), s, "t.c", 1), nullptr);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, "CONSTRUCT");
-    release_list(0, &table, 1);
+    release_list(RELEASE_COMPOSITION, &table, 1);
     EXPECT_EQ(lookup_tag(I("S"), &table, KIND_STRUCT)->symbol->type, s);
-    destroy_type(t, nullptr, 0, 1, 1);
+    destroy_type(t, nullptr, TOP_OWNED_TYPEDEF | TOP_FREE_NODE);
     for (TypeNode *type : results)
-        destroy_type(type, nullptr, 0, 0, 1);
+        destroy_type(type, nullptr);
     results.clear();
     clear_table(&table);
 }
@@ -273,7 +273,7 @@ TEST_F(ComposeTest, ModifierAfterAFunctionAppliesToItsReturnType)
     TypeNode *type = keep(C_compose_type(function, modifier("const"), "t.c", 1));
     ASSERT_EQ(type->kind, KIND_MODIFIER);
     EXPECT_EQ(type->asModifier()->modified->kind, KIND_INTEGER);
-    EXPECT_TRUE(is_deferred(function, 0));
+    EXPECT_TRUE(is_deferred(function, RELEASE_COMPOSITION));
 }
 
 TEST_F(ComposeTest, PointerAndFunctionTakeTheTypeAsTarget)
@@ -358,8 +358,8 @@ TEST_F(ComposeTest, BadConstructionsDropBothOperands)
         EXPECT_EQ(reports[0].kind, MSG_WARNING);
         EXPECT_EQ(reports[0].code, "CONSTRUCT");
         EXPECT_EQ(reports[0].text, c.text);
-        EXPECT_TRUE(is_deferred(c.left, 0));
-        EXPECT_TRUE(is_deferred(c.right, 0));
+        EXPECT_TRUE(is_deferred(c.left, RELEASE_COMPOSITION));
+        EXPECT_TRUE(is_deferred(c.right, RELEASE_COMPOSITION));
     }
     // const void is fine.
     reports.clear();
@@ -380,7 +380,7 @@ TEST_F(ComposeTest, UnknownCombinationsAreInternalErrors)
         EXPECT_EQ(r.text, "C_compose_type");
     }
     // A kind outside the model is nothing to destroy: the test frees it.
-    release_list(0, nullptr, 1);
+    release_list(RELEASE_COMPOSITION, nullptr, 1);
     delete strange;
 }
 

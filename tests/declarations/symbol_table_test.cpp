@@ -130,7 +130,7 @@ protected:
     }
     void TearDown() override
     {
-        release_list(0, &table, 1);
+        release_list(RELEASE_COMPOSITION, &table, 1);
         clear_table(&table);
         for (int space = 0; space < NAMESPACE_COUNT; ++space)
             EXPECT_EQ(count_entries(table, space), 0);
@@ -562,7 +562,7 @@ TEST_F(SymbolTableTest, StructContainingItself)
     // A deep copy of it refers to the copy.
     TypeNode *copy = copy_type(nullptr, node, &table, 1, nullptr, nullptr);
     EXPECT_EQ(copy->asRecord()->firstMember->symbol->type, copy);
-    destroy_type(copy, &table, 1, 1, 1);
+    destroy_type(copy, &table, TOP_OWNED_AGGREGATE | TOP_OWNED_TYPEDEF | TOP_FREE_NODE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -658,7 +658,7 @@ TEST_F(SymbolTableTest, ResolveNamedTypeTellsTheTablesOwnNodes)
     EXPECT_EQ(resolve_named_type(t, &table), t);
     TypeNode *copy = copy_type(nullptr, s, &table, 1, nullptr, nullptr);
     EXPECT_EQ(resolve_named_type(copy, &table), s);
-    destroy_type(copy, &table, 1, 1, 1);
+    destroy_type(copy, &table, TOP_OWNED_AGGREGATE | TOP_OWNED_TYPEDEF | TOP_FREE_NODE);
     TypeNode *i = integer();
     EXPECT_EQ(resolve_named_type(i, &table), nullptr);
     delete i->asInteger();
@@ -721,7 +721,7 @@ TEST_F(SymbolTableTest, ClearTableReleasesSharedAndOwnedNodesOnce)
     insert(entry("y", e));
     insert(entry("z", pointer_to(pointer_to(t))));
     TypeNode *f = function({"a"});
-    destroy_type(f->asFunction()->firstParam->symbol->type, nullptr, 0, 0, 1);
+    destroy_type(f->asFunction()->firstParam->symbol->type, nullptr);
     f->asFunction()->firstParam->symbol->type = pointer_to(node);
     insert(entry("f", f, SC_EXTERN));
     insert(entry("f", function({"a"}), SC_EXTERN));

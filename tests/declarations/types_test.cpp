@@ -101,7 +101,7 @@ TEST(EnumeratorValues, CountOnFromTheLastExplicitValue)
         for (std::size_t i = 0; i < c.texts.size(); ++i)
             EXPECT_STREQ(enumerator_value_text(c.enumerators[i].first), c.texts[i]);
         TypeNode type(KIND_ENUM, info);
-        destroy_type(&type, nullptr, 1, 0, 0);
+        destroy_type(&type, nullptr, TOP_OWNED_AGGREGATE);
     }
 }
 
@@ -127,7 +127,7 @@ TEST(EnumeratorValues, NoneWhileCollectingNames)
     collecting_names = 0;
     EXPECT_EQ(enumerator_value_count(), before);
     EXPECT_EQ(enumerator_value_text("Quiet"), nullptr);
-    destroy_type(&type, nullptr, 1, 0, 0);
+    destroy_type(&type, nullptr, TOP_OWNED_AGGREGATE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,8 +146,8 @@ TEST(CopyType, BasicNodesAndTheirQualifiersAreCopied)
     ASSERT_NE(copy->qualifiers, nullptr);
     EXPECT_NE(copy->qualifiers, source->qualifiers);
     EXPECT_EQ(copy->qualifiers->asModifier()->applied, 1);
-    destroy_type(source, nullptr, 0, 0, 0);
-    destroy_type(copy, nullptr, 0, 0, 0);
+    destroy_type(source, nullptr);
+    destroy_type(copy, nullptr);
 
     TypeNode *f = new TypeNode(KIND_FLOAT, new FloatInfo(I("double")));
     TypeNode *v = new TypeNode(KIND_VOID, nullptr);
@@ -158,8 +158,8 @@ TEST(CopyType, BasicNodesAndTheirQualifiersAreCopied)
         if (node == f) {
             EXPECT_STREQ(c->asFloat()->name, "double");
         }
-        destroy_type(c, nullptr, 0, 0, 1);
-        destroy_type(node, nullptr, 0, 0, 1);
+        destroy_type(c, nullptr);
+        destroy_type(node, nullptr);
     }
     EXPECT_EQ(copy_type(nullptr, nullptr, nullptr, 1, nullptr, nullptr), nullptr);
 }
@@ -176,8 +176,8 @@ TEST(CopyType, ArraysFunctionsAndModifiers)
     EXPECT_NE(a->initValue, arrayInfo->initValue);
     EXPECT_EQ(value_text_image(a->initValue), "{7}");
     EXPECT_NE(a->element, arrayInfo->element);
-    destroy_type(array, nullptr, 0, 0, 1);
-    destroy_type(arrayCopy, nullptr, 0, 0, 1);
+    destroy_type(array, nullptr);
+    destroy_type(arrayCopy, nullptr);
 
     auto *parameter = new Parameter(new Symbol(I("p"), integer(), I("service")));
     auto *second = new Parameter(new Symbol(nullptr, new TypeNode(KIND_ELLIPSIS, nullptr), nullptr));
@@ -200,8 +200,8 @@ TEST(CopyType, ArraysFunctionsAndModifiers)
     EXPECT_EQ(f->lastParam, f->firstParam->next);
     EXPECT_EQ(f->lastParam->previous, f->firstParam);
     EXPECT_EQ(f->lastParam->symbol->type->kind, KIND_ELLIPSIS);
-    destroy_type(function, nullptr, 0, 0, 1);
-    destroy_type(functionCopy, nullptr, 0, 0, 1);
+    destroy_type(function, nullptr);
+    destroy_type(functionCopy, nullptr);
 
     TypeNode *mod = modifier("const", integer());
     mod->asModifier()->applied = 1;
@@ -211,8 +211,8 @@ TEST(CopyType, ArraysFunctionsAndModifiers)
     EXPECT_EQ(modCopy->asModifier()->applied, 1);
     EXPECT_EQ(modCopy->asModifier()->marked, 1);
     EXPECT_NE(modCopy->asModifier()->modified, mod->asModifier()->modified);
-    destroy_type(mod, nullptr, 0, 0, 1);
-    destroy_type(modCopy, nullptr, 0, 0, 1);
+    destroy_type(mod, nullptr);
+    destroy_type(modCopy, nullptr);
 }
 
 class TableTypes : public ::testing::Test {
@@ -246,8 +246,8 @@ TEST_F(TableTypes, AggregatesAreSharedUnlessDeep)
     TypeNode *pc = copy_type(nullptr, p, &table, 1, nullptr, nullptr);
     EXPECT_NE(pc, p);
     EXPECT_EQ(pc->asPointer()->target, s);  // the pointer's target is never copied deep
-    destroy_type(p, &table, 0, 0, 1);
-    destroy_type(pc, &table, 0, 0, 1);
+    destroy_type(p, &table);
+    destroy_type(pc, &table);
     EXPECT_EQ(s->asRecord()->firstMember->symbol->name, I("a"));
 }
 
@@ -268,7 +268,7 @@ TEST_F(TableTypes, DeepCopyOfAStructCopiesMembersAndPointsSelfReferencesToTheCop
     // The self pointer points to the copy, since the copy is the struct being copied.
     EXPECT_EQ(r->lastMember->symbol->type->asPointer()->target, copy);
     EXPECT_EQ(s->asRecord()->lastMember->symbol->type->asPointer()->target, s);
-    destroy_type(copy, &table, 1, 0, 1);
+    destroy_type(copy, &table, TOP_OWNED_AGGREGATE | TOP_FREE_NODE);
 }
 
 TEST_F(TableTypes, OwnerCopyReplacesTheOwnerSource)
@@ -280,11 +280,11 @@ TEST_F(TableTypes, OwnerCopyReplacesTheOwnerSource)
     member->symbol->type->asPointer()->target = &added;
     // Completing the table's node from a separate definition: references to the definition go to
     // the table's node.
-    destroy_type(s, &table, 1, 0, 0);
+    destroy_type(s, &table, TOP_OWNED_AGGREGATE);
     copy_type(s, &added, &table, 1, s, &added);
     EXPECT_EQ(s->kind, KIND_STRUCT);
     EXPECT_EQ(s->asRecord()->firstMember->symbol->type->asPointer()->target, s);
-    destroy_type(&added, &table, 1, 0, 0);
+    destroy_type(&added, &table, TOP_OWNED_AGGREGATE);
 }
 
 TEST_F(TableTypes, EnumDeepCopyDuplicatesValueTexts)
@@ -308,7 +308,7 @@ TEST_F(TableTypes, EnumDeepCopyDuplicatesValueTexts)
     EXPECT_NE(info->lastEnumerator->valueText, last->valueText);
     EXPECT_EQ(value_text_image(info->lastEnumerator->valueText), "4");
     EXPECT_EQ(info->lastEnumerator->previous, info->firstEnumerator);
-    destroy_type(copy, &table, 1, 0, 1);
+    destroy_type(copy, &table, TOP_OWNED_AGGREGATE | TOP_FREE_NODE);
 }
 
 TEST_F(TableTypes, TypedefCopiesResolveToTheTablesNode)
@@ -331,7 +331,7 @@ TEST_F(TableTypes, TypedefCopiesResolveToTheTablesNode)
     EXPECT_EQ(deep->asTypedef()->name, I("T"));
     EXPECT_NE(deep->asTypedef()->type, t->asTypedef()->type);
     EXPECT_EQ(deep->asTypedef()->type->kind, KIND_INTEGER);
-    destroy_type(deep, &table, 0, 1, 1);
+    destroy_type(deep, &table, TOP_OWNED_TYPEDEF | TOP_FREE_NODE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -340,18 +340,18 @@ TEST_F(TableTypes, TypedefCopiesResolveToTheTablesNode)
 TEST_F(TableTypes, DestroyKeepsWhatIsNotOwned)
 {
     TypeNode *s = insert_record(KIND_STRUCT, "S", {{"a", integer()}});
-    destroy_type(s, &table, 0, 0, 1);  // not owned: untouched
+    destroy_type(s, &table);  // not owned: untouched
     EXPECT_EQ(s->asRecord()->firstMember->symbol->name, I("a"));
     TypeNode t(KIND_TYPEDEF, new TypedefInfo(I("T"), integer()));
-    destroy_type(&t, &table, 0, 0, 1);
+    destroy_type(&t, &table);
     ASSERT_NE(t.detail, nullptr);
-    destroy_type(&t, &table, 0, 1, 0);  // owned, node kept
+    destroy_type(&t, &table, TOP_OWNED_TYPEDEF);  // owned, node kept
     EXPECT_EQ(t.detail, nullptr);
     // A pointer to the struct releases the pointer only; an unknown kind is nothing to do.
-    destroy_type(new TypeNode(KIND_POINTER, new PointerInfo(s)), &table, 1, 1, 1);
+    destroy_type(new TypeNode(KIND_POINTER, new PointerInfo(s)), &table, TOP_OWNED_AGGREGATE | TOP_OWNED_TYPEDEF | TOP_FREE_NODE);
     EXPECT_EQ(s->asRecord()->memberCount, 1);
     TypeNode strange(static_cast<TypeKind>(12), nullptr);
-    destroy_type(&strange, &table, 1, 1, 1);
+    destroy_type(&strange, &table, TOP_OWNED_AGGREGATE | TOP_OWNED_TYPEDEF | TOP_FREE_NODE);
 }
 
 TEST(FollowTypedefs, EndsOnTheFirstOtherNodeOrOnACycle)
@@ -383,29 +383,22 @@ TEST(ReleaseLists, StackOrderAndDestruction)
 {
     TypeNode *a = integer();
     TypeNode *b = integer();
-    defer_release(a, 2);
-    defer_release(b, 2);
-    EXPECT_TRUE(is_deferred(a, 2));
-    EXPECT_FALSE(is_deferred(a, 1));
-    EXPECT_EQ(pop_deferred(2), b);
-    EXPECT_EQ(pop_deferred(2), a);
-    EXPECT_EQ(pop_deferred(2), nullptr);
-
-    // Numbers outside 0..3 do nothing.
-    defer_release(a, 4);
-    defer_release(a, -1);
-    EXPECT_FALSE(is_deferred(a, 4));
-    EXPECT_EQ(pop_deferred(4), nullptr);
-    release_list(7, nullptr, 1);
+    defer_release(a, RELEASE_COMPOSITION);
+    defer_release(b, RELEASE_COMPOSITION);
+    EXPECT_TRUE(is_deferred(a, RELEASE_COMPOSITION));
+    EXPECT_FALSE(is_deferred(a, RELEASE_EXPRESSIONS));
+    EXPECT_EQ(pop_deferred(RELEASE_COMPOSITION), b);
+    EXPECT_EQ(pop_deferred(RELEASE_COMPOSITION), a);
+    EXPECT_EQ(pop_deferred(RELEASE_COMPOSITION), nullptr);
 
     // Without destruction only the cells go.
-    defer_release(a, 1);
-    release_list(1, nullptr, 0);
-    EXPECT_FALSE(is_deferred(a, 1));
-    defer_release(a, 3);
-    defer_release(b, 3);
-    release_list(3, nullptr, 1);  // LeakSanitizer checks that both nodes are gone
-    EXPECT_EQ(pop_deferred(3), nullptr);
+    defer_release(a, RELEASE_EXPRESSIONS);
+    release_list(RELEASE_EXPRESSIONS, nullptr, 0);
+    EXPECT_FALSE(is_deferred(a, RELEASE_EXPRESSIONS));
+    defer_release(a, RELEASE_EXPRESSIONS);
+    defer_release(b, RELEASE_EXPRESSIONS);
+    release_list(RELEASE_EXPRESSIONS, nullptr, 1);  // LeakSanitizer checks that both nodes are gone
+    EXPECT_EQ(pop_deferred(RELEASE_EXPRESSIONS), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "driver/startup.h"
 #include "driver_helpers.h"
 #include "generator/settings.h"
+#include "support/language.h"
 
 #include <QCoreApplication>
 
@@ -32,7 +33,7 @@ class LanguageSetting : public testing::TestWithParam<LanguageCase> {};
 TEST_P(LanguageSetting, ComesFromTavellanUpperCased)
 {
     const ScopedVariable language("TAVELLAN", GetParam().value);
-    output_language = -1;
+    output_language = static_cast<OutputLanguage>(-1);
     read_language_setting();
     EXPECT_EQ(output_language, GetParam().language);
 }

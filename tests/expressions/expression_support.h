@@ -28,7 +28,7 @@ protected:
     {
         for (ExprValue *value : values)
             release_expression(value);
-        release_list(1, &table, 1);
+        release_list(RELEASE_EXPRESSIONS, &table, 1);
         DeclarationTest::TearDown();
     }
 

@@ -79,7 +79,7 @@ class InitialValues : public Declared, public testing::WithParamInterface<ValueC
 
 TEST_P(InitialValues, FollowTheType)
 {
-    output_language = 2;
+    output_language = LANGUAGE_ENGLISH;
     TypeNode *type = type_of(GetParam().declarations, "v");
     const InitialValue value = initial_value_image(type, GetParam().mode);
     EXPECT_EQ(value.initText, GetParam().initText) << GetParam().declarations;

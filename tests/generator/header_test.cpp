@@ -35,7 +35,7 @@ protected:
         ASSERT_EQ(open_output_file(template_name, OUTPUT_WRITE, &template_stream), 1);
         settings.tested_file = "./calc.c";
         settings.generated_file = "./calc.ptu";
-        output_language = 2;
+        output_language = LANGUAGE_ENGLISH;
     }
     void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
 
@@ -116,7 +116,7 @@ TEST_F(HeaderTest, HeaderLineNamesTheTestedFileStem)
     for (const Case &c : cases) {
         ASSERT_EQ(open_output_file(template_name, OUTPUT_WRITE, &template_stream), 1);
         settings.tested_file = c.tested;
-        output_language = c.language;
+        output_language = static_cast<OutputLanguage>(c.language);
         write_header_line();
         EXPECT_EQ(written(), c.expected) << c.tested;
     }

@@ -387,7 +387,7 @@ protected:
         char pattern[] = "/tmp/zv-includes-XXXXXX";
         dir = mkdtemp(pattern);
         register_messages();
-        output_language = 2;
+        output_language = LANGUAGE_ENGLISH;
         settings = Settings();
         // A target directory makes the include search list non-empty, so that the tested file's
         // directory is searched as well.
@@ -414,7 +414,7 @@ protected:
         init_long_lived_tables();
         template_name = dir + "/t.ptu";
         open_output_file(template_name, OUTPUT_WRITE, &template_stream);
-        reset_includes_banner();
+        reset_include_scanner();
         copy_tested_includes();
         close_output_file(template_name, template_stream);
         template_stream = nullptr;

@@ -270,7 +270,7 @@ TEST(Keywords, ColumnsFollowTheOutputLanguage)
         {2, &TXT_NO_PROTOTYPE_FILE, "no prototype file"},
     };
     for (const Case &c : cases) {
-        output_language = c.language;
+        output_language = static_cast<OutputLanguage>(c.language);
         EXPECT_STREQ(keyword(*c.row), c.expected);
     }
     EXPECT_EQ(std::string(SEPARATOR_LINE), std::string(80, '-'));
@@ -384,11 +384,11 @@ TEST(Keywords, EveryRowInEveryColumn)
     };
     for (const Row &r : rows) {
         for (int language = 0; language < 3; ++language) {
-            output_language = language;
+            output_language = static_cast<OutputLanguage>(language);
             EXPECT_EQ(std::string(keyword(*r.row)), std::string(r.columns[language])) << r.columns[2];
         }
     }
-    output_language = 2;
+    output_language = LANGUAGE_ENGLISH;
 }
 
 }  // namespace

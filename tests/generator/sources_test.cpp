@@ -42,7 +42,7 @@ TEST(FileNames, CompletionAddsTheDirectoryAndTheKindsExtension)
 {
     struct Case {
         const char *name;
-        FileKind kind;
+        int kind;
         const char *completed;
     };
     const Case cases[] = {
@@ -68,7 +68,7 @@ TEST(FileNames, CompletionAddsTheDirectoryAndTheKindsExtension)
     };
     for (const Case &c : cases) {
         std::string name = c.name;
-        complete_file_name(name, c.kind);
+        complete_file_name(name, static_cast<FileKind>(c.kind));
         EXPECT_EQ(name, c.completed) << c.name << " kind " << c.kind;
     }
 }
@@ -125,7 +125,7 @@ protected:
         dir = mkdtemp(pattern);
         register_messages();
         settings = Settings();
-        output_language = 2;
+        output_language = LANGUAGE_ENGLISH;
         reset_reporter();  // no position left by an earlier case's message
         set_report_sink([this](const std::string &line) { messages.push_back(line); });
     }

@@ -55,7 +55,7 @@ protected:
     // A fresh preprocessor in ANSI or K&R mode.
     void start(int kr)
     {
-        pp_init(!kr, kr, 2, nullptr, nullptr, nullptr, table, 0);
+        pp_init(kr ? CDialect::traditional : CDialect::ansi, nullptr, nullptr, nullptr, table, 0);
         messages.clear();
     }
 
@@ -483,7 +483,7 @@ TEST_F(Conditionals, UnknownDirectivesOfAFileReadByInitStopAtTheNextKnownOne)
     TemporaryFile source("#unknown\n#define HIDDEN 1\n#another\nskipped text\n#define SHOWN 1\n#endif\n");
     messages.clear();
     analyser_callback = record_message;
-    pp_init(1, 0, 2, nullptr, nullptr, source.path().c_str(), table, 0);
+    pp_init(CDialect::ansi, nullptr, nullptr, source.path().c_str(), table, 0);
     EXPECT_NE(pp_lookup("HIDDEN"), nullptr);
     EXPECT_NE(pp_lookup("SHOWN"), nullptr);
     EXPECT_EQ(messages, (Messages{"W 6 UNBAENDIF "}));

@@ -31,7 +31,7 @@ protected:
             list.push_back(d.c_str());
         list.push_back(nullptr);
         pp_reset(table, 1);
-        init(1, 0, nullptr, list.data());
+        init(CDialect::ansi, nullptr, list.data());
     }
 
     std::string savedCwd_;
@@ -265,7 +265,7 @@ TEST_F(DirectivesTest, AGuardedHeaderIncludedAgainGivesTheSameLines)
     const char *const directories[] = {dir.path().c_str(), nullptr};
     const char *const guard[] = {"G_H", nullptr};
     pp_reset(table, 1);
-    init(1, 0, guard, directories);
+    init(CDialect::ansi, guard, directories);
     const std::string skipped = run(include_line(path), "");
     EXPECT_EQ(skipped.find("int a;"), std::string::npos) << skipped;
     EXPECT_NE(skipped.find("int after;"), std::string::npos) << skipped;
@@ -275,7 +275,7 @@ TEST_F(DirectivesTest, AGuardedHeaderIncludedAgainGivesTheSameLines)
     }
     // A new state of the same run, without the guard: the body is read, and skipped again after.
     pp_reset(table, 0);
-    pp_init(1, 0, 2, nullptr, nullptr, nullptr, table, 0);
+    pp_init(CDialect::ansi, nullptr, nullptr, nullptr, table, 0);
     pp_output.line = 0;
     const std::string twice = run(include_line(path) + include_line(path), "");
     const std::size_t body = twice.find("int a;");

@@ -58,7 +58,7 @@ void start(int traditionalMode)
             pp_remove(head);
     pp_output.line = 0;
     analyser_callback = record_message;
-    pp_init(!traditionalMode, traditionalMode, 2, nullptr, nullptr, nullptr, table, 0);
+    pp_init(traditionalMode ? CDialect::traditional : CDialect::ansi, nullptr, nullptr, nullptr, table, 0);
     messages.clear();
 }
 

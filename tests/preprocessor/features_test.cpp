@@ -26,7 +26,7 @@ protected:
             list.push_back(d.c_str());
         list.push_back(nullptr);
         pp_reset(table, 1);
-        init(1, 0, nullptr, list.data());
+        init(CDialect::ansi, nullptr, list.data());
     }
 
     // "yes" when the #if condition holds, "no" otherwise, with the messages.
@@ -75,7 +75,7 @@ TEST_F(FeaturesTest, EveryOperatorIsDefined)
 TEST_F(FeaturesTest, EveryOperatorIsDefinedInKAndRMode)
 {
     pp_reset(table, 1);
-    init(0, 1);
+    init(CDialect::traditional);
     expect_conditions({
         {"defined __has_include", "yes"},
         {"__has_attribute(packed)", "yes"},

@@ -66,7 +66,6 @@ protected:
         macro_table = table;
         analyser_callback = record_message;
         traditional = 0;
-        ansi = 1;
         messages.clear();
         level = push_level();
         level->name = fileName;
@@ -177,7 +176,6 @@ TEST_F(MacroTable, AnsiBodiesBecomeTextReferencesAndMarks)
 TEST_F(MacroTable, TraditionalBodiesKeepOperatorsAndReplaceInsideLiterals)
 {
     traditional = 1;
-    ansi = 0;
     expect_translations(
         {
             {"Q(x) \"x\"", "Q", 1, "\"\"", {"0q:1"}, {}},
@@ -313,7 +311,6 @@ TEST_F(MacroTable, UndefRemovesEveryNodeOfTheName)
 TEST_F(MacroTable, PredefinedNamesDependOnTheMode)
 {
     traditional = 1;
-    ansi = 0;
     pp_install_predefined_names();
     EXPECT_EQ(pp_lookup("__STDC__"), nullptr);
     const char *names[] = {"__LINE__", "__DATE__", "__FILE__", "__BASE_FILE__", "__INCLUDE_LEVEL__", "__TIME__"};
@@ -324,7 +321,6 @@ TEST_F(MacroTable, PredefinedNamesDependOnTheMode)
         EXPECT_EQ(node->type, types[i]) << names[i];
     }
     traditional = 0;
-    ansi = 1;
     pp_install_predefined_names();
     const HashNode *stdc = pp_lookup("__STDC__");
     ASSERT_NE(stdc, nullptr);

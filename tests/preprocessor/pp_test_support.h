@@ -53,7 +53,7 @@ protected:
         prepro_only_run = 0;
         quiet_unknown_pragmas = 0;
         pp_output.line = 0;
-        init(1, 0);
+        init(CDialect::ansi);
     }
 
     void TearDown() override
@@ -70,11 +70,10 @@ protected:
                 pp_remove(t[i]);
     }
 
-    // Starts the preprocessor for the table in ANSI (1, 0) or K&R (0, 1) mode.
-    void init(int ansiMode, int traditionalMode, const char *const *defines = nullptr,
-              const char *const *includeDirs = nullptr)
+    // Starts the preprocessor for the table in ANSI or K&R mode.
+    void init(CDialect dialect, const char *const *defines = nullptr, const char *const *includeDirs = nullptr)
     {
-        pp_init(ansiMode, traditionalMode, 2, defines, includeDirs, nullptr, table, 1);
+        pp_init(dialect, defines, includeDirs, nullptr, table, 1);
     }
 
     // The preprocessed text of `text`, given the name "t.c" and first line 0 unless told.

@@ -21,7 +21,7 @@ TEST_F(PreprocessorTest, InitDefinesTheToolMacrosAndPredefinedNames)
     EXPECT_EQ(run("TVL_LINUX USE_TVU TVL_CPLUSPLUS_LANGUAGE __STDC__\n"), "1  1  0  0\n");
     // A fresh table in K&R mode: no __STDC__, no blank after an expansion.
     HashNode *krTable[MACRO_BUCKETS] = {};
-    pp_init(0, 1, 2, nullptr, nullptr, nullptr, krTable, 1);
+    pp_init(CDialect::traditional, nullptr, nullptr, nullptr, krTable, 1);
     char *result = nullptr;
     pp_output.line = 0;
     pp_preprocess_text("TVL_LINUX __STDC__\n", 0, "t.c", 0, &result, krTable, capture_message);
@@ -29,7 +29,6 @@ TEST_F(PreprocessorTest, InitDefinesTheToolMacrosAndPredefinedNames)
     xrelease(result);
     pp_reset(krTable, 1);
     release_table(krTable);
-    ansi = 1;
     traditional = 0;
 }
 
@@ -37,7 +36,7 @@ TEST_F(PreprocessorTest, InitAppliesDefineOptions)
 {
     const char *defines[] = {"X", "Y=2", nullptr};
     pp_reset(table, 1);
-    init(1, 0, defines);
+    init(CDialect::ansi, defines);
     EXPECT_EQ(run("X Y\n"), "1  2 \n");
 }
 
@@ -45,7 +44,7 @@ TEST_F(PreprocessorTest, InitWithAPathKeepsOnlyItsDefinitions)
 {
     analyser_callback = capture_message;
     pp_reset(table, 1);
-    pp_init(1, 0, 2, nullptr, nullptr, fixture("inc/init.h").c_str(), table, 1);
+    pp_init(CDialect::ansi, nullptr, nullptr, fixture("inc/init.h").c_str(), table, 1);
     EXPECT_EQ(no_output, 0);
     // The unknown #bogus skips the text up to the next directive, which still applies.
     EXPECT_EQ(run("FROM_INIT AFTER hidden\n"), "5  6  hidden\n");
@@ -60,7 +59,7 @@ TEST_F(PreprocessorTest, InitWithAPathScansALineMarkerAsText)
     const std::string path = dir.file("m.h", "#define F(x) x\n# 7 \"x.c\"\nF(1\n#define AFTER 6\n");
     analyser_callback = capture_message;
     pp_reset(table, 1);
-    pp_init(1, 0, 2, nullptr, nullptr, path.c_str(), table, 1);
+    pp_init(CDialect::ansi, nullptr, nullptr, path.c_str(), table, 1);
     EXPECT_EQ(message_summary(), "ERRINLINE@5");
 }
 
@@ -68,11 +67,11 @@ TEST_F(PreprocessorTest, InitWithAMissingPath)
 {
     analyser_callback = capture_message;
     prepro_only_run = 1;
-    pp_init(1, 0, 2, nullptr, nullptr, "no/such.h", table, 0);
+    pp_init(CDialect::ansi, nullptr, nullptr, "no/such.h", table, 0);
     EXPECT_EQ(message_summary(), "FILNOTANA@0");
     EXPECT_EQ(captured_messages[0].text, "no/such.h");
     prepro_only_run = 0;
-    EXPECT_EXIT(pp_init(1, 0, 2, nullptr, nullptr, "no/such.h", table, 0), testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(pp_init(CDialect::ansi, nullptr, nullptr, "no/such.h", table, 0), testing::ExitedWithCode(7), "");
 }
 
 TEST_F(PreprocessorTest, SearchListFromOptionsAndEnvironment)
@@ -81,14 +80,14 @@ TEST_F(PreprocessorTest, SearchListFromOptionsAndEnvironment)
     setenv("TVUTGT", "/tgt", 1);
     setenv("TVLTGT", "/ltgt", 1);
     unsetenv("TVW_ADD_USR_INCLUDE");
-    pp_init(1, 0, 2, nullptr, dirs, nullptr, table, 1);
+    pp_init(CDialect::ansi, nullptr, dirs, nullptr, table, 1);
     EXPECT_EQ(search_directories(), (std::vector<std::string>{"/i1", "/a/much/longer/include/directory", "/tgt/lib"}));
     EXPECT_EQ(max_include_len, 32);
     EXPECT_STREQ(system_dirs->directory, "/tgt/lib");
 
     unsetenv("TVUTGT");
     setenv("TVW_ADD_USR_INCLUDE", "", 1);
-    pp_init(1, 0, 2, nullptr, nullptr, nullptr, table, 1);
+    pp_init(CDialect::ansi, nullptr, nullptr, nullptr, table, 1);
     EXPECT_EQ(search_directories(), (std::vector<std::string>{"/ltgt/lib", "/usr/include", "/usr/local/include"}));
     EXPECT_EQ(max_include_len, 19);
     EXPECT_STREQ(system_dirs->directory, "/usr/local/include");
@@ -98,19 +97,19 @@ TEST_F(PreprocessorTest, SearchListFromOptionsAndEnvironment)
     // Dropping the list keeps the built-in entries usable for the next rebuild.
     pp_reset(table, 1);
     EXPECT_EQ(search_list, nullptr);
-    pp_init(1, 0, 2, nullptr, nullptr, nullptr, table, 1);
+    pp_init(CDialect::ansi, nullptr, nullptr, nullptr, table, 1);
     EXPECT_EQ(search_directories().size(), 3u);
 
     unsetenv("TVLTGT");
     unsetenv("TVW_ADD_USR_INCLUDE");
-    pp_init(1, 0, 2, nullptr, nullptr, nullptr, table, 1);
+    pp_init(CDialect::ansi, nullptr, nullptr, nullptr, table, 1);
     EXPECT_EQ(search_list, nullptr);
 }
 
 TEST_F(PreprocessorTest, SystemDirectoriesDoubleBackslashes)
 {
     setenv("TVUTGT", "c:\\tgt", 1);
-    pp_init(1, 0, 2, nullptr, nullptr, nullptr, table, 1);
+    pp_init(CDialect::ansi, nullptr, nullptr, nullptr, table, 1);
     unsetenv("TVUTGT");
     EXPECT_STREQ(system_dirs->directory, "c:\\\\tgt/lib");
     EXPECT_EQ(system_dirs->length, 11);

@@ -125,7 +125,7 @@ protected:
         captured_messages.clear();
         analysis_active = 1;
         pp_output.line = 0;
-        init(!c.traditionalMode, c.traditionalMode);
+        init(c.traditionalMode ? CDialect::traditional : CDialect::ansi);
         EXPECT_EQ(run(c.input, "t.c", c.firstLine), c.expected) << c.title;
         EXPECT_EQ(message_summary(), c.messages) << c.title;
     }

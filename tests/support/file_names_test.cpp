@@ -17,7 +17,7 @@
 namespace {
 
 struct DefaultExtension {
-    FileKind kind;
+    int kind;
     const char *variable;
     const char *extension;
 };
@@ -76,8 +76,8 @@ TEST(FileNameVariable, GivesTheDefaultExtensionOfEachKindWhenItsVariableIsUnset)
 {
     for (const DefaultExtension &row : default_extensions) {
         unsetenv(row.variable);
-        ASSERT_NE(file_name_variable(row.kind), nullptr) << row.variable;
-        EXPECT_STREQ(file_name_variable(row.kind), row.extension) << row.variable;
+        ASSERT_NE(file_name_variable(static_cast<FileKind>(row.kind)), nullptr) << row.variable;
+        EXPECT_STREQ(file_name_variable(static_cast<FileKind>(row.kind)), row.extension) << row.variable;
     }
 }
 
@@ -86,19 +86,19 @@ TEST(FileNameVariable, GivesTheValueOfItsVariableWhenSetEvenEmpty)
     for (const DefaultExtension &row : default_extensions) {
         const std::string value = std::string("x") + row.variable;
         setenv(row.variable, value.c_str(), 1);
-        EXPECT_EQ(file_name_variable(row.kind), value) << row.variable;
+        EXPECT_EQ(file_name_variable(static_cast<FileKind>(row.kind)), value) << row.variable;
         setenv(row.variable, "", 1);
-        EXPECT_STREQ(file_name_variable(row.kind), "") << row.variable;
+        EXPECT_STREQ(file_name_variable(static_cast<FileKind>(row.kind)), "") << row.variable;
         unsetenv(row.variable);
     }
     setenv("TAVELPTU", "tst", 1);
-    EXPECT_STREQ(file_name_variable(4), "tst");
+    EXPECT_STREQ(file_name_variable(FILE_PTU), "tst");
 }
 
 TEST(FileNameVariable, GivesNothingForAKindOutsideTheTable)
 {
-    for (FileKind kind : {-1, 16, 17, 1000, -1000})
-        EXPECT_EQ(file_name_variable(kind), nullptr) << kind;
+    for (int kind : {-1, 16, 17, 1000, -1000})
+        EXPECT_EQ(file_name_variable(static_cast<FileKind>(kind)), nullptr) << kind;
 }
 
 TEST(SplitExtension, CutsAtTheLastDot)

@@ -54,7 +54,7 @@ protected:
         Symbol *s = find(what);
         if (!s)
             return "<no symbol " + std::string(what) + ">";
-        return declaration_text(s, s->name, form, inlineAggregates, storageWords, prefix);
+        return declaration_text(s, s->name, static_cast<DeclarationForm>(form), inlineAggregates, storageWords, prefix);
     }
 };
 
@@ -345,7 +345,7 @@ TEST_F(Images, VoidAmongSeveralParametersWarnsParamInco)
     EXPECT_EQ(text("bad", 4), "int bad(void, int  _in k);");
     EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
     reported_messages().clear();
-    declaration_text(find("bad"), nullptr, 4, false, false, "");
+    declaration_text(find("bad"), nullptr, FORM_STUB, false, false, "");
     EXPECT_EQ(message_lines(), std::vector<std::string>{"PARAMINCO bad"});
     reported_messages().clear();
     parse("int good(void);");
@@ -359,11 +359,11 @@ TEST_F(Images, StorageWordStaticWinsOverExtern)
     parse("int both;");
     Symbol *s = find("both");
     s->storage = SC_EXTERN | SC_STATIC;
-    EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "static int both;");
+    EXPECT_EQ(declaration_text(s, nullptr, FORM_DECLARATION, false, true, "    #"), "static int both;");
     s->storage = SC_REGISTER;
-    EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "register int both;");
+    EXPECT_EQ(declaration_text(s, nullptr, FORM_DECLARATION, false, true, "    #"), "register int both;");
     s->storage = SC_AUTO;
-    EXPECT_EQ(declaration_text(s, nullptr, 0, false, true, "    #"), "auto int both;");
+    EXPECT_EQ(declaration_text(s, nullptr, FORM_DECLARATION, false, true, "    #"), "auto int both;");
 }
 
 TEST_F(Images, ElementCountKeepsTheInstalledCallback)
@@ -390,8 +390,8 @@ void image_during_parse(const char *)
 {
     TableEntry *u = lookup_ordinary(intern_text("u"), decl_parse.currentTable, "");
     TableEntry *h = lookup_ordinary(intern_text("h"), decl_parse.currentTable, "");
-    texts_during_parse().push_back(u ? declaration_text(u->symbol, nullptr, 3, false, false, "    #") : "no u");
-    texts_during_parse().push_back(h ? declaration_text(h->symbol, "h", 4, true, false, "    #") : "no h");
+    texts_during_parse().push_back(u ? declaration_text(u->symbol, nullptr, FORM_PROTOTYPE, false, false, "    #") : "no u");
+    texts_during_parse().push_back(h ? declaration_text(h->symbol, "h", FORM_STUB, true, false, "    #") : "no h");
 }
 
 TEST_F(Images, TextsMadeInsideAParseLeaveItWhole)
@@ -410,10 +410,10 @@ TEST_F(Images, TextsMadeInsideAParseLeaveItWhole)
 TEST_F(Images, KernighanRitchieModeWritesEmptyParameterLists)
 {
     parse("int k(int a, char *b); int v(void);");
-    ansi = 0;
+    traditional = 1;
     EXPECT_EQ(text("k", 3), "int k();");
     EXPECT_EQ(text("v", 3), "int v();");
-    ansi = 1;
+    traditional = 0;
     EXPECT_EQ(text("k", 3), "int k(int a, char *b);");
 }
 
@@ -457,7 +457,7 @@ TEST_F(Images, TypeImageGivesTheThreeParts)
 TEST_F(Images, IndentTextCanDifferFromThePrefix)
 {
     parse("extern struct { int a; } anon;");
-    EXPECT_EQ(declaration_text(find("anon"), nullptr, 3, false, false, "extern ", "    #"),
+    EXPECT_EQ(declaration_text(find("anon"), nullptr, FORM_PROTOTYPE, false, false, "extern ", "    #"),
               "extern struct {\n    #\tint a;\n    #} anon;");
 }
 
@@ -633,7 +633,7 @@ protected:
     }
     static void destroy_deep(TypeNode *type)
     {
-        run_with_deep_stack([](void *t) { destroy_type(static_cast<TypeNode *>(t), nullptr, 0, 0, 1); }, type);
+        run_with_deep_stack([](void *t) { destroy_type(static_cast<TypeNode *>(t), nullptr); }, type);
     }
     static std::string repeat(const std::string &piece, int times)
     {
@@ -652,10 +652,10 @@ TEST_F(BuiltTypes, PointersTenThousandDeep)
     for (int i = 0; i < DEEP; ++i)
         type = pointer(type);
     Symbol symbol(intern_text("p"), type, nullptr);
-    EXPECT_EQ(declaration_text(&symbol, nullptr, 0, false, false, ""), "int " + repeat("*", DEEP) + "p;");
+    EXPECT_EQ(declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, ""), "int " + repeat("*", DEEP) + "p;");
     // A tested parameter is declared by its target.
-    EXPECT_EQ(declaration_text(&symbol, nullptr, 7, false, false, ""), "int " + repeat("*", DEEP - 1) + "p;");
-    destroy_type(type, nullptr, 0, 0, 1);
+    EXPECT_EQ(declaration_text(&symbol, nullptr, FORM_STUB_PARAMETER, false, false, ""), "int " + repeat("*", DEEP - 1) + "p;");
+    destroy_type(type, nullptr);
 }
 
 TEST_F(BuiltTypes, ArraysAndPointersTenThousandDeep)
@@ -664,9 +664,9 @@ TEST_F(BuiltTypes, ArraysAndPointersTenThousandDeep)
     for (int i = 0; i < DEEP; ++i)
         type = i % 2 ? pointer(type) : array(type);
     Symbol symbol(intern_text("a"), type, nullptr);
-    EXPECT_EQ(declaration_text(&symbol, nullptr, 0, false, false, ""),
+    EXPECT_EQ(declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, ""),
               "int " + repeat("(*", DEEP / 2) + "a" + repeat(")[1]", DEEP / 2) + ";");
-    destroy_type(type, nullptr, 0, 0, 1);
+    destroy_type(type, nullptr);
 }
 
 TEST_F(BuiltTypes, ParametersTenThousandDeep)
@@ -676,7 +676,7 @@ TEST_F(BuiltTypes, ParametersTenThousandDeep)
         type = function(new TypeNode(KIND_VOID, nullptr), pointer(type));
     type = pointer(type);
     Symbol symbol(intern_text("f"), type, nullptr);
-    const std::string text = declaration_text(&symbol, nullptr, 0, false, false, "");
+    const std::string text = declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, "");
     EXPECT_EQ(text, "void (*f)(" + repeat("void (*)(", DEEP - 1) + "int" + repeat(")", DEEP - 1) + ");");
     destroy_deep(type);
 }
@@ -696,7 +696,7 @@ TEST_F(BuiltTypes, AnonymousStructsTwoThousandDeep)
         records.push_back(inner);
     }
     Symbol symbol(intern_text("s"), inner, nullptr);
-    const std::string text = declaration_text(&symbol, nullptr, 0, false, false, "#");
+    const std::string text = declaration_text(&symbol, nullptr, FORM_DECLARATION, false, false, "#");
     EXPECT_EQ(text.substr(0, 19), "#struct {\n#\tstruct ");
     EXPECT_NE(text.find("#" + repeat("\t", NESTED) + "int m;\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 5), "#} s;");
@@ -706,7 +706,7 @@ TEST_F(BuiltTypes, AnonymousStructsTwoThousandDeep)
         delete record->asRecord();
         delete record;
     }
-    destroy_type(innermost, nullptr, 0, 0, 1);
+    destroy_type(innermost, nullptr);
 }
 
 TEST_F(BuiltTypes, AggregatesContainingThemselvesAreNamedOnly)
@@ -723,9 +723,9 @@ TEST_F(BuiltTypes, AggregatesContainingThemselvesAreNamedOnly)
     bMember->symbol->type = &a;
 
     Symbol s(intern_text("s"), &self, nullptr);
-    EXPECT_EQ(declaration_text(&s, nullptr, 0, true, false, ""), "struct {\n\tstruct  again;\n} s;");
+    EXPECT_EQ(declaration_text(&s, nullptr, FORM_DECLARATION, true, false, ""), "struct {\n\tstruct  again;\n} s;");
     Symbol u(intern_text("u"), &a, nullptr);
-    EXPECT_EQ(declaration_text(&u, nullptr, 0, true, false, ""),
+    EXPECT_EQ(declaration_text(&u, nullptr, FORM_DECLARATION, true, false, ""),
               "union {\n\tstruct {\n\t\tunion  a;\n\t} b;\n} u;");
     for (TypeNode *node : {&self, &a, &b}) {
         delete node->asRecord()->firstMember->symbol;
@@ -745,11 +745,11 @@ TEST_F(BuiltTypes, TypedefCyclesEndTheirWalk)
     EXPECT_FALSE(is_signed_char_type(&cycle));
     EXPECT_FALSE(is_opaque_pointer(type));
     EXPECT_FALSE(is_declared_by_target(type));
-    EXPECT_EQ(declaration_text(&p, nullptr, 7, false, false, ""), "T *p;");
+    EXPECT_EQ(declaration_text(&p, nullptr, FORM_STUB_PARAMETER, false, false, ""), "T *p;");
     Symbol t(intern_text("T"), &cycle, nullptr);
-    EXPECT_EQ(declaration_text(&t, nullptr, 0, false, false, ""), "typedef T T;");
+    EXPECT_EQ(declaration_text(&t, nullptr, FORM_DECLARATION, false, false, ""), "typedef T T;");
     type->asPointer()->target = nullptr;
-    destroy_type(type, nullptr, 0, 0, 1);
+    destroy_type(type, nullptr);
     delete info;
 }
 
@@ -759,7 +759,7 @@ TEST_F(BuiltTypes, DeclaratorsLeadingBackToThemselvesEnd)
     TypeNode loop(KIND_POINTER, &pointerInfo);
     pointerInfo.target = &loop;
     Symbol p(intern_text("p"), &loop, nullptr);
-    const std::string text = declaration_text(&p, nullptr, 0, false, false, "");
+    const std::string text = declaration_text(&p, nullptr, FORM_DECLARATION, false, false, "");
     EXPECT_EQ(text.substr(text.size() - 3), "*p;");
 
     ModifierInfo modifierInfo(intern_text("const"));
@@ -769,9 +769,9 @@ TEST_F(BuiltTypes, DeclaratorsLeadingBackToThemselvesEnd)
     TypeNode number(KIND_INTEGER, &integerInfo);
     number.qualifiers = &qualifier;
     Symbol n(intern_text("n"), &number, nullptr);
-    EXPECT_EQ(declaration_text(&n, nullptr, 0, false, false, ""), "int const n;");
+    EXPECT_EQ(declaration_text(&n, nullptr, FORM_DECLARATION, false, false, ""), "int const n;");
     Symbol m(intern_text("m"), &qualifier, nullptr);
-    EXPECT_EQ(declaration_text(&m, nullptr, 0, false, false, "").substr(0, 6), "const ");
+    EXPECT_EQ(declaration_text(&m, nullptr, FORM_DECLARATION, false, false, "").substr(0, 6), "const ");
     EXPECT_EQ(strip_type(&qualifier), nullptr);
 }
 
@@ -809,7 +809,7 @@ TEST_F(Images, StructOfAHundredThousandMembers)
         source += " int m" + std::to_string(i) + ";";
     source += " }; void use(struct Big *b);";
     parse(source.c_str());
-    const std::string text = declaration_text(find("struct Big"), nullptr, 0, true, false, "    #");
+    const std::string text = declaration_text(find("struct Big"), nullptr, FORM_DECLARATION, true, false, "    #");
     EXPECT_EQ(text.substr(0, 28), "    #struct Big {\n    #\tint ");
     EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), count + 1);
     EXPECT_NE(text.find("\n    #\tint m99999;\n    #};"), std::string::npos);

@@ -3,6 +3,7 @@
 #include "texts/listing.h"
 #include "expressions/expressions.h"
 #include "preprocessor/preprocessor.h"
+#include "support/language.h"
 
 #include <algorithm>
 #include <string>
@@ -51,7 +52,7 @@ protected:
     {
         DeclarationTest::SetUp();
         written().clear();
-        listing_language = 2;
+        output_language = LANGUAGE_ENGLISH;
     }
 
     // The whole listing of the table, with the given services.
@@ -176,7 +177,7 @@ TEST_F(Listing, WordsFollowTheOutputLanguage)
     };
     parse("int x;", "add");
     for (const Case &c : cases) {
-        listing_language = c.language;
+        output_language = static_cast<OutputLanguage>(c.language);
         const std::string text = listing({"add"});
         for (const std::string &piece : c.pieces)
             EXPECT_NE(text.find(piece), std::string::npos) << c.language << ": " << piece << "\n" << text;
