@@ -187,6 +187,7 @@ Usage tavelstart:
 	[-STANDARD=&lt;ada_standard_file&gt;]
 	[-CLASS=&lt;class_name&gt;]
 	[-SERVICE=&lt;service_name&gt;]
+	[-UPDATE]
 </source>
         <translation>
 Utilisation de tavelstart :
@@ -208,6 +209,7 @@ Utilisation de tavelstart :
 	[-STANDARD=&lt;fichier_standard_ada&gt;]
 	[-CLASS=&lt;nom_classe&gt;]
 	[-SERVICE=&lt;nom_service&gt;]
+	[-UPDATE]
 </translation>
     </message>
 </context>

@@ -29,6 +29,11 @@
         <translation>%1Interface de paquetage %2 introuvable</translation>
     </message>
     <message>
+        <source>%1The previous template %2 is written in another language than this run: set TAVELLAN as for that template</source>
+        <comment>Error code is &quot;MAJLANGUE&quot;</comment>
+        <translation>%1Le modèle précédent %2 est écrit dans une autre langue que cette exécution : réglez TAVELLAN comme pour ce modèle</translation>
+    </message>
+    <message>
         <source>%1Unable to open the file %2</source>
         <comment>Error code is &quot;IMPOUVFIC&quot;</comment>
         <translation>%1Impossible d&apos;ouvrir le fichier %2</translation>
@@ -79,6 +84,31 @@
         <comment>Error code is &quot;ASYNTAXER&quot;</comment>
         <translation>%1Erreur de syntaxe dans le fichier analysé %2</translation>
     </message>
+    <message>
+        <source>%1The file %2 was not written by this tool: it is not merged, only backed up</source>
+        <comment>Error code is &quot;MAJNONGEN&quot;</comment>
+        <translation>%1Le fichier %2 n&apos;a pas été écrit par cet outil : il n&apos;est pas fusionné, seulement sauvegardé</translation>
+    </message>
+    <message>
+        <source>%1The declarations of the service %2 changed: its previous block is kept commented out in the new one</source>
+        <comment>Error code is &quot;MAJSERMOD&quot;</comment>
+        <translation>%1Les déclarations du service %2 ont changé : son bloc précédent est conservé en commentaire dans le nouveau</translation>
+    </message>
+    <message>
+        <source>%1The declarations of the stub block %2 changed: its previous block is kept commented out in the new one</source>
+        <comment>Error code is &quot;MAJMUEMOD&quot;</comment>
+        <translation>%1Les déclarations du bloc de muets %2 ont changé : son bloc précédent est conservé en commentaire dans le nouveau</translation>
+    </message>
+    <message>
+        <source>%1The block %2 is no longer generated: it is kept commented out at the end of the template</source>
+        <comment>Error code is &quot;MAJBLCSUP&quot;</comment>
+        <translation>%1Le bloc %2 n&apos;est plus généré : il est conservé en commentaire à la fin du modèle</translation>
+    </message>
+    <message>
+        <source>%1The variable %2 is no longer in its environment: its line is kept commented out</source>
+        <comment>Error code is &quot;MAJVARSUP&quot;</comment>
+        <translation>%1La variable %2 n&apos;est plus dans son environnement : sa ligne est conservée en commentaire</translation>
+    </message>
 </context>
 <context>
     <name>Informations (squelet)</name>
@@ -91,6 +121,19 @@
         <source>%1tests plan %2 was not generated</source>
         <comment>Error code is &quot;NOGENERAT&quot;</comment>
         <translation>%1Le plan de test %2 n&apos;a pas été généré</translation>
+    </message>
+    <message>
+        <source>%1Services of the updated template: %2</source>
+        <comment>Error code is &quot;MAJBILANS&quot;</comment>
+        <translation>%1Services du modèle mis à jour : %2</translation>
+    </message>
+</context>
+<context>
+    <name>Update</name>
+    <message>
+        <source>%1 kept, %2 changed, %3 new, %4 removed</source>
+        <comment>Argument (%2) of MAJBILANS: numbers of services</comment>
+        <translation>%1 conservé(s), %2 modifié(s), %3 nouveau(x), %4 retiré(s)</translation>
     </message>
 </context>
 <context>

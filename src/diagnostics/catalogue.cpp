@@ -53,6 +53,8 @@ const Entry squelet_fatal_errors[] = {
     {"IMPRESFIC", "%1Unable to restore the file %2"},
     {"UNINOTFUN", "%1Unit %2 not found"},
     {"SPENOTFUN", "%1Package interface %2 not found"},
+    {"MAJLANGUE", "%1The previous template %2 is written in another language than this run: set TAVELLAN as for "
+                  "that template"},
     // Replaced by the bibli texts (and, for ERRINTERN, the ana_c_cpp one).
     {"IMPOUVFIC", "%1Unable to open the file %2"},
     {"IMPFERFIC", "%1Unable to close the file %2"},
@@ -69,11 +71,19 @@ const Entry squelet_warnings[] = {
     {"WITHMISNG", "%1Missing with clause %2"},
     {"EVINITVAL", "%1Initial value of %2 is evaluated at run time"},
     {"ASYNTAXER", "%1Syntax error in the analysed file %2"},
+    // The update of a previous template (-UPDATE).
+    {"MAJNONGEN", "%1The file %2 was not written by this tool: it is not merged, only backed up"},
+    {"MAJSERMOD", "%1The declarations of the service %2 changed: its previous block is kept commented out in the new one"},
+    {"MAJMUEMOD", "%1The declarations of the stub block %2 changed: its previous block is kept commented out in the new "
+                  "one"},
+    {"MAJBLCSUP", "%1The block %2 is no longer generated: it is kept commented out at the end of the template"},
+    {"MAJVARSUP", "%1The variable %2 is no longer in its environment: its line is kept commented out"},
 };
 
 const Entry squelet_informations[] = {
     {"FICRENAME", "%1The file 'generated_file' has been renamed in 'generated_file'_bck: %2"},
     {"NOGENERAT", "%1tests plan %2 was not generated"},
+    {"MAJBILANS", "%1Services of the updated template: %2"},
 };
 
 // modbas: the run summary and the command files. Its messages carry no translator comment,

@@ -106,6 +106,9 @@ void write_to_stderr(const QString &text)
     std::fflush(stderr);
 }
 
+std::size_t shortest_abbreviation(const OptionDescriptor &option) { return option.shortestAbbreviation; }
+std::size_t shortest_abbreviation(const KeywordValue &) { return 1; }
+
 // Outcome of matching a word against a set of names.
 struct Match {
     int index = -1;  // the option or keyword taken, -1 for none
@@ -129,7 +132,7 @@ Match match_names(const std::vector<Entry> &entries, int columns, const std::str
             const bool full = leading ? starts_with_ignoring_case(word, name) : equals_ignoring_case(word, name);
             if (full)
                 return Match{static_cast<int>(i), false};
-            if (!proper_prefix_ignoring_case(word, name))
+            if (!proper_prefix_ignoring_case(word, name) || word.size() < shortest_abbreviation(entries[i]))
                 continue;
             const int index = static_cast<int>(i);
             if (match.index < 0 || word.size() > kept_length) {

@@ -4,6 +4,7 @@
 // caller supplies a CommandDescriptor and reads the results through the three queries.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct OptionDescriptor {
     ArgumentKind *kind;  // null for a plain flag
     int state;           // 0 not given, 1 given
     std::vector<KeywordValue> keywords;  // the only values allowed, when not empty
+    // An abbreviation shorter than this does not name the option, so that an option added later
+    // leaves the short abbreviations of the earlier ones as they were.
+    std::size_t shortestAbbreviation = 1;
 };
 
 struct CommandDescriptor {

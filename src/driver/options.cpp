@@ -37,7 +37,8 @@ constexpr char ENGLISH_USAGE[] =
     "[=NOALLOC|SEPAR|NOSQLSAV|ANSI|KR|NOPOS|NOIMAGE|NOEXCEP]]\n"
     "\t[-STANDARD=<ada_standard_file>]\n"
     "\t[-CLASS=<class_name>]\n"
-    "\t[-SERVICE=<service_name>]\n";
+    "\t[-SERVICE=<service_name>]\n"
+    "\t[-UPDATE]\n";
 
 // Kept beside the English text for the French columns; the engine shows the last column only.
 constexpr char FRENCH_USAGE[] =
@@ -61,7 +62,8 @@ constexpr char FRENCH_USAGE[] =
     "[=NOALLOC|SEPAR|NOSQLSAV|ANSI|KR|NOPOS|NOIMAGE|NOEXCEP]]\n"
     "\t[-STANDARD=<fichier_standard_ada>]\n"
     "\t[-CLASSE=<nom_classe>]\n"
-    "\t[-SERVICE=<nom_service>]\n";
+    "\t[-SERVICE=<nom_service>]\n"
+    "\t[-MISE_A_JOUR]\n";
 
 constexpr char STD_DEFINE_DEFAULT[] = "/ana/tvus_c.def";
 
@@ -130,6 +132,8 @@ struct ToolCommand {
             option("ONE_LEVEL_METRICS", "ONE_LEVEL_METRICS", nullptr),
             option("RESTRICT_DIR_METRICS", "RESTRICT_DIR_METRICS", &restrictionDir),
             option("DEPENDANCES", "DEPFILE", &depfileFile),
+            // After USE and METRICS: -U and -M still name those two.
+            OptionDescriptor{{"MISE_A_JOUR", "MISE_A_JOUR", "UPDATE"}, false, nullptr, 0, {}, 2},
         },
         {FRENCH_USAGE, FRENCH_USAGE, ENGLISH_USAGE},
     };
@@ -252,6 +256,7 @@ void analyse_command_line(int argc, const char *const *argv, std::string &echo)
 
     settings.insert_mode = option_state(command, "INSERT") != 0;
     settings.prepro_only = option_state(command, "PREPRO_ONLY") != 0;
+    settings.update_mode = option_state(command, "UPDATE") != 0;
     prepro_only_option = settings.prepro_only ? 1 : 0;
 
     std::vector<std::string> directories;
@@ -295,6 +300,8 @@ void analyse_command_line(int argc, const char *const *argv, std::string &echo)
     append_valued(line, "SERVICE", settings.service_name, false);
     if (settings.prepro_only)
         line += " -PREPRO_ONLY";
+    if (settings.update_mode)
+        line += " -UPDATE";
     if (class_given)
         line += " -CLASS=" + settings.class_name;
     line += restrictions;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-// The tool's command descriptor: two positional parameters and twenty-two options.
+// The tool's command descriptor: two positional parameters and twenty-three options.
 CommandDescriptor &tool_command();
 
 // Analyses the process arguments and fills `settings` (settings.h); `echo` receives the

@@ -12,11 +12,16 @@
 #include "generator/services.h"
 #include "generator/settings.h"
 #include "generator/sources.h"
+#include "generator/update_merge.h"
 #include "support/deep_stack.h"
 #include "preprocessor/preprocessor.h"
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -98,6 +103,95 @@ void write_environments(const NameList &files)
     }
 }
 
+// -UPDATE: the previous template, read before it is backed up, and whether it is to be merged
+// into the new one.
+std::string previous_template;
+bool merge_pending = false;
+
+// The whole content of a file; false when it cannot be opened or read.
+bool read_whole_file(const std::string &name, std::string &text)
+{
+    std::FILE *stream = std::fopen(name.c_str(), "rb");
+    if (stream == nullptr)
+        return false;
+    char block[65536];
+    std::size_t got;
+    text.clear();
+    while ((got = std::fread(block, 1, sizeof block, stream)) > 0)
+        text.append(block, got);
+    const bool whole = std::ferror(stream) == 0;
+    std::fclose(stream);
+    return whole;
+}
+
+// With -UPDATE, the existing template is read before anything is written: a template of another
+// language ends the run here, with every file as it was.
+void read_previous_template()
+{
+    if (!settings.update_mode)
+        return;
+    const std::string &name = settings.generated_file;
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0)
+        return;  // no previous template: a plain run
+    const QString argument = text_from_bytes(name.c_str());
+    set_message_file(nullptr);
+    set_message_line(0);
+    std::string text;
+    if (!read_whole_file(name, text))
+        report_fatal_error("IMPLECFIC", argument);
+    switch (classify_previous_template(text, output_language)) {
+    case PreviousTemplate::usable:
+        previous_template = std::move(text);
+        merge_pending = true;
+        break;
+    case PreviousTemplate::not_generated:
+        report_warning("MAJNONGEN", argument);
+        break;
+    case PreviousTemplate::other_language:
+        report_fatal_error("MAJLANGUE", argument);
+    }
+}
+
+// The template just written, closed and whole under its temporary name, with the previous one
+// merged into it before it takes its own name.
+void merge_previous_into_template()
+{
+    const QString argument = text_from_bytes(template_name.c_str());
+    const std::string written = pending_output_path(template_name);
+    std::string fresh;
+    if (written.empty() || !read_whole_file(written, fresh))
+        report_fatal_error("IMPLECFIC", argument);
+    const MergeResult merged = merge_previous_template(previous_template, fresh, output_language,
+                                                       !settings.service_name.empty());
+    previous_template.clear();
+    merge_pending = false;
+
+    std::FILE *stream = std::fopen(written.c_str(), "wb");
+    if (stream == nullptr)
+        report_fatal_error("IMPOUVFIC", argument);
+    const bool whole = std::fwrite(merged.text.data(), 1, merged.text.size(), stream) == merged.text.size() &&
+                       std::fflush(stream) == 0;
+    if (!whole) {
+        std::fclose(stream);
+        report_fatal_error("IMPECRFIC", argument);
+    }
+    if (std::fclose(stream) != 0)
+        report_fatal_error("IMPFERFIC", argument);
+
+    for (const MergeMessage &message : merged.messages)
+        report_message(MSG_WARNING, message.code, text_from_bytes(message.argument.c_str()), template_name.c_str(),
+                       message.line);
+    set_message_file(nullptr);
+    set_message_line(0);
+    report_information("MAJBILANS", QCoreApplication::translate("Update", "%1 kept, %2 changed, %3 new, %4 removed",
+                                                                "Argument (%2) of MAJBILANS: numbers of services")
+                                        .arg(merged.servicesKept)
+                                        .arg(merged.servicesChanged)
+                                        .arg(merged.servicesNew)
+                                        .arg(merged.servicesRemoved));
+}
+
 }  // namespace
 
 void generate_template(const std::string &commandLine)
@@ -129,6 +223,7 @@ bool open_template(const std::string &commandLine)
 
     install_name_collection();
     init_long_lived_tables();
+    read_previous_template();
     template_name = settings.generated_file;
     if (!open_output_file(template_name, OUTPUT_WRITE, &template_stream))
         return false;
@@ -214,5 +309,7 @@ void finish_template(const std::string &commandLine)
     pp_reset(environment_tables().state->macros, 1);
     close_output_file(template_name, template_stream);
     template_stream = nullptr;
+    if (merge_pending)
+        merge_previous_into_template();
     install_generated_files();
 }

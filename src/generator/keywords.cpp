@@ -45,6 +45,8 @@ const KeywordRow CMT_SIMULATED_STUBS = SAME_FRENCH("-- DECLARATIONS DES MUETS DE
                                                    "-- STUB DECLARATIONS OF THE SIMULATED FILES");
 const KeywordRow CMT_UNIT_STUBS = SAME_FRENCH("-- DECLARATIONS DES MUETS DES UNITES TESTEES OU INTEGREES",
                                               "-- STUB DECLARATIONS OF THE TESTED OR INTEGRATED UNITS");
+const KeywordRow CMT_RETIRED_BLOCKS = SAME_FRENCH("-- BLOCS QUI NE SONT PLUS GENERES (OPTION -MISE_A_JOUR)",
+                                                  "-- BLOCKS NO LONGER GENERATED (-UPDATE OPTION)");
 const KeywordRow CMT_SERVICE = {{"-- Declaration du service ", "-- D\xe9" "claration du service ",
                                  "-- Declaration of the service "}};
 const KeywordRow CMT_PARAMETERS = {{"-- Declarations des parametres du service teste",

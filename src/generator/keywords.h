@@ -34,6 +34,8 @@ extern const KeywordRow CMT_TESTED_FILE_DECLARATIONS;
 extern const KeywordRow CMT_TESTED_FILE_INCLUDES;
 extern const KeywordRow CMT_SIMULATED_STUBS;
 extern const KeywordRow CMT_UNIT_STUBS;
+// The banner of the blocks that an update no longer finds in the new template (-UPDATE).
+extern const KeywordRow CMT_RETIRED_BLOCKS;
 extern const KeywordRow CMT_SERVICE;
 extern const KeywordRow CMT_PARAMETERS;
 extern const KeywordRow CMT_RETURN_TYPE;

@@ -24,6 +24,7 @@ struct Settings {
     NameList defined_macros;
     bool insert_mode = false;
     bool prepro_only = false;
+    bool update_mode = false;  // -UPDATE: the previous template's blocks are merged into the new one
     std::string std_define_file;
     std::string symbtab_file;
     std::string ada_link_file;

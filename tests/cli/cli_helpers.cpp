@@ -24,7 +24,7 @@ const char *const USAGE =
     "\t[-NOPATH]\n\t[-SYMBTAB=<symbtab_file>]\n\t[-PREPRO_ONLY]\n"
     "\t[-RESTRICTION=<NOALLOC|SEPAR|NOSQLSAV|ANSI|KR|NOPOS|NOIMAGE|NOEXCEP>"
     "[=NOALLOC|SEPAR|NOSQLSAV|ANSI|KR|NOPOS|NOIMAGE|NOEXCEP]]\n"
-    "\t[-STANDARD=<ada_standard_file>]\n\t[-CLASS=<class_name>]\n\t[-SERVICE=<service_name>]\n";
+    "\t[-STANDARD=<ada_standard_file>]\n\t[-CLASS=<class_name>]\n\t[-SERVICE=<service_name>]\n\t[-UPDATE]\n";
 
 std::string read_file(const std::string &path)
 {

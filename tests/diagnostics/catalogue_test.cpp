@@ -75,7 +75,7 @@ TEST_F(Catalogue, IsEmptyBeforeRegistration)
 TEST_F(Catalogue, HoldsEveryCodeOfEveryModuleOnce)
 {
     register_messages();
-    EXPECT_EQ(message_catalogue.size(), 365);
+    EXPECT_EQ(message_catalogue.size(), 372);
 }
 
 TEST_F(Catalogue, RaisedCodesHaveTheirExactTexts)
@@ -128,6 +128,16 @@ TEST_F(Catalogue, RaisedCodesHaveTheirExactTexts)
         {"IMPFICREN", "%1Unable to rename the file 'generated_file' in 'generated_file'_bck: %2"},
         {"IMPOUVFIC", "%1Cannot open the file %2"},
         {"INCLTYPER", "%1%2 is not a directory "},
+        {"MAJBILANS", "%1Services of the updated template: %2"},
+        {"MAJBLCSUP", "%1The block %2 is no longer generated: it is kept commented out at the end of the template"},
+        {"MAJLANGUE", "%1The previous template %2 is written in another language than this run: set TAVELLAN as for "
+                      "that template"},
+        {"MAJMUEMOD", "%1The declarations of the stub block %2 changed: its previous block is kept commented out in "
+                      "the new one"},
+        {"MAJNONGEN", "%1The file %2 was not written by this tool: it is not merged, only backed up"},
+        {"MAJSERMOD", "%1The declarations of the service %2 changed: its previous block is kept commented out in the "
+                      "new one"},
+        {"MAJVARSUP", "%1The variable %2 is no longer in its environment: its line is kept commented out"},
         {"INVALIEND", "%1Bad end of line after %2 argument"},
         {"INVAMACRO", "%1invalid macro name %2"},
         {"INVCHASTR", "%1Invalid member selection of a non structure or union %2"},
@@ -261,7 +271,7 @@ TEST_F(Catalogue, EachModuleRegistersOnlyOnce)
     EXPECT_EQ(message_catalogue.value("SYNTAXERR"), "edited");
     for (const char *code : {"OVERFLOW", "ENDERRWAR", "FICRENAME", "COPYRIGHT"})
         EXPECT_FALSE(message_catalogue.contains(code)) << code;
-    EXPECT_EQ(message_catalogue.size(), 361);
+    EXPECT_EQ(message_catalogue.size(), 368);
 }
 
 TEST_F(Catalogue, ResetLetsEveryModuleRegisterAgain)
@@ -276,7 +286,7 @@ TEST_F(Catalogue, ResetLetsEveryModuleRegisterAgain)
     EXPECT_FALSE(message_catalogue.contains("SYNTAXERR"));
     register_messages();
     EXPECT_EQ(message_catalogue.value("SYNTAXERR"), "%1Syntax error: %2");
-    EXPECT_EQ(message_catalogue.size(), 365);
+    EXPECT_EQ(message_catalogue.size(), 372);
 }
 
 TEST_F(Catalogue, CodesAreMatchedExactly)
@@ -306,12 +316,14 @@ TEST_F(TranslatedCatalogue, TranslatesEachTextInItsClassWhenRegistered)
         {"IMPOUVFIC", "%1Impossible d'ouvrir le fichier %2"},
         {"IMPFERFIC", "%1Impossible de fermer le fichier %2"},
         {"INCLTYPER", "%1%2 n'est pas un r\u00e9pertoire "},
+        {"MAJSERMOD", "%1Les d\u00e9clarations du service %2 ont chang\u00e9 : son bloc pr\u00e9c\u00e9dent est "
+                      "conserv\u00e9 en commentaire dans le nouveau"},
         {"DIVBYZERO", "%1Division par z\u00e9ro"},
         {"SYNTAXERR", "%1Erreur de syntaxe : %2"},
         {"ERRINTERN", "%1Erreur interne dans %2"},
         {"ENDERRWAR", "Fin d'ex\u00e9cution avec %1 erreur(s) et %2 avertissement(s)"},
     });
-    EXPECT_EQ(message_catalogue.size(), 365);
+    EXPECT_EQ(message_catalogue.size(), 372);
 }
 
 TEST_F(TranslatedCatalogue, TranslatorCommentTellsCodesOfOneTextApart)
@@ -361,8 +373,8 @@ TEST(FrenchCatalogues, EveryCodeOfEveryModuleHasAFinishedText)
         catalogues[prefix] = std::move(translator);
     }
     const std::vector<CatalogueEntry> entries = translated_entries();
-    // The 365 codes less the 5 plain ones, and the 4 texts that a later module replaces.
-    ASSERT_EQ(entries.size(), 364u);
+    // The 372 codes less the 5 plain ones, and the 4 texts that a later module replaces.
+    ASSERT_EQ(entries.size(), 371u);
     for (const CatalogueEntry &entry : entries) {
         SCOPED_TRACE(std::string(entry.module) + " " + entry.code);
         const QTranslator &catalogue = *catalogues.at(std::string(entry.module) + "_");

@@ -21,7 +21,7 @@ const char *const TOOL_USAGE =
     "\t[-NOPATH]\n\t[-SYMBTAB=<symbtab_file>]\n\t[-PREPRO_ONLY]\n"
     "\t[-RESTRICTION=<NOALLOC|SEPAR|NOSQLSAV|ANSI|KR|NOPOS|NOIMAGE|NOEXCEP>"
     "[=NOALLOC|SEPAR|NOSQLSAV|ANSI|KR|NOPOS|NOIMAGE|NOEXCEP]]\n"
-    "\t[-STANDARD=<ada_standard_file>]\n\t[-CLASS=<class_name>]\n\t[-SERVICE=<service_name>]\n";
+    "\t[-STANDARD=<ada_standard_file>]\n\t[-CLASS=<class_name>]\n\t[-SERVICE=<service_name>]\n\t[-UPDATE]\n";
 
 const char *const RESTRICTION_CHOICES = "NOEXCEP|NOIMAGE|NOPOS|KR|ANSI|NOSQLSAV|SEPAR|NOALLOC";
 
@@ -172,7 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{with_files({"-ONE"}), "ONE_LEVEL_METRICS", ""},
         ValueCase{with_files({"-M=m"}), "METRICS", "m"},
         ValueCase{with_files({"-SE=f"}), "SERVICE", "f"},
-        ValueCase{with_files({"-U=h.h"}), "USE", "h.h"},
+        ValueCase{with_files({"-U=h.h"}), "USE", "h.h"},  // UPDATE needs two letters
+        ValueCase{with_files({"-UP"}), "UPDATE", ""},
+        ValueCase{with_files({"-update"}), "UPDATE", ""},
+        ValueCase{with_files({"-MI"}), "UPDATE", ""},
+        ValueCase{with_files({"-mise_a_j"}), "UPDATE", ""},
+        ValueCase{with_files({"-MISE_A_JOUR"}), "UPDATE", ""},
         ValueCase{with_files({"-DEFINI=x"}), "DEFINE", "x"},
         ValueCase{with_files({"-define=x"}), "DEFINE", "x"},  // a full name wins over DEFINE_STD
         ValueCase{with_files({"-RESTRICTI=KR"}), "RESTRICTION", "KR"},

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"EngineValues", {"$ZV_X.c", "g.ptu", "-SIM=$ZV_X,a\\,b"}, nullptr,
                  "ziriravodo \"expanded.c\" \"g.ptu\" -SIMULATE=\"expanded,a,b\"", {}},
         EchoCase{"EveryOptionInReverseOrder",
-                 {"t.c", "g.ptu", "-STUDIO_LOG=log", "-RESTRICT_DIR_METRICS=r", "-ONE", "-METRICS=m", "-XT=3",
+                 {"t.c", "g.ptu", "-UPDATE", "-STUDIO_LOG=log", "-RESTRICT_DIR_METRICS=r", "-ONE", "-METRICS=m", "-XT=3",
                   "-NOPATH", "-LANGUAGE=C", "-RESTRICTION=sep,noa", "-CLASS=K", "-PREPRO_ONLY", "-SERVICE=f",
                   "-STANDARD=std.ads", "-ADALINK=l.txt", "-SYMBTAB=s.smb", "-STD_DEFINE=d.def", "-DEFINE=A=1,B",
                   "-INCL=" + fixtures, "-INSERT", "-USE=u.h", "-SIMULATE=s.c", "-INTEGRATE=i.c"},
@@ -95,12 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "ziriravodo \"t.c\" \"g.ptu\" -INTEGRATE=\"i.c\" -SIMULATE=\"s.c\" -USE=\"u.h\" -INSERT -INCL=\"" +
                      fixtures +
                      "\" -DEFINE=\"A=1,B\" -STD_DEFINE=\"d.def\" -SYMBTAB=s.smb -ADALINK=l.txt -STANDARD=std.ads "
-                     "-SERVICE=f -PREPRO_ONLY -CLASS=K -RESTRICTION=\"SEPAR,NOALLOC\"",
+                     "-SERVICE=f -PREPRO_ONLY -UPDATE -CLASS=K -RESTRICTION=\"SEPAR,NOALLOC\"",
                  {OPCLASSIMP}},
         EchoCase{"StdDefineFromTarget", {"t.c", "g.ptu"}, "/opt/t",
                  "ziriravodo \"t.c\" \"g.ptu\" -STD_DEFINE=\"/opt/t/ana/tvus_c.def\"", {}},
         EchoCase{"StdDefineFromEmptyTarget", {"t.c", "g.ptu"}, "",
                  "ziriravodo \"t.c\" \"g.ptu\" -STD_DEFINE=\"/ana/tvus_c.def\"", {}},
+        EchoCase{"UpdateAbbreviated", {"t.c", "g.ptu", "-up"}, nullptr, "ziriravodo \"t.c\" \"g.ptu\" -UPDATE", {}},
         EchoCase{"ServiceAlone", {"t.c", "g.ptu", "-SERVICE=f"}, nullptr, "ziriravodo \"t.c\" \"g.ptu\" -SERVICE=f", {}},
         EchoCase{"Class", {"t.c", "g.ptu", "-CLASSE=X"}, nullptr, "ziriravodo \"t.c\" \"g.ptu\" -CLASS=X", {OPCLASSIMP}},
         EchoCase{"NotEchoed", {"t.c", "g.ptu", "-STUDIO_LOG=l", "-METRICS=m", "-XT=1", "-LANGUAGE=C", "-NOPATH"}, nullptr,
@@ -123,10 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "ziriravodo \"t.c\" \"g.ptu\" -STD_DEFINE=\"expanded.def\"", {}},
         EchoCase{"FrenchNamesEchoInEnglish",
                  {"t.c", "g.ptu", "-SIMULE=s.c", "-UTILISE=u.h", "-INSERE", "-DEFINIR=D", "-TABSYMB=s", "-ADALIEN=a",
-                  "-PREPRO_SEUL", "-CLASSE=K", "-RESTRICTION=nopos"},
+                  "-PREPRO_SEUL", "-MISE_A_JOUR", "-CLASSE=K", "-RESTRICTION=nopos"},
                  nullptr,
                  "ziriravodo \"t.c\" \"g.ptu\" -SIMULATE=\"s.c\" -USE=\"u.h\" -INSERT -DEFINE=\"D\" -SYMBTAB=s "
-                 "-ADALINK=a -PREPRO_ONLY -CLASS=K -RESTRICTION=\"NOPOS\"",
+                 "-ADALINK=a -PREPRO_ONLY -UPDATE -CLASS=K -RESTRICTION=\"NOPOS\"",
                  {OPCLASSIMP}},
         // The second INCLTYPER repeats the first one's code and position: it is counted, not shown.
         EchoCase{"SeveralMissingDirectories", {"t.c", "g.ptu", "-INCL=(/nonexistent/a," + fixtures + ",/nonexistent/b)"},
@@ -176,6 +177,7 @@ TEST_F(CommandLine, FillsTheSettingsFromTheOptions)
     EXPECT_EQ(texts_of(settings.defined_macros), (std::vector<std::string>{"A", "B=2"}));
     EXPECT_TRUE(settings.insert_mode);
     EXPECT_FALSE(settings.prepro_only);
+    EXPECT_FALSE(settings.update_mode);
     EXPECT_EQ(prepro_only_option, 0);
     EXPECT_EQ(settings.std_define_file, "");
     EXPECT_EQ(settings.symbtab_file, "s.smb");
@@ -189,6 +191,15 @@ TEST_F(CommandLine, FillsTheSettingsFromTheOptions)
     // The warnings come in the order of the analysis steps.
     EXPECT_EQ(messages, (std::vector<std::string>{"Quorvo-W-INCLTYPER,  /nonexistent/zv is not a directory ",
                                                   OPCLASSIMP}));
+}
+
+TEST_F(CommandLine, UpdateSetsTheUpdateMode)
+{
+    for (const char *spelling : {"-UPDATE", "-up", "-MISE_A_JOUR", "-mi"}) {
+        run({"t.c", "g.ptu", spelling});
+        EXPECT_TRUE(settings.update_mode) << spelling;
+        EXPECT_FALSE(settings.insert_mode) << spelling;
+    }
 }
 
 TEST_F(CommandLine, ListTextsAreTheTextTablesCopiesWithCleanFlags)
@@ -255,7 +266,7 @@ TEST_F(CommandLineDeathTest, ABadCommandLineEndsTheRunWithCmdfatale)
     for (std::size_t i = 0; i < bad.size(); ++i)
         EXPECT_EXIT(run(bad[i]), testing::ExitedWithCode(7),
                     std::string("^Quorvo Command analysis : ") + expected[i] +
-                        "\nUsage tavelstart:\n.*SERVICE=<service_name>]\n\nQuorvo-F-CMDFATALE,  Wrong command line \n$");
+                        "\nUsage tavelstart:\n.*SERVICE=<service_name>]\n\t\\[-UPDATE\\]\n\nQuorvo-F-CMDFATALE,  Wrong command line \n$");
 }
 
 }  // namespace
