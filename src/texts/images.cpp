@@ -394,9 +394,14 @@ void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, in
             outer.prepend(std::move(piece));
             node = target;
             // Only the variable's own qualifiers stop it from being assigned: those of what it
-            // points to stay, or its address would not convert to the parameter's type.
+            // points to stay, or its address would not convert to the parameter's type. A return
+            // variable also drops those of its target (a const char * result goes into a char *,
+            // with at most a qualifier warning); deeper ones stay, or the result would not convert
+            // to the variable's type (const char ** into char **).
             if (context == CONTEXT_STUB_TARGET)
                 context = CONTEXT_PLAIN;
+            else if (context == CONTEXT_RETURN)
+                context = CONTEXT_STUB_TARGET;
             continue;
         }
         if (node->kind == KIND_ARRAY) {
@@ -421,6 +426,9 @@ void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, in
             image.suffix.append(parameter_list(function));
             image.suffix.append(")");
             node = function->returnType;
+            // The type of a function pointed to is written whole.
+            if (context == CONTEXT_STUB_TARGET)
+                context = CONTEXT_PLAIN;
             continue;
         }
         if (node->kind == KIND_MODIFIER) {

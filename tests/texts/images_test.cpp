@@ -172,6 +172,14 @@ const TextCase function_texts[] = {
     {"ReturnVariableOfVoidFunctionIsNothing", "void reset(void);", "reset", 1, ""},
     {"ReturnVariableOfTypedefVoidIsNothing", "typedef void V; V r2(void);", "r2", 1, ""},
     {"ReturnVariableWithoutConstFormOneIsContextOne", "const char *h(void);", "h", 1, "char *ret_h;"},
+    // The qualifiers behind the target stay: without them the result would not convert to the
+    // variable's type.
+    {"ReturnVariableKeepsConstBehindTheTarget", "const char **g(void);", "g", 1, "const char **ret_g;"},
+    {"ReturnVariableDropsConstOfItsTarget", "char *const *k(void);", "k", 1, "char **ret_k;"},
+    {"ReturnVariableDropsOnlyTheFirstTwoLevels", "const char *const *const *n(void);", "n", 1,
+     "const char * const **ret_n;"},
+    {"ReturnVariableKeepsTheFunctionTypeWhole", "const char *(*fp(void))(const char *);", "fp", 1,
+     "const char *(*ret_fp)(const char *);"},
     {"ReturnVariableOfFunctionPointerKeepsTheSuffix", "int (*getfp(void))(int);", "getfp", 1,
      "int (*ret_getfp)(int);"},
     {"ReturnVariableOfSignalKeepsTheSuffix", "void (*signal(int sig, void (*func)(int)))(int);", "signal", 1,
