@@ -44,7 +44,11 @@ struct Case {
 
 class Conditionals : public testing::Test {
 protected:
-    void SetUp() override { start(0); }
+    void SetUp() override
+    {
+        reset_pp_state();
+        start(0);
+    }
 
     void TearDown() override
     {

@@ -211,6 +211,7 @@ TEST(IfDifferential, EvaluationAgreesWithTheCompiler)
 
     init_char_classes();
     HashNode *table[MACRO_BUCKETS] = {};
+    reset_pp_state();
     pp.macro_table = table;
     analyser_callback = record_message;
     int compared = 0;

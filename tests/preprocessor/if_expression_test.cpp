@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         init_char_classes();
+        reset_pp_state();
         pp.macro_table = table;
         analyser_callback = record_message;
         messages.clear();

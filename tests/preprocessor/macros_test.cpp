@@ -63,9 +63,9 @@ protected:
     void SetUp() override
     {
         init_char_classes();
+        reset_pp_state();
         pp.macro_table = table;
         analyser_callback = record_message;
-        pp.traditional = 0;
         messages.clear();
         level = push_level();
         level->name = fileName;

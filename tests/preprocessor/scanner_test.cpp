@@ -123,8 +123,7 @@ protected:
     {
         pp_reset(table, 1);
         captured_messages.clear();
-        pp.analysis_active = 1;
-        pp.output.line = 0;
+        reset_pp_state();
         init(c.traditionalMode ? CDialect::traditional : CDialect::ansi);
         EXPECT_EQ(run(c.input, "t.c", c.firstLine), c.expected) << c.title;
         EXPECT_EQ(message_summary(), c.messages) << c.title;
