@@ -1023,6 +1023,17 @@ const char *take_closed_body_layout()
     return attribute;
 }
 
+// The attributes of the member declaration that go to every one of its declarators.
+const char *take_specifier_layout()
+{
+    MemberLayout *declaration = open_member_declaration();
+    if (declaration == nullptr)
+        return nullptr;
+    const char *attribute = declaration->specifiers;
+    declaration->specifiers = nullptr;
+    return attribute;
+}
+
 }  // namespace
 
 TypeNode *declare_record(int isStruct, const char *tag, Chain<Member> members)
@@ -1040,17 +1051,6 @@ TypeNode *declare_record(int isStruct, const char *tag, Chain<Member> members)
     TypeNode *type = insert_carrier(new TypeNode(isStruct ? KIND_STRUCT : KIND_UNION, record));
     decl_parse.layout.lastDefinition = members.first != nullptr ? type : nullptr;
     return type;
-}
-
-// The attributes of the member declaration that go to every one of its declarators.
-const char *take_specifier_layout()
-{
-    MemberLayout *declaration = open_member_declaration();
-    if (declaration == nullptr)
-        return nullptr;
-    const char *attribute = declaration->specifiers;
-    declaration->specifiers = nullptr;
-    return attribute;
 }
 
 Chain<Member> type_members(TypeNode *specifiers, Chain<Member> members)
@@ -1086,6 +1086,54 @@ Chain<Member> anonymous_member(TypeNode *specifier)
     return chain_of(member);
 }
 
+namespace {
+
+// The attributes written behind the width of a bit-field (int a : 3 __attribute__((packed))),
+// taken out of it: what decides a layout goes with the member, as behind a declarator.
+const char *take_width_attributes(std::string &width)
+{
+    std::string lists;
+    std::size_t cut = std::string::npos;
+    int depth = 0;
+    for (std::size_t i = 0; i < width.size();) {
+        const char c = width[i];
+        if (!is_identifier_char(c) || depth > 0) {
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < width.size() && is_identifier_char(width[end]))
+            ++end;
+        const std::string word = width.substr(i, end - i);
+        if (word != "__attribute__" && word != "__attribute") {
+            i = end;
+            continue;
+        }
+        cut = std::min(cut, i);
+        // The list between the two parentheses of (( list )).
+        const std::size_t open = width.find('(', end);
+        std::size_t close = open;
+        for (int level = 0; close != std::string::npos && close < width.size(); ++close) {
+            level += width[close] == '(' ? 1 : width[close] == ')' ? -1 : 0;
+            if (level == 0)
+                break;
+        }
+        if (open == std::string::npos || close >= width.size())
+            break;
+        std::string list = trimmed(width.data() + open + 1, width.data() + close);
+        if (list.size() >= 2 && list.front() == '(' && list.back() == ')')
+            lists += list.substr(1, list.size() - 2) + ", ";
+        i = close + 1;
+    }
+    if (cut == std::string::npos)
+        return nullptr;
+    while (cut > 0 && width[cut - 1] == ' ')
+        --cut;
+    width.erase(cut);
+    return layout_attribute(lists);
+}
+
 // A member for the declarator just read, with the attributes written behind or inside it.
 Member *declared_member(Symbol *symbol)
 {
@@ -1099,6 +1147,8 @@ Member *declared_member(Symbol *symbol)
     member->layout = attribute;
     return member;
 }
+
+}  // namespace
 
 Chain<Member> member_of(Symbol *symbol)
 {
@@ -1116,6 +1166,7 @@ Chain<Member> bit_field_of(Symbol *symbol)
     if (stop != nullptr) {
         std::string width(start, stop);
         blank_controls(width);
+        member->layout = joined_layout(member->layout, take_width_attributes(width));
         member->bitWidthText = xstrdup(width.c_str());
     }
     return chain_of(member);

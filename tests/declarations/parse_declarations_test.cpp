@@ -780,6 +780,8 @@ TEST_F(Declarations, MemberAttributesGoWithTheirDeclarators)
          {std::string("a:int") + P, "p:*int @__attribute__((packed)) __attribute__((aligned(8)))"}},
         {"int (*f)(int) __attribute__((aligned(16))), g;", {"f:*(int)int @__attribute__((aligned(16)))", "g:int"}},
         {"__attribute__((packed)) int a : 3, b : 5;", {std::string("a:int: 3") + P, std::string("b:int: 5") + P}},
+        {"int a : 3 __attribute__((packed)), b : 2 __attribute__ ((unused)), c : 1;",
+         {std::string("a:int: 3") + P, "b:int: 2", "c:int: 1"}},
         {"struct N { int x __attribute__((packed)); } in __attribute__((aligned(8))); int y;",
          {std::string("in:struct N") + A8, "y:int"}},
         {"__attribute__((aligned(8))) struct N { int x; } in; int y;", {std::string("in:struct N") + A8, "y:int"}},
