@@ -389,13 +389,13 @@ void skip_group(PpBuffer *level, int any)
         skips.emplace(from, SkippedText{static_cast<int32_t>(level->position - level->text), level->line - line});
 }
 
-void handle_if(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+void handle_if(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
 {
     bool skip = eval_if(start, static_cast<int>(end - start)) == 0;
     open_conditional(level, output, skip);
 }
 
-void handle_ifdef(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
+void handle_ifdef(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
 {
     const char *p = start;
     while (p < end && hspace(*p))
@@ -425,7 +425,7 @@ void handle_ifdef(char *start, char *end, PpBuffer *level, PpBuffer *output, con
     open_conditional(level, output, skip);
 }
 
-void handle_else(char *, char *, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+void handle_else(const char *, const char *, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
 {
     IfFrame *frame = open_frame(level);
     if (frame == nullptr) {
@@ -445,7 +445,7 @@ void handle_else(char *, char *, PpBuffer *level, PpBuffer *output, const Direct
     }
 }
 
-void handle_elif(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+void handle_elif(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
 {
     IfFrame *frame = open_frame(level);
     if (frame == nullptr) {
@@ -466,7 +466,7 @@ void handle_elif(char *start, char *end, PpBuffer *level, PpBuffer *output, cons
     }
 }
 
-void handle_endif(char *, char *, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+void handle_endif(const char *, const char *, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
 {
     if (open_frame(level) == nullptr) {
         pp_report(MSG_WARNING, 0, "UNBAENDIF", QString());

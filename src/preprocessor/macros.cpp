@@ -849,7 +849,7 @@ void pp_undefine_all()
     release_retired();
 }
 
-void handle_define(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
+void handle_define(const char *start, const char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
 {
     const char *p = skip_hspace(start, end);
     const char *name = p;
@@ -882,7 +882,7 @@ void handle_define(char *start, char *end, PpBuffer *, PpBuffer *, const Directi
     install_definition(name, length, definition);
 }
 
-void handle_undef(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
+void handle_undef(const char *start, const char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
 {
     const char *name = skip_hspace(start, end);
     const char *p = name;
