@@ -201,7 +201,7 @@ char *preprocess_in_environment(const std::string &text, AnalyserCallback report
 {
     const AnalysisTables environment = environment_tables();
     char *result = preprocess_with(without_joining_marks(text).c_str(), environment.state, 0, report);
-    macro_table = environment.state->macros;
+    pp.macro_table = environment.state->macros;
     return result;
 }
 
@@ -639,8 +639,8 @@ void copy_tested_includes()
 {
     // The scanner's definitions and lookups go to the environment state's macros, where the
     // headers already copied have left theirs.
-    HashNode **const callerTable = macro_table;
-    macro_table = environment_tables().state->macros;
+    HashNode **const callerTable = pp.macro_table;
+    pp.macro_table = environment_tables().state->macros;
     clear_scanner_lists();
     for (const NameNode &macro : settings.defined_macros)
         define_scanner_macro(option_definition(macro.text).c_str(), false);
@@ -649,5 +649,5 @@ void copy_tested_includes()
     add_file_directory(settings.tested_file.c_str());
     scan_file(settings.tested_file, true);
     clear_scanner_lists();
-    macro_table = callerTable;
+    pp.macro_table = callerTable;
 }

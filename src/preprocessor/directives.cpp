@@ -153,9 +153,9 @@ bool valid_include_operand(const char *&start, const char *&end)
 // The innermost file level at or below `level`.
 const PpBuffer *enclosing_file_level(const PpBuffer *level)
 {
-    for (long i = level - input_stack; i >= 0; --i)
-        if (input_stack[i].kind == LEVEL_FILE)
-            return &input_stack[i];
+    for (long i = level - pp.input_stack; i >= 0; --i)
+        if (pp.input_stack[i].kind == LEVEL_FILE)
+            return &pp.input_stack[i];
     return nullptr;
 }
 
@@ -502,7 +502,7 @@ void forget_source_files()
 {
     // Levels read kept texts in place: while one is open, the texts it may be reading are set
     // aside (moving the table keeps their addresses) until no level is open.
-    if (input_depth >= 0)
+    if (pp.input_depth >= 0)
         source_files_set_aside.push_back(std::move(source_files));
     else
         source_files_set_aside.clear();
@@ -618,7 +618,7 @@ void handle_line(const char *start, const char *end, PpBuffer *level, PpBuffer *
         interned = "";
     // A new name must reach the output even when the line gap alone would write no marker.
     if (level->name == nullptr || std::strcmp(level->name, interned) != 0)
-        pending_line_marker = 1;
+        pp.pending_line_marker = 1;
     level->name = interned;
     // The lines still to come are counted on from the number: keep that count within 32 bits.
     long long remaining = level->length - static_cast<long long>(level->position - level->text);
@@ -693,11 +693,11 @@ void run_pragma(const char *start, const char *end, PpBuffer *, PpBuffer *output
         break;
     case PRAGMA_STOP_ANALYSE:
     case PRAGMA_STOP_ANALYZE:
-        analysis_active = 0;
+        pp.analysis_active = 0;
         break;
     case PRAGMA_START_ANALYSE:
     case PRAGMA_START_ANALYZE:
-        analysis_active = 1;
+        pp.analysis_active = 1;
         break;
     case PRAGMA_ALIAS:
         pragma_alias(wordEnd, end);

@@ -354,7 +354,7 @@ void scan_source_text(char *text, int length, char *release, const char *path, P
         level->name = "";
     level->line = 1;
     level->kind = LEVEL_FILE;
-    level->conditionalMark = if_stack;
+    level->conditionalMark = pp.if_stack;
     level->searchEntry = searchEntry;
     level->text = text;
     level->position = text;
@@ -365,7 +365,7 @@ void scan_source_text(char *text, int length, char *release, const char *path, P
     emit_line_marker(level, output, 0);
     scan_text(output, 0);
     pop_level();
-    if (input_depth >= 0)
+    if (pp.input_depth >= 0)
         emit_line_marker(current_level(), output, 0);
 }
 
@@ -430,7 +430,7 @@ void put_marker_name(PpBuffer *output, const char *name)
 
 void emit_line_marker(PpBuffer *level, PpBuffer *output, int conditional)
 {
-    if (level->name == nullptr || no_output) {
+    if (level->name == nullptr || pp.no_output) {
         output->line = level->line;
         return;
     }
