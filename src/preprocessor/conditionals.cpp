@@ -42,7 +42,7 @@ void set_skipping(int32_t skipping)
 
 void push_frame(PpBuffer *level, int32_t type)
 {
-    auto *frame = static_cast<IfFrame *>(xcalloc(1, sizeof(IfFrame)));
+    auto *frame = static_cast<IfFrame *>(record_allocate_zeroed(sizeof(IfFrame)));
     frame->next = pp.if_stack;
     // The level's name may not outlive the conditional; the interned copy does. An empty name
     // stays an empty name (the text table keeps no empty text).
@@ -57,20 +57,20 @@ void pop_frame()
 {
     IfFrame *frame = pp.if_stack;
     pp.if_stack = frame->next;
-    xrelease(frame);
+    record_release(frame, sizeof(IfFrame));
 }
 
 void pop_state()
 {
     CondState *state = pp.cond_states;
     pp.cond_states = state->next;
-    xrelease(state);
+    record_release(state, sizeof(CondState));
 }
 
 void open_conditional(PpBuffer *level, PpBuffer *output, bool skip)
 {
     push_frame(level, TYPE_IF);
-    auto *state = static_cast<CondState *>(xcalloc(1, sizeof(CondState)));
+    auto *state = static_cast<CondState *>(record_allocate_zeroed(sizeof(CondState)));
     state->frame = pp.if_stack;
     state->line = level->line;
     state->next = pp.cond_states;

@@ -170,7 +170,7 @@ void remove_search_entry(SearchDir *entry)
     else
         search_list_tail = entry->previous;
     xrelease(entry->directory);
-    xrelease(entry);
+    record_release(entry, sizeof(SearchDir));
 }
 
 // The search of an #include or #include_next of `name` from `level`: the kept file (null when

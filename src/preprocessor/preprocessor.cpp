@@ -70,7 +70,7 @@ void empty_search_list()
             entry->next = nullptr;
         } else {
             xrelease(entry->directory);
-            xrelease(entry);
+            record_release(entry, sizeof(SearchDir));
         }
         entry = next;
     }
@@ -197,7 +197,7 @@ void preprocess_text_level(void *context)
 
 SearchDir *append_search_dir(const char *directory)
 {
-    auto *entry = static_cast<SearchDir *>(xcalloc(1, sizeof(SearchDir)));
+    auto *entry = static_cast<SearchDir *>(record_allocate_zeroed(sizeof(SearchDir)));
     entry->directory = xstrdup(directory);
     link_search_dir(entry);
     return entry;

@@ -134,6 +134,13 @@ void *record_allocate(std::size_t size)
 #endif
 }
 
+void *record_allocate_zeroed(std::size_t size)
+{
+    void *record = record_allocate(size);
+    std::memset(record, 0, size);
+    return record;
+}
+
 void record_release(void *record, std::size_t size)
 {
 #ifndef __SANITIZE_ADDRESS__

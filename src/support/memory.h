@@ -17,6 +17,8 @@ char *xstrdup(const char *text);
 // that a use after release is still found.
 void *record_allocate(std::size_t size);
 void record_release(void *record, std::size_t size);
+// The same, zero-filled.
+void *record_allocate_zeroed(std::size_t size);
 
 void zero_fill(void *block, std::size_t n);
 const char *text_or_empty(const char *text);

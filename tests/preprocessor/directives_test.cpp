@@ -308,10 +308,10 @@ TEST_F(DirectivesTest, AHeaderReadInPlaceGivesTheSameTextAtEveryInclusion)
     EXPECT_NE(once.find("leaf\n"), std::string::npos) << once;
     EXPECT_NE(once.find("end 43"), std::string::npos) << once;
     for (int i = 0; i < 2; ++i) {
-        pp_output.line = 0;
+        pp.output.line = 0;
         EXPECT_EQ(run(include_line(path), ""), once) << i;
     }
-    pp_output.line = 0;
+    pp.output.line = 0;
     const std::string thrice = run(include_line(path) + include_line(path) + include_line(path), "");
     std::size_t inclusions = 0;
     for (std::size_t at = thrice.find("word    continued"); at != std::string::npos;
