@@ -17,21 +17,21 @@
 #include <string>
 
 const DirectiveEntry directive_table[] = {
-    {6, handle_define, "define", 1, 0, 1, 0},
-    {2, handle_if, "if", 5, 0, 0, 0},
-    {5, handle_ifdef, "ifdef", 3, 0, 0, 0},
-    {6, handle_ifdef, "ifndef", 4, 0, 0, 0},
-    {5, handle_endif, "endif", 9, 0, 0, 0},
-    {4, handle_else, "else", 6, 0, 0, 0},
-    {4, handle_elif, "elif", 7, 0, 0, 0},
-    {7, handle_include, "include", 2, 1, 0, 0},
-    {12, handle_include, "include_next", 2, 1, 0, 0},
-    {5, handle_undef, "undef", 8, 0, 0, 0},
-    {6, handle_pragma, "pragma", 22, 0, 0, 0},
-    {7, handle_diagnostic, "warning", 23, 0, 0, 1},
-    {5, handle_diagnostic, "error", 23, 0, 0, 1},
-    {4, handle_line, "line", 24, 0, 0, 0},
-    {-1, nullptr, nullptr, 0, 0, 0, 0},
+    {6, handle_define, "define", DIRECTIVE_DEFINE, 0, 1, 0},
+    {2, handle_if, "if", DIRECTIVE_IF, 0, 0, 0},
+    {5, handle_ifdef, "ifdef", DIRECTIVE_IFDEF, 0, 0, 0},
+    {6, handle_ifdef, "ifndef", DIRECTIVE_IFNDEF, 0, 0, 0},
+    {5, handle_endif, "endif", DIRECTIVE_ENDIF, 0, 0, 0},
+    {4, handle_else, "else", DIRECTIVE_ELSE, 0, 0, 0},
+    {4, handle_elif, "elif", DIRECTIVE_ELIF, 0, 0, 0},
+    {7, handle_include, "include", DIRECTIVE_INCLUDE, 1, 0, 0},
+    {12, handle_include, "include_next", DIRECTIVE_INCLUDE, 1, 0, 0},
+    {5, handle_undef, "undef", DIRECTIVE_UNDEF, 0, 0, 0},
+    {6, handle_pragma, "pragma", DIRECTIVE_PRAGMA, 0, 0, 0},
+    {7, handle_diagnostic, "warning", DIRECTIVE_DIAGNOSTIC, 0, 0, 1},
+    {5, handle_diagnostic, "error", DIRECTIVE_DIAGNOSTIC, 0, 0, 1},
+    {4, handle_line, "line", DIRECTIVE_LINE, 0, 0, 0},
+    {-1, nullptr, nullptr, DirectiveKind{}, 0, 0, 0},
 };
 
 namespace {
