@@ -5,6 +5,8 @@
 // preprocessor per process.
 #pragma once
 
+#include "preprocessor/dialect.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -194,9 +196,6 @@ inline bool idchar(char c) { return is_idchar[static_cast<unsigned char>(c)] != 
 inline bool idstart(char c) { return is_idstart[static_cast<unsigned char>(c)] != 0; }
 inline bool hspace(char c) { return is_hspace[static_cast<unsigned char>(c)] != 0; }
 inline bool space(char c) { return is_space[static_cast<unsigned char>(c)] != 0; }
-
-// The C the preprocessor reads: ANSI C, or K&R C (-RESTRICTION=KR).
-enum class CDialect { ansi, traditional };
 
 
 // ---------------------------------------------------------------------------------------------
