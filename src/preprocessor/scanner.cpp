@@ -569,8 +569,12 @@ bool Scanner::lookAheadForCall(HashNode *node)
                 bool closed = false;
                 while (*r != '\0') {
                     if (*r == '*') {
-                        const char *slash = after_splices(r + 1, &lines);
+                        // The splices after a * count only when they end the comment: otherwise
+                        // the walk meets their line ends again.
+                        int closing = 0;
+                        const char *slash = after_splices(r + 1, &closing);
                         if (*slash == '/') {
+                            lines += closing;
                             r = slash + 1;
                             closed = true;
                             break;
