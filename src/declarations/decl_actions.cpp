@@ -315,6 +315,7 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
         return;
     p.tokens = TokenHistory{};
     p.layout = PendingLayout{};
+    p.pendingEnumBase = nullptr;
     decl_grammar_parse();
     end_lexer();
     release_list(RELEASE_COMPOSITION, table, 1);
@@ -727,6 +728,26 @@ int attribute_then_next_token()
     return next_token();
 }
 
+// The underlying type of an enumeration (C23: enum e : unsigned char { ... }), when the ':' just
+// read follows the enum keyword or its tag and a type follows it (an unnamed bit-field of an enum
+// type, enum e : 3, has a width there): it is kept for the definition and the token after it is
+// returned, so that the grammar reads the enumeration as one without a base. Otherwise the ':'.
+int enum_base_then_next_token()
+{
+    const TokenHistory &h = token_history();
+    const bool afterHead = h.last == ENUM || (h.beforeLast == ENUM && (h.last == IDENTIFIER || h.last == TYPE_NAME));
+    const DeclLexer &lx = decl_lexer;
+    if (!afterHead || lx.cursor == nullptr || !starts_specifiers(peek_word_token(lx.cursor)))
+        return ':';
+    const char *start = scan_raw_text("{;");
+    if (decl_lexer.cursor != nullptr) {
+        std::string base = trimmed(start, decl_lexer.cursor);
+        blank_controls(base);
+        decl_parse.pendingEnumBase = intern_text(base.c_str());
+    }
+    return next_token();
+}
+
 }  // namespace
 
 int grammar_token()
@@ -751,6 +772,8 @@ int grammar_token()
         token = attribute_then_next_token();
         keep_standard_attributes();
     }
+    if (token == ':')
+        token = enum_base_then_next_token();
     token = unknown_word_as_modifier(reclassified(token));
     remember(token);
     return token;
@@ -1232,10 +1255,13 @@ TypeNode *declare_enum(const char *tag, Chain<Enumerator> enumerators)
     for (const Enumerator *e = enumerators.first; e != nullptr; e = e->next)
         ++count;
     auto *info = new EnumInfo(tag, count, enumerators.first, enumerators.last);
-    if (enumerators.first != nullptr)
+    if (enumerators.first != nullptr) {
         info->layout = take_closed_body_layout();
-    else
+        info->base = decl_parse.pendingEnumBase;
+    } else {
         decl_parse.layout.beforeBody = nullptr;
+    }
+    decl_parse.pendingEnumBase = nullptr;
     TypeNode *type = insert_carrier(new TypeNode(KIND_ENUM, info));
     decl_parse.layout.lastDefinition = enumerators.first != nullptr ? type : nullptr;
     return type;

@@ -96,6 +96,7 @@ struct DeclParse {
     int syntaxErrors = 0;
     TokenHistory tokens;
     PendingLayout layout;
+    const char *pendingEnumBase = nullptr;        // interned underlying type of the enum being defined
 };
 
 // The whole state of the declaration analyser: the lexer and the parse. It is one object so that

@@ -340,6 +340,7 @@ TypeNode *copy_type(TypeNode *target, const TypeNode *source, SymbolTable *table
                 auto *copy = new EnumInfo(info->tag);
                 copy->count = info->count;
                 copy->layout = info->layout;
+                copy->base = info->base;
                 for (const Enumerator *enumerator = info->firstEnumerator; enumerator;
                      enumerator = enumerator->next) {
                     auto *copied = new Enumerator(enumerator->name, copy_value_text(enumerator->valueText));

@@ -152,6 +152,8 @@ struct EnumInfo : CheckedRecord {
     Enumerator *lastEnumerator;
     // Layout written with the definition (packed, aligned): interned attribute text, null when none.
     const char *layout = nullptr;
+    // The underlying type written after ':' (enum e : unsigned char { ... }), interned; null when none.
+    const char *base = nullptr;
 
     // Also computes the value text of every enumerator and pushes it on the enumerator-value
     // list (not while collecting_names is set). copy_type builds its copies without this step.

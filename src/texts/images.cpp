@@ -552,6 +552,26 @@ bool defines_enumerators(const TypeNode *aggregate)
     return false;
 }
 
+// The alignment of a member whose type is an anonymous enumeration defined there (or an array of
+// one), which cannot be named again without declaring its constants again: that of a struct
+// holding one object of the type of each constant, since a constant too wide for int has the
+// enumeration's type. False for other types, and for an enumeration whose size its attributes or
+// its underlying type decide.
+bool enumeration_alignment(const TypeNode *type, std::string &alignment)
+{
+    while (type && type->kind == KIND_ARRAY && type->asArray())
+        type = type->asArray()->element;
+    const EnumInfo *enumeration = type && type->kind == KIND_ENUM ? type->asEnum() : nullptr;
+    if (!enumeration || enumeration->tag || enumeration->layout || enumeration->base || !enumeration->firstEnumerator)
+        return false;
+    alignment = "__alignof__(struct {";
+    int k = 0;
+    for (const Enumerator *e = enumeration->firstEnumerator; e; e = e->next)
+        alignment += " __typeof__(" + std::string(e->name ? e->name : "0") + ") m" + std::to_string(k++) + ";";
+    alignment += " })";
+    return true;
+}
+
 // The alignments a member asks for in its attributes: whether it is packed, and the arguments of
 // its aligned items (aligned alone asks for the target's biggest alignment).
 struct AskedAlignment {
@@ -659,6 +679,7 @@ void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
         const char *name = symbol && symbol->name ? symbol->name : "";
         const TypeNode *memberType = symbol ? symbol->type : nullptr;
         const TypeNode *aggregate = defined_aggregate(memberType);
+        std::string alignment;
         std::string line = line_start(depth);
         if (record->tag && memberType && memberType->kind == KIND_POINTER && memberType->asPointer() &&
             memberType->asPointer()->target == type) {
@@ -697,6 +718,10 @@ void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
             std::string typeText = joined(nested_image(memberType, false, depth + 1, CONTEXT_PLAIN), nullptr);
             take_alignment_specifiers(typeText, asked);
             line += packed_member_alignment("__alignof__(" + typeText + ")", asked, pack, aggregate != nullptr);
+        } else if (pack > 1 && !member->bitWidthText && enumeration_alignment(memberType, alignment)) {
+            AskedAlignment asked;
+            read_alignment_items(member->layout, asked);
+            line += packed_member_alignment(alignment, asked, pack, false);
         } else if (member->layout) {
             line += std::string(" ") + member->layout;
         }
@@ -724,6 +749,8 @@ void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
 
 void Imager::enum_definition(const TypeNode *type, Rope &base, int depth)
 {
+    if (type->asEnum()->base)
+        base.append(std::string(": ") + type->asEnum()->base + " ");
     base.append("{\n");
     for (const Enumerator *e = type->asEnum()->firstEnumerator; e; e = e->next) {
         std::string line = e == type->asEnum()->firstEnumerator ? std::string() : std::string(",\n");

@@ -803,6 +803,34 @@ TEST_F(Declarations, MemberAttributesGoWithTheirDeclarators)
     EXPECT_EQ(members(tag("S", KIND_STRUCT)), (std::vector<std::string>{std::string("in:struct N") + A8, "z:int"}));
 }
 
+// The underlying type of a C23 enumeration is kept with its definition; a width after the tag of
+// an unnamed bit-field is still a width.
+TEST_F(Declarations, UnderlyingTypesOfEnumerationsAreKept)
+{
+    struct BaseCase {
+        const char *text;
+        const char *base;  // of enum E, "" for none
+    } cases[] = {
+        {"enum E : unsigned char { A, B };", "unsigned char"},
+        {"typedef unsigned short u16; enum E : u16 { A = 1, B } e;", "u16"},
+        {"typedef enum E : long long { A } E_t;", "long long"},
+        {"enum E : int;", ""},
+        {"enum E { A }; struct S { enum E : 3; enum E x : 2; };", ""},
+    };
+    for (const BaseCase &c : cases) {
+        parse((std::string(c.text) + "\nint after(void);").c_str());
+        EXPECT_TRUE(reported_messages().empty()) << c.text << ": " << message_lines()[0];
+        const TypeNode *e = tag("E", KIND_ENUM);
+        ASSERT_NE(e, nullptr) << c.text;
+        const char *base = e->asEnum()->base;
+        EXPECT_STREQ(base ? base : "", c.base) << c.text;
+        EXPECT_EQ(type_of("after"), "(void)int") << c.text;
+        clear_table(&table);
+    }
+    parse("enum E { A }; struct S { enum E : 3; enum E x : 2; };");
+    EXPECT_EQ(members(tag("S", KIND_STRUCT)), (std::vector<std::string>{":enum E: 3", "x:enum E: 2"}));
+}
+
 // packed and aligned of an enumeration go with its definition, before its name or behind its body.
 TEST_F(Declarations, LayoutAttributesGoWithTheirEnumerations)
 {

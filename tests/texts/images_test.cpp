@@ -341,11 +341,20 @@ const TextCase layout_texts[] = {
      true},
     {"AlignedMember", "struct S { char c; short s __attribute__((aligned(4))); };", "struct S", 0,
      "struct S {\n\tchar c;\n\tshort s __attribute__((aligned(4)));\n};", true},
+    {"PackPragmaCapsAnAnonymousEnumeration", "#pragma pack(2)\nstruct S { char c; enum { A, B } e; };\n", "struct S", 0,
+     "struct S {\n\tchar c __attribute__((aligned(__alignof__(char) < 2 ? __alignof__(char) : 2)));\n\tenum {\n\t\tA,"
+     "\n\t\tB\n\t} e __attribute__((aligned(__alignof__(struct { __typeof__(A) m0; __typeof__(B) m1; }) < 2 ? "
+     "__alignof__(struct { __typeof__(A) m0; __typeof__(B) m1; }) : 2)));\n} __attribute__((packed));",
+     true},
     {"AttributesOfOneDeclarator", "struct S { char c[3] __attribute__((packed)), d; __attribute__((aligned(2))) int e : 3, f; };",
      "struct S", 0,
      "struct S {\n\tchar c[3] __attribute__((packed));\n\tchar d;\n\tint e : 3 __attribute__((aligned(2)));\n\tint f "
      "__attribute__((aligned(2)));\n};",
      true},
+    {"EnumerationWithAnUnderlyingType", "enum E : unsigned char { A, B };", "enum E", 0,
+     "enum E : unsigned char {\n\tA,\n\tB\n};", true},
+    {"AnonymousEnumerationWithAnUnderlyingType", "typedef enum : short { A } E;", "E", 0,
+     "typedef enum : short {\n\tA\n} E;"},
     {"PackedEnumeration", "enum __attribute__((packed)) E { A, B };", "enum E", 0,
      "enum E {\n\tA,\n\tB\n} __attribute__((packed));", true},
     {"PackedEnumerationTypedef", "typedef enum { A, B = 300 } __attribute__((packed)) E;", "E", 0,
