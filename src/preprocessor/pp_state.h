@@ -36,11 +36,22 @@ struct SkippedText {
 };
 using SkipMemo = std::unordered_map<int32_t, SkippedText>;
 
+// A file as the system knows it, whatever path reached it: its device and inode.
+struct FileIdentity {
+    uint64_t device;
+    uint64_t inode;
+    bool operator<(const FileIdentity &other) const
+    {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
+};
+
 // A header's prepared text, kept for the whole run, with the skips made in it in each mode
-// (indexed by `traditional`).
+// (indexed by `traditional`) and the identity of the file it was read from.
 struct KeptSource {
     std::string text;
     SkipMemo skips[2];
+    FileIdentity identity;
 };
 
 // One record type for every input level and every output buffer.
