@@ -723,10 +723,12 @@ void check_argument_count(const HashNode *node, const MacroDef *definition, int 
     const int nargs = definition->nargs;
     // A variadic macro may be called with no variable argument at all: ISR(v, ...) as ISR(x).
     const bool variableArgumentLeftOut = definition->restArgs != 0 && given == nargs - 1;
+    // () gives a one-parameter macro its one argument, empty, as C says: the C library's
+    // __STRING (__USER_LABEL_PREFIX__) is such a call.
     if (given < nargs && !variableArgumentLeftOut) {
         if (given > 0)
             warn("NBARGMACR", node_name(node));
-        else if (!(traditional && nargs == 1))
+        else if (nargs > 1)
             warn("NOARTOMAC", node_name(node));
     } else if (nargs == 0 && given > 0) {
         warn("ARGTOMACR", node_name(node));
