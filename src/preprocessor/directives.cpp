@@ -150,9 +150,11 @@ bool valid_include_operand(const char *&start, const char *&end)
     return false;
 }
 
-// The innermost file level at or below `level`.
+// The innermost file level at or below `level` (null: no level, no file).
 const PpBuffer *enclosing_file_level(const PpBuffer *level)
 {
+    if (level == nullptr)
+        return nullptr;
     for (long i = level - input_stack; i >= 0; --i)
         if (input_stack[i].kind == LEVEL_FILE)
             return &input_stack[i];

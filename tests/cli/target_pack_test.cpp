@@ -111,7 +111,10 @@ TEST(TargetCommand, PassesTheFlagsToTheCompiler)
     // The names outside the implementation's name space that the compiler predefines stay out.
     EXPECT_EQ(def.find("\n#define linux "), std::string::npos);
     EXPECT_EQ(def.find("\n#define unix "), std::string::npos);
-    EXPECT_EQ(def.find("\n#define __GNUC__ "), std::string::npos);
+    // The compiler's dialect is claimed as the compiler claims it, so that the headers and the
+    // tested code take the paths it compiles.
+    for (const char *name : {"__GNUC__", "__GNUC_MINOR__", "__GNUC_PATCHLEVEL__", "__VERSION__"})
+        EXPECT_NE(def.find(std::string("\n#define ") + name + " "), std::string::npos) << name;
     EXPECT_NE(work.file("pack/system.def").find("__builtin_va_start\n"), std::string::npos);
 }
 
