@@ -155,9 +155,9 @@ const PpBuffer *enclosing_file_level(const PpBuffer *level)
 {
     if (level == nullptr)
         return nullptr;
-    for (long i = level - input_stack; i >= 0; --i)
-        if (input_stack[i].kind == LEVEL_FILE)
-            return &input_stack[i];
+    for (long i = level - pp.input_stack; i >= 0; --i)
+        if (pp.input_stack[i].kind == LEVEL_FILE)
+            return &pp.input_stack[i];
     return nullptr;
 }
 
@@ -236,7 +236,7 @@ void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBu
 {
     IncludeSearch search(name, next, angle, level);
     if (search.file != nullptr) {
-        const auto once = once_files.find(macro_table);
+        const auto once = once_files.find(pp.macro_table);
         if (once != once_files.end() && once->second.count(search.file->source.identity) != 0)
             return;
         read_kept_source(search.file->source, search.path.c_str(), output, search.supplier);
@@ -626,7 +626,7 @@ void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *, const Dire
         interned = "";
     // A new name must reach the output even when the line gap alone would write no marker.
     if (level->name == nullptr || std::strcmp(level->name, interned) != 0)
-        pending_line_marker = 1;
+        pp.pending_line_marker = 1;
     level->name = interned;
     // The lines still to come are counted on from the number: keep that count within 32 bits.
     long long remaining = level->length - static_cast<long long>(level->position - level->text);
@@ -687,7 +687,7 @@ void run_pragma(const char *start, const char *end, PpBuffer *, PpBuffer *output
             // expands to it stands).
             const PpBuffer *file = enclosing_file_level(current_level());
             if (file != nullptr && file->source != nullptr)
-                once_files[macro_table].insert(file->source->identity);
+                once_files[pp.macro_table].insert(file->source->identity);
         }
         return;
     }
@@ -707,11 +707,11 @@ void run_pragma(const char *start, const char *end, PpBuffer *, PpBuffer *output
         break;
     case PRAGMA_STOP_ANALYSE:
     case PRAGMA_STOP_ANALYZE:
-        analysis_active = 0;
+        pp.analysis_active = 0;
         break;
     case PRAGMA_START_ANALYSE:
     case PRAGMA_START_ANALYZE:
-        analysis_active = 1;
+        pp.analysis_active = 1;
         break;
     case PRAGMA_ALIAS:
         pragma_alias(wordEnd, end);

@@ -353,7 +353,7 @@ void scan_source_text(char *text, int length, const char *path, PpBuffer *output
         level->name = "";
     level->line = 1;
     level->kind = LEVEL_FILE;
-    level->conditionalMark = if_stack;
+    level->conditionalMark = pp.if_stack;
     level->searchEntry = searchEntry;
     level->text = text;
     level->position = text;
@@ -364,7 +364,7 @@ void scan_source_text(char *text, int length, const char *path, PpBuffer *output
     emit_line_marker(level, output, 0);
     scan_text(output, 0);
     pop_level();
-    if (input_depth >= 0)
+    if (pp.input_depth >= 0)
         emit_line_marker(current_level(), output, 0);
 }
 
@@ -428,7 +428,7 @@ void put_marker_name(PpBuffer *output, const char *name)
 
 void emit_line_marker(PpBuffer *level, PpBuffer *output, int conditional)
 {
-    if (level->name == nullptr || no_output) {
+    if (level->name == nullptr || pp.no_output) {
         output->line = level->line;
         return;
     }
