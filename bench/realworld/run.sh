@@ -135,12 +135,12 @@ function status_list(counts, prefix,    code, text) {
     return text
 }
 END {
-    printf "%-12s %-9s %-28s %-9s %-9s %s\n", "library", "tokens", "template statuses", "warnings", "services", "native"
+    printf "%-17s %-9s %-28s %-9s %-9s %s\n", "library", "tokens", "template statuses", "warnings", "services", "native"
     for (i = 1; i <= libraries; i++) {
         l = order[i]
-        printf "%-12s %-9s %-28s %-9d %-9d %s\n", l, same[l] + 0 "/" files[l], status_list(statuses, l SUBSEP),
+        printf "%-17s %-9s %-28s %-9d %-9d %s\n", l, same[l] + 0 "/" files[l], status_list(statuses, l SUBSEP),
                warnings[l], services[l], native[l] + 0 "/" files[l]
     }
-    printf "%-12s %-9s %-28s %-9d %-9d %s\n", "all", same_all + 0 "/" all, status_list(statuses_all, ""),
+    printf "%-17s %-9s %-28s %-9d %-9d %s\n", "all", same_all + 0 "/" all, status_list(statuses_all, ""),
            warnings_all, services_all, native_all + 0 "/" all
 }' "$rows"

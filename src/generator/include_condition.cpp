@@ -202,8 +202,10 @@ bool feature_test_operand(const char *&cursor, std::string &operand)
 }
 
 // A feature test of the preprocessor (__has_include(<stdio.h>), __has_attribute(packed) ...): the
-// value the preprocessor's #if gives it in the environment state; 0 for a malformed one.
-long feature_test(const std::string &name, const char *&cursor)
+// value the preprocessor's #if gives it in the environment state; 0 for a malformed one. Kept out
+// of operand_value, whose frame is one of those that a chain of macros nests as deep as the
+// input levels allow.
+[[gnu::noinline]] long feature_test(const std::string &name, const char *&cursor)
 {
     std::string operand;
     if (!feature_test_operand(cursor, operand))
