@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -190,7 +191,16 @@ inline void put_char(PpBuffer *output, char c)
     *output->position++ = c;
     *output->position = '\0';
 }
-void put_text(PpBuffer *output, const char *text, int length);
+// Inline: the scanner writes every token through it.
+inline void put_text(PpBuffer *output, const char *text, int length)
+{
+    if (length <= 0)
+        return;
+    ensure_room(output, length);
+    std::memcpy(output->position, text, static_cast<std::size_t>(length));
+    output->position += length;
+    *output->position = '\0';
+}
 
 // ---------------------------------------------------------------------------------------------
 // Character classes, filled once by init_char_classes (pp_init calls it). Bytes 128-255 belong to

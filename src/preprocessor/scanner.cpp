@@ -915,8 +915,11 @@ char *Scanner::skipDirectiveHeaderName(char *r)
 
 Scanner::DirectiveOperand Scanner::scanDirectiveOperand(char *r, const DirectiveEntry *row)
 {
+    // The characters that the cases below look at; the others are passed over in one scan.
+    static constexpr CharSet stops("\n\\\"'</");
     DirectiveOperand operand;
     while (!operand.ended) {
+        r = stops.find_in(r);
         const char c = *r;
         if (c == '\n' || c == '\0')
             break;
