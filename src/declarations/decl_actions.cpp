@@ -739,12 +739,17 @@ int enum_base_then_next_token()
     const DeclLexer &lx = decl_lexer;
     if (!afterHead || lx.cursor == nullptr || !starts_specifiers(peek_word_token(lx.cursor)))
         return ':';
-    const char *start = scan_raw_text("{;");
-    if (decl_lexer.cursor != nullptr) {
-        std::string base = trimmed(start, decl_lexer.cursor);
-        blank_controls(base);
-        decl_parse.pendingEnumBase = intern_text(base.c_str());
-    }
+    // A type name holds no brace: the base ends at the body or at the ';' of a declaration.
+    DeclLexer &lexer = decl_lexer;
+    const char *start = lexer.cursor;
+    const char *stop = start;
+    for (; *stop != '\0' && *stop != '{' && *stop != ';'; ++stop)
+        if (*stop == '\n')
+            ++lexer.context->line;
+    std::string base = trimmed(start, stop);
+    blank_controls(base);
+    decl_parse.pendingEnumBase = intern_text(base.c_str());
+    lexer.cursor = stop;
     return next_token();
 }
 
