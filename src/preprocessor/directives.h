@@ -10,6 +10,8 @@
 // Headers are looked for and read once from the building of the search list to its end; this
 // forgets what was found (the search list being built or emptied).
 void forget_source_files();
+// A macro table's preprocessor state forgets the files that said #pragma once.
+void forget_once_files(HashNode **table);
 
 void handle_include(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 void handle_line(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
