@@ -10,13 +10,15 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-QMap<QString, QString> message_catalogue;
+// Never destroyed: the process ends without taking apart the map node by node.
+QMap<QString, QString> &message_catalogue = *new QMap<QString, QString>;
 
 namespace {
 
@@ -37,6 +39,41 @@ QByteArray translator_comment(const Entry &entry, Comment comment)
         return QByteArray("Error code is \"") + entry.code + '"';
     return entry.comment ? QByteArray(entry.comment) : QByteArray();
 }
+
+// The same comment for a registration, which asks for it once per entry at every start-up: it is
+// built in place, with no allocation. The text lives as long as the object.
+class RegistrationComment {
+public:
+    RegistrationComment(const Entry &entry, Comment comment)
+    {
+        if (comment != Comment::error_code) {
+            text_ = entry.comment;
+            return;
+        }
+        static constexpr char prefix[] = "Error code is \"";
+        const std::size_t length = std::strlen(entry.code);
+        if (sizeof prefix + length + 1 > sizeof buffer_) {  // no code is that long
+            built_ = translator_comment(entry, comment);
+            text_ = built_.constData();
+            return;
+        }
+        char *end = std::copy(prefix, prefix + sizeof prefix - 1, buffer_);
+        end = std::copy(entry.code, entry.code + length, end);
+        *end++ = '"';
+        *end = '\0';
+        text_ = buffer_;
+    }
+    RegistrationComment(const RegistrationComment &) = delete;
+    RegistrationComment &operator=(const RegistrationComment &) = delete;
+
+    // Null when the entry has no comment.
+    const char *text() const { return text_; }
+
+private:
+    char buffer_[48];
+    QByteArray built_;
+    const char *text_ = nullptr;
+};
 
 // Entries whose text is only the markers: they are never translated.
 template <std::size_t N>
@@ -526,10 +563,9 @@ void register_classes(const char *module)
         if (std::strcmp(entries.module, module) != 0)
             continue;
         for (const Entry &entry : entries) {
-            const QByteArray note = translator_comment(entry, entries.comment);
+            const RegistrationComment note(entry, entries.comment);
             message_catalogue.insert(QString::fromLatin1(entry.code),
-                                     QCoreApplication::translate(entries.context, entry.text,
-                                                                 note.isNull() ? nullptr : note.constData()));
+                                     QCoreApplication::translate(entries.context, entry.text, note.text()));
         }
     }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-extern QMap<QString, QString> message_catalogue;
+extern QMap<QString, QString> &message_catalogue;  // lives for the process
 
 // Registers every module's messages in module order, so that a code registered twice keeps the
 // text of the later module. Only the first call does anything.
