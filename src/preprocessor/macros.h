@@ -74,6 +74,7 @@ struct HashNode {
         int32_t constant;     // HN_CONST
         MacroDef *definition; // HN_MACRO, HN_DISABLED
     } value;
+    uint64_t print[2];  // the node's part of its table's fingerprint, as it entered (include_memo.h)
 };
 
 // The table of the current preprocessor call, set by the entry points (pp_init,
@@ -123,5 +124,14 @@ const char *pp_macro_text(const char *name);
 void pin_macro(HashNode *node);
 void unpin_macro(HashNode *node);
 
+// True while a macro call is read or its expansion scanned (a node pinned or held by a level).
+bool macro_calls_in_progress();
+// The include memo keeps copies of definitions and replays them: a copy (release it with
+// release_definition), and a definition or undefinition as a directive makes it, without
+// its messages (the memo replays those).
+MacroDef *copy_definition(const MacroDef *definition);
+void release_definition(MacroDef *definition);
+void replay_definition(const char *name, int length, MacroDef *definition);
+void replay_undefinition(const char *name, int length);
 // True when the definitions agree, white-space runs matching white-space runs.
 bool compare_definitions(const MacroDef *a, const MacroDef *b);

@@ -4,6 +4,7 @@
 
 #include "diagnostics/reporter.h"
 #include "support/lex_context.h"
+#include "preprocessor/include_memo.h"
 #include "preprocessor/macros.h"
 #include "support/memory.h"
 
@@ -17,6 +18,7 @@
 
 PpBuffer input_stack[INPUT_STACK_SIZE];
 int input_depth = -1;
+int deepest_input_depth = -1;
 PpBuffer pp_output;
 
 unsigned char is_idchar[256];
@@ -42,6 +44,8 @@ PpBuffer *push_level()
     if (input_depth > INPUT_STACK_SIZE - 2)
         pp_report(MSG_FATAL, 0, "NBRECURSI", QString());  // ends the run
     PpBuffer *level = &input_stack[++input_depth];
+    if (input_depth > deepest_input_depth)
+        deepest_input_depth = input_depth;
     *level = PpBuffer{};
     return level;
 }
@@ -165,6 +169,12 @@ void pp_report(int kind, int line, const char *code, const QString &text)
     const char *file = named != nullptr ? named->name : "";
     if (line == 0)
         line = named != nullptr ? named->line : 0;
+    memo_note_message(kind, code, text, file, line);
+    pp_deliver(kind, code, text, file, line);
+}
+
+void pp_deliver(int kind, const char *code, const QString &text, const char *file, int line)
+{
     if (kind == MSG_ERROR)
         ++pp_error_count;
     ++pp_report_count;

@@ -65,6 +65,7 @@ struct PpBuffer {
 constexpr int INPUT_STACK_SIZE = 2000;
 extern PpBuffer input_stack[INPUT_STACK_SIZE];
 extern int input_depth;  // index of the current level, -1 when empty
+extern int deepest_input_depth;  // the deepest index since the include memo last lowered it
 
 inline PpBuffer *current_level() { return input_depth >= 0 ? &input_stack[input_depth] : nullptr; }
 
@@ -221,3 +222,6 @@ void emit_line_marker(PpBuffer *level, PpBuffer *output, int conditional);
 
 void pp_report(int kind, int line, const char *code, const QString &text);
 void pp_report_cstr(int kind, int line, const char *code, const char *text);
+// The message at the given place, counted and given to the analyser's callback (pp_report's
+// last step, also taken by a replayed include).
+void pp_deliver(int kind, const char *code, const QString &text, const char *file, int line);

@@ -6,6 +6,7 @@
 #include "preprocessor/conditionals.h"
 #include "preprocessor/directives.h"
 #include "preprocessor/expansion.h"
+#include "preprocessor/include_memo.h"
 #include "support/deep_stack.h"
 #include "preprocessor/macros.h"
 #include "support/memory.h"
@@ -216,6 +217,7 @@ void pp_init(CDialect dialect, const char *const *defines, const char *const *in
              HashNode **table, int mode)
 {
     macro_table = table;
+    recompute_fingerprint(table);
     init_char_classes();
     no_output = 0;
     if (mode != 0)
@@ -271,6 +273,7 @@ void pp_reset(HashNode **table, int dropSearchList)
     macro_table = table;
     release_conditionals();
     pp_undefine_all();
+    recompute_fingerprint(table);
     reset_counter();
     while (type_modifiers != nullptr) {
         TypeModifier *next = type_modifiers->next;
