@@ -586,9 +586,10 @@ void *begin_include_record(const KeptSource &source, const char *path, const Sea
 
 void end_include_record(void *token, const PpBuffer *output)
 {
-    if (token == nullptr)
+    // Recordings end in the order they began (an include's scan ends before its includer's);
+    // one dropped meanwhile (the records forgotten) ends with nothing kept.
+    if (token == nullptr || recordings.empty() || recordings.back().get() != token)
         return;
-    // Recordings end in the order they began (an include's scan ends before its includer's).
     std::unique_ptr<Recording> recording = std::move(recordings.back());
     recordings.pop_back();
     const int levelsUsed = deepest_input_depth - recording->startDepth;
@@ -625,7 +626,7 @@ void forget_include_records()
         if (effect.definition != nullptr)
             release_definition(effect.definition);
     effects().clear();
-    memo_spoil();
+    recordings.clear();
 }
 
 IncludeMemoCounts include_memo_counts()

@@ -71,7 +71,8 @@ void *begin_include_record(const KeptSource &source, const char *path, const Sea
                            const PpBuffer *output);
 void end_include_record(void *token, const PpBuffer *output);
 
-// Forgets every record (the headers are read again, or a new run starts).
+// Forgets every record and every recording in progress (the headers are read again, a new run
+// starts, or a run was abandoned).
 void forget_include_records();
 // The include memo's own activity in this process, for tests.
 struct IncludeMemoCounts {

@@ -94,6 +94,7 @@ void pp_abandon_run()
 {
     while (input_depth >= 0)
         pop_level();
+    forget_include_records();
     while (!live_outputs().empty())
         release_output(*live_outputs().begin());
     xrelease(pp_output.text);
