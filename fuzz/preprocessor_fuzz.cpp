@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     const std::string text = input_text(data + 1, size - 1);
     char *result = nullptr;
     const int status = run_input([&] {
-        pp_output.line = 0;
+        pp.output.line = 0;
         pp_init(traditionalMode ? CDialect::traditional : CDialect::ansi, nullptr, nullptr, nullptr, table, 0);
         pp_preprocess_text(text.c_str(), 1, "fuzz.c", 1, &result, table, report_message);
     });

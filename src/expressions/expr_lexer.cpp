@@ -87,7 +87,7 @@ int keyword_token(std::string_view word)
     const auto found = table->find(word);
     if (found == table->end())
         return 0;
-    if (traditional && !found->second->traditional)
+    if (pp.traditional && !found->second->traditional)
         return 0;
     return found->second->token;
 }

@@ -182,13 +182,26 @@ void report_at_include(int kind, const char *code, const QString &argument, cons
     analysis_report(kind, code, argument, file, line);
 }
 
+// The messages of the pending text that name no file (a header included inside braces cannot be
+// found) are given the place of the line they stand on in the scanned file. The text's line 0 is
+// the newline that starts it; its line n is the pending line n - 1.
+void report_in_pending_text(int kind, const char *code, const QString &argument, const char *file, int line)
+{
+    const std::vector<int> &lines = include_scanner.pendingLines;
+    if ((file == nullptr || *file == '\0') && line >= 1 && static_cast<std::size_t>(line) <= lines.size()) {
+        file = include_scanner.scannedFile.c_str();
+        line = lines[static_cast<std::size_t>(line) - 1];
+    }
+    analysis_report(kind, code, argument, file, line);
+}
+
 // Preprocesses a joined text with the environment state; null when nothing came out, otherwise
 // released by the caller.
 char *preprocess_in_environment(const std::string &text, AnalyserCallback report = nullptr)
 {
     const AnalysisTables environment = environment_tables();
     char *result = preprocess_with(without_joining_marks(text).c_str(), environment.state, 0, report);
-    macro_table = environment.state->macros;
+    pp.macro_table = environment.state->macros;
     return result;
 }
 
@@ -288,7 +301,7 @@ void flush_pending_text()
 {
     if (include_scanner.pendingText.empty())
         return;
-    parse_in_environment(include_scanner.pendingText);
+    parse_in_environment(include_scanner.pendingText, report_in_pending_text);
     include_scanner.namesChangedInText.clear();
     include_scanner.codeInText = false;
     std::string shown = include_scanner.pendingText;
@@ -298,6 +311,7 @@ void flush_pending_text()
     }
     write_template_line(shown);
     include_scanner.pendingText.clear();
+    include_scanner.pendingLines.clear();
     include_scanner.directivesInText = false;
 }
 
@@ -529,6 +543,7 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
             if (collect && processed) {
                 include_scanner.pendingText += "\n ";
                 include_scanner.pendingText += line;
+                include_scanner.pendingLines.push_back(lineNumber);
                 // Once the code around directives kept in place is complete, it is copied.
                 const char last = track_code_depth(line);
                 include_scanner.codeInText = include_scanner.codeInText || last != 0;
@@ -548,6 +563,7 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
             (insideCode || (include_scanner.codeInText && !starts_with(word, "include")))) {
             include_scanner.pendingText += "\n ";
             include_scanner.pendingText += line;
+            include_scanner.pendingLines.push_back(lineNumber);
             if (insideCode)
                 include_scanner.directivesInText = true;
             if (starts_with(word, "define") || starts_with(word, "undef"))
@@ -609,6 +625,7 @@ void clear_scanner_lists()
     std::unordered_map<std::string, std::deque<ScannerMacro>>().swap(include_scanner.macros);
     std::vector<PendingDirective>().swap(include_scanner.pendingDirectives);
     std::string().swap(include_scanner.pendingText);
+    std::vector<int>().swap(include_scanner.pendingLines);
     include_scanner.directivesInText = false;
     include_scanner.codeInText = false;
     include_scanner.namesChangedInText.clear();
@@ -622,8 +639,8 @@ void copy_tested_includes()
 {
     // The scanner's definitions and lookups go to the environment state's macros, where the
     // headers already copied have left theirs.
-    HashNode **const callerTable = macro_table;
-    macro_table = environment_tables().state->macros;
+    HashNode **const callerTable = pp.macro_table;
+    pp.macro_table = environment_tables().state->macros;
     clear_scanner_lists();
     for (const NameNode &macro : settings.defined_macros)
         define_scanner_macro(option_definition(macro.text).c_str(), false);
@@ -632,5 +649,5 @@ void copy_tested_includes()
     add_file_directory(settings.tested_file.c_str());
     scan_file(settings.tested_file, true);
     clear_scanner_lists();
-    macro_table = callerTable;
+    pp.macro_table = callerTable;
 }

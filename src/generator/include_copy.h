@@ -56,7 +56,7 @@ void scan_directives(RawReader &reader, bool outerActive, bool groupActive, bool
 long evaluate_condition(const char *&cursor);
 
 // Defines a scanner macro from a text in #define operand form (after the directive word); with
-// collect, the definition is also kept for the copy. The preprocessor's macro_table must be set.
+// collect, the definition is also kept for the copy. The preprocessor's pp.macro_table must be set.
 void define_scanner_macro(const char *operand, bool collect);
 // Empties the scanner macros, the pending directives and the pending text.
 void clear_scanner_lists();

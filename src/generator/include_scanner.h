@@ -36,6 +36,8 @@ struct IncludeScanner {
     std::vector<PendingDirective> pendingDirectives;  // oldest first
     // The code lines met before the next include, each stored as a newline, a blank and the line.
     std::string pendingText;
+    // The line of the scanned file that each line of the pending text comes from.
+    std::vector<int> pendingLines;
     bool includesBannerDue = true;
     int commentState = 0;
     // A block comment opened on a directive line is still open: the lines it covers belong to the

@@ -14,9 +14,6 @@
 #include <cstring>
 #include <string>
 
-IfFrame *if_stack = nullptr;
-CondState *cond_states = nullptr;
-
 namespace {
 
 enum ConditionalType : int32_t {
@@ -32,41 +29,41 @@ enum ConditionalType : int32_t {
 // the level's file.
 IfFrame *open_frame(const PpBuffer *level)
 {
-    if (if_stack == nullptr || if_stack == level->conditionalMark)
+    if (pp.if_stack == nullptr || pp.if_stack == level->conditionalMark)
         return nullptr;
-    return if_stack;
+    return pp.if_stack;
 }
 
 void set_skipping(int32_t skipping)
 {
-    if (cond_states != nullptr)
-        cond_states->skipping = skipping;
+    if (pp.cond_states != nullptr)
+        pp.cond_states->skipping = skipping;
 }
 
 void push_frame(PpBuffer *level, int32_t type)
 {
     auto *frame = static_cast<IfFrame *>(xcalloc(1, sizeof(IfFrame)));
-    frame->next = if_stack;
+    frame->next = pp.if_stack;
     // The level's name may not outlive the conditional; the interned copy does. An empty name
     // stays an empty name (the text table keeps no empty text).
     if (level->name != nullptr)
         frame->fileName = level->name[0] != '\0' ? intern_text(level->name) : "";
     frame->line = level->line;
     frame->type = type;
-    if_stack = frame;
+    pp.if_stack = frame;
 }
 
 void pop_frame()
 {
-    IfFrame *frame = if_stack;
-    if_stack = frame->next;
+    IfFrame *frame = pp.if_stack;
+    pp.if_stack = frame->next;
     xrelease(frame);
 }
 
 void pop_state()
 {
-    CondState *state = cond_states;
-    cond_states = state->next;
+    CondState *state = pp.cond_states;
+    pp.cond_states = state->next;
     xrelease(state);
 }
 
@@ -74,16 +71,16 @@ void open_conditional(PpBuffer *level, PpBuffer *output, bool skip)
 {
     push_frame(level, TYPE_IF);
     auto *state = static_cast<CondState *>(xcalloc(1, sizeof(CondState)));
-    state->frame = if_stack;
+    state->frame = pp.if_stack;
     state->line = level->line;
-    state->next = cond_states;
-    cond_states = state;
+    state->next = pp.cond_states;
+    pp.cond_states = state;
     if (skip) {
-        if_stack->succeeded = 0;
+        pp.if_stack->succeeded = 0;
         state->skipping = 1;
         skip_group(level, 0);
     } else {
-        if_stack->succeeded = 1;
+        pp.if_stack->succeeded = 1;
         state->skipping = 0;
         emit_line_marker(level, output, 1);
     }
@@ -197,7 +194,7 @@ char *skip_literal(char *p, char *end, PpBuffer *level)
                 p += p + 1 < end ? 2 : 1;
             }
         } else if (c == '\n') {
-            if (traditional)
+            if (pp.traditional)
                 return p;
             if (quote == '\'') {
                 pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
@@ -249,16 +246,16 @@ SkipAction skipped_directive(const DirectiveEntry *row, PpBuffer *level, int any
         pp_report(MSG_WARNING, 0, "NOCONDITI", QString::fromLatin1(row->name));
         return SkipAction::Continue;
     }
-    if (cond_states != nullptr && if_stack == cond_states->frame)
+    if (pp.cond_states != nullptr && pp.if_stack == pp.cond_states->frame)
         return SkipAction::Stop;
     // A conditional nested in the skipped text.
     if (row->type == TYPE_ENDIF) {
         pop_frame();
     } else {
-        if (if_stack->type == TYPE_ELSE)
+        if (pp.if_stack->type == TYPE_ELSE)
             pp_report(MSG_WARNING, 0, "ELIFAELSE",
                       QCoreApplication::translate("Warning Parameter", "else or elif"));
-        if_stack->type = row->type;
+        pp.if_stack->type = row->type;
     }
     return SkipAction::Continue;
 }
@@ -269,7 +266,7 @@ SkipAction skipped_directive(const DirectiveEntry *row, PpBuffer *level, int any
 
 void push_conditional(PpBuffer *level, int skip)
 {
-    open_conditional(level, &pp_output, skip != 0);
+    open_conditional(level, &pp.output, skip != 0);
 }
 
 namespace {
@@ -373,7 +370,7 @@ void skip_group(PpBuffer *level, int any)
     }
     // A skip made before in the same kept text, in the same mode, ends at the same place: unless
     // it reported something or left nested conditionals open, it is taken again in one step.
-    SkipMemo &skips = level->source->skips[traditional != 0];
+    SkipMemo &skips = level->source->skips[pp.traditional != 0];
     const auto from = static_cast<int32_t>(level->position - level->text);
     const auto known = skips.find(from);
     if (known != skips.end()) {
@@ -381,11 +378,11 @@ void skip_group(PpBuffer *level, int any)
         level->line += known->second.lines;
         return;
     }
-    const int32_t reports = pp_report_count;
-    const IfFrame *const open = if_stack;
+    const int32_t reports = pp.report_count;
+    const IfFrame *const open = pp.if_stack;
     const int32_t line = level->line;
     skip_text(level, 0);
-    if (pp_report_count == reports && if_stack == open)
+    if (pp.report_count == reports && pp.if_stack == open)
         skips.emplace(from, SkippedText{static_cast<int32_t>(level->position - level->text), level->line - line});
 }
 
@@ -411,15 +408,15 @@ void handle_ifdef(char *start, char *end, PpBuffer *level, PpBuffer *output, con
         const char *q = p;
         while (q < last && idchar(*q))
             ++q;
-        if (!traditional && *p >= '0' && *p <= '9')
+        if (!pp.traditional && *p >= '0' && *p <= '9')
             pp_report(MSG_WARNING, 0, "STARTDIGI", directive);
-        else if (!traditional && q < last)
+        else if (!pp.traditional && q < last)
             pp_report(MSG_WARNING, 0, "INVALIEND", directive);
         bool found = pp_lookup(p, static_cast<int>(q - p)) != nullptr;
         skip = ifdef ? !found : found;
     } else {
         skip = ifdef;
-        if (!traditional)
+        if (!pp.traditional)
             pp_report(MSG_WARNING, 0, p == last ? "NOARGUMEN" : "ARGPUNCTU", directive);
     }
     open_conditional(level, output, skip);
@@ -472,7 +469,7 @@ void handle_endif(char *, char *, PpBuffer *level, PpBuffer *output, const Direc
         pp_report(MSG_WARNING, 0, "UNBAENDIF", QString());
         return;
     }
-    if (cond_states != nullptr)
+    if (pp.cond_states != nullptr)
         pop_state();
     pop_frame();
     emit_line_marker(level, output, 1);
@@ -497,12 +494,12 @@ int64_t eval_if(const char *text, int length)
     // `defined' exists only while the operand is expanded.
     int bucket = pp_hash("defined", 7);
     HashNode *defined = pp_install("defined", 7, HN_DEFINED, 0, bucket);
-    ++if_operand_expansions;
+    ++pp.if_operand_expansions;
     PpBuffer *expanded = expand_to_buffer(operand.data(), operand.data() + operand.size(), 0, OUTPUT_IF);
-    --if_operand_expansions;
+    --pp.if_operand_expansions;
     // A directive inside the operand may have removed the node already (and its memory may hold
     // another node since): only a node of that name at that address is the temporary one.
-    for (HashNode *node = macro_table[bucket]; node != nullptr; node = node->next) {
+    for (HashNode *node = pp.macro_table[bucket]; node != nullptr; node = node->next) {
         if (node == defined && node->length == 7 && std::memcmp(node->name, "defined", 7) == 0) {
             pp_remove(defined);
             break;
@@ -516,11 +513,11 @@ int64_t eval_if(const char *text, int length)
 
 void release_conditionals()
 {
-    while (cond_states != nullptr) {
-        pp_report(MSG_WARNING, cond_states->line, "UNTERCOND",
-                  QString::fromLatin1(conditional_name(cond_states->frame->type)));
+    while (pp.cond_states != nullptr) {
+        pp_report(MSG_WARNING, pp.cond_states->line, "UNTERCOND",
+                  QString::fromLatin1(conditional_name(pp.cond_states->frame->type)));
         pop_state();
     }
-    while (if_stack != nullptr)
+    while (pp.if_stack != nullptr)
         pop_frame();
 }

@@ -28,9 +28,6 @@ struct CondState {
     CondState *next;
 };
 
-extern IfFrame *if_stack;        // top frame, null when no conditional is open
-extern CondState *cond_states;   // innermost first
-
 // Opens a conditional on `level`; with skip set, its first group is skipped at once.
 void push_conditional(PpBuffer *level, int skip);
 

@@ -152,9 +152,9 @@ bool valid_include_operand(const char *&start, const char *&end)
 // The innermost file level at or below `level`.
 const PpBuffer *enclosing_file_level(const PpBuffer *level)
 {
-    for (long i = level - input_stack; i >= 0; --i)
-        if (input_stack[i].kind == LEVEL_FILE)
-            return &input_stack[i];
+    for (long i = level - pp.input_stack; i >= 0; --i)
+        if (pp.input_stack[i].kind == LEVEL_FILE)
+            return &pp.input_stack[i];
     return nullptr;
 }
 
@@ -629,7 +629,7 @@ void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *, const Dire
         interned = "";
     // A new name must reach the output even when the line gap alone would write no marker.
     if (level->name == nullptr || std::strcmp(level->name, interned) != 0)
-        pending_line_marker = 1;
+        pp.pending_line_marker = 1;
     level->name = interned;
     // The lines still to come are counted on from the number: keep that count within 32 bits.
     long long remaining = level->length - static_cast<long long>(level->position - level->text);
@@ -707,11 +707,11 @@ void run_pragma(const char *start, const char *end, PpBuffer *, PpBuffer *output
         break;
     case PRAGMA_STOP_ANALYSE:
     case PRAGMA_STOP_ANALYZE:
-        analysis_active = 0;
+        pp.analysis_active = 0;
         break;
     case PRAGMA_START_ANALYSE:
     case PRAGMA_START_ANALYZE:
-        analysis_active = 1;
+        pp.analysis_active = 1;
         break;
     case PRAGMA_ALIAS:
         pragma_alias(wordEnd, end);

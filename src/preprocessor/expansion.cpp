@@ -12,11 +12,7 @@
 #include <string>
 #include <vector>
 
-int if_operand_expansions = 0;
-
 namespace {
-
-int counter = 0;  // the next value of __COUNTER__
 
 constexpr int EXPANSION_DEPTH_LIMIT = INPUT_STACK_SIZE - 2;
 
@@ -25,12 +21,11 @@ constexpr int EXPANSION_DEPTH_LIMIT = INPUT_STACK_SIZE - 2;
 // that rest once more at every level (a parameter used twice doubles it each time), so such a
 // call is written as its name and not expanded: the cost stays linear in the input, and ERRINLINE
 // is reported once, for the outermost call.
-int unterminated_arguments = 0;  // pre-expansions of arguments of unterminated calls in progress
 
 class UnterminatedArguments {
 public:
-    explicit UnterminatedArguments(bool active) : active_(active) { unterminated_arguments += active_; }
-    ~UnterminatedArguments() { unterminated_arguments -= active_; }
+    explicit UnterminatedArguments(bool active) : active_(active) { pp.unterminated_arguments += active_; }
+    ~UnterminatedArguments() { pp.unterminated_arguments -= active_; }
     UnterminatedArguments(const UnterminatedArguments &) = delete;
     UnterminatedArguments &operator=(const UnterminatedArguments &) = delete;
 
@@ -102,28 +97,24 @@ const std::tm &run_time()
     return moment;
 }
 
-// While the arguments of a call that no expansion holds are expanded: the line where the
-// argument's text starts (or that of the call), -1 otherwise.
-int argument_call_line = -1;
-
 // The line that __LINE__ gives: in a macro expansion, or in the arguments of a call, the line of
 // the outermost call, which a macro level keeps in its `line`; elsewhere the current line of the
 // innermost named level.
 int expansion_line(const PpBuffer *named)
 {
-    for (long i = named - input_stack + 1; i <= input_depth; ++i)
-        if (input_stack[i].kind == LEVEL_MACRO)
-            return input_stack[i].line;
-    if (argument_call_line >= 0)
-        return argument_call_line;
+    for (long i = named - pp.input_stack + 1; i <= pp.input_depth; ++i)
+        if (pp.input_stack[i].kind == LEVEL_MACRO)
+            return pp.input_stack[i].line;
+    if (pp.argument_call_line >= 0)
+        return pp.argument_call_line;
     return named->line;
 }
 
 int named_level_count()
 {
     int count = 0;
-    for (int i = 0; i <= input_depth; ++i)
-        if (input_stack[i].name)
+    for (int i = 0; i <= pp.input_depth; ++i)
+        if (pp.input_stack[i].name)
             ++count;
     return count;
 }
@@ -341,7 +332,7 @@ void expand_predefined(HashNode *node, PpBuffer *output)
     case HN_HAS_ATTRIBUTE:
     case HN_HAS_C_ATTRIBUTE:
     case HN_HAS_BUILTIN:
-        if (if_operand_expansions == 0)
+        if (pp.if_operand_expansions == 0)
             put_text(output, node->name, node->length);
         else if (node->type == HN_HAS_INCLUDE || node->type == HN_HAS_INCLUDE_NEXT)
             expand_has_include(node, output);
@@ -350,7 +341,7 @@ void expand_predefined(HashNode *node, PpBuffer *output)
         return;
     case HN_COUNTER: {
         memo_spoil();  // the next include takes the next value
-        const std::string text = std::to_string(counter++);
+        const std::string text = std::to_string(pp.counter++);
         put_text(output, text.data(), static_cast<int>(text.size()));
         return;
     }
@@ -392,7 +383,7 @@ void expand_predefined(HashNode *node, PpBuffer *output)
         break;
     case HN_BASE_FILE:
         memo_spoil();  // the same header's text differs by the source it is analysed for
-        text = std::string("\"") + text_or_empty(input_stack[0].name) + "\"";
+        text = std::string("\"") + text_or_empty(pp.input_stack[0].name) + "\"";
         break;
     case HN_INCLUDE_LEVEL:
         memo_spoil();  // the same header's text differs by the depth it is included at
@@ -490,7 +481,7 @@ void ArgumentReader::read_comment(PpBuffer *level, bool lineComment)
             ++p;
         }
         p = p < end ? p + 2 : end;
-        if (!traditional)
+        if (!pp.traditional)
             current().raw += ' ';
     }
     level->position = p;
@@ -730,7 +721,7 @@ void check_argument_count(const HashNode *node, const MacroDef *definition, int 
     if (given < nargs && !variableArgumentLeftOut) {
         if (given > 0)
             warn("NBARGMACR", node_name(node));
-        else if (!(traditional && nargs == 1))
+        else if (!(pp.traditional && nargs == 1))
             warn("NOARTOMAC", node_name(node));
     } else if (nargs == 0 && given > 0) {
         warn("ARGTOMACR", node_name(node));
@@ -852,7 +843,7 @@ Substitution substitution_for(const PatternRef *ref, std::vector<MacroArg> &args
         s.end = arg.stringized.size();
         s.stringized = true;
         // A K&R reference inside a literal takes the literal's own quotes.
-        if (!traditional)
+        if (!pp.traditional)
             s.quote = ref->stringify;
     } else if (ref->argno < 0) {
         // The joined variadic text is used raw.
@@ -942,15 +933,15 @@ void push_expansion(HashNode *node, char *text, int length, char *release, int l
     level->macro = node;
     level->release = release;
     level->kind = LEVEL_MACRO;
-    if (!traditional)
+    if (!pp.traditional)
         node->type = HN_DISABLED;
 }
 
 // Keeps the line of the outermost call for the __LINE__ of its arguments.
 class ArgumentCallLine {
 public:
-    explicit ArgumentCallLine(int line) : saved_(argument_call_line) { argument_call_line = line; }
-    ~ArgumentCallLine() { argument_call_line = saved_; }
+    explicit ArgumentCallLine(int line) : saved_(pp.argument_call_line) { pp.argument_call_line = line; }
+    ~ArgumentCallLine() { pp.argument_call_line = saved_; }
     ArgumentCallLine(const ArgumentCallLine &) = delete;
     ArgumentCallLine &operator=(const ArgumentCallLine &) = delete;
 
@@ -966,7 +957,7 @@ void expand_call(HashNode *node, int closer, PpBuffer *output)
     PpBuffer *ended = nullptr;
     const bool terminated = ArgumentReader(args, static_cast<char>(closer)).read(ended);
     if (!terminated) {
-        if (unterminated_arguments > 0 || (ended && ended->endReached)) {
+        if (pp.unterminated_arguments > 0 || (ended && ended->endReached)) {
             put_text(output, node->name, node->length);
             return;
         }
@@ -1009,12 +1000,12 @@ void expand_call(HashNode *node, int closer, PpBuffer *output)
 
 void reset_counter()
 {
-    counter = 0;
+    pp.counter = 0;
 }
 
 void expand_macro(HashNode *node, PpBuffer *output, int closer)
 {
-    if (input_depth > EXPANSION_DEPTH_LIMIT) {
+    if (pp.input_depth > EXPANSION_DEPTH_LIMIT) {
         pp_report(MSG_FATAL, 0, "NBRECURSI", QString());
         return;
     }
@@ -1033,7 +1024,7 @@ void expand_macro(HashNode *node, PpBuffer *output, int closer)
 
 PpBuffer *expand_to_buffer(const char *start, const char *end, int keepMarks, int32_t kind)
 {
-    if (input_depth > EXPANSION_DEPTH_LIMIT)
+    if (pp.input_depth > EXPANSION_DEPTH_LIMIT)
         pp_report(MSG_FATAL, 0, "NBRECURSI", QString());
     const int length = static_cast<int>(end - start);
     char *copy = static_cast<char *>(xmalloc(static_cast<std::size_t>(length) + 2));
@@ -1049,12 +1040,12 @@ PpBuffer *expand_to_buffer(const char *start, const char *end, int keepMarks, in
     level->position = copy;
     level->release = copy;
     level->kind = LEVEL_TEMPORARY;
-    const int depth = input_depth;
-    const int32_t lineComment = in_line_comment;
-    in_line_comment = 0;
+    const int depth = pp.input_depth;
+    const int32_t lineComment = pp.in_line_comment;
+    pp.in_line_comment = 0;
     scan_text(output, keepMarks);
-    in_line_comment = lineComment;
-    while (input_depth >= depth)
+    pp.in_line_comment = lineComment;
+    while (pp.input_depth >= depth)
         pop_level();
     output->length = output_used(output);
     return output;

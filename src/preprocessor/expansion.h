@@ -7,10 +7,6 @@
 
 #include <cstdint>
 
-// Non-zero while an #if or #elif operand is expanded: the feature tests (__has_include and the
-// others) answer only there, and stand for themselves anywhere else.
-extern int if_operand_expansions;
-
 // Resets __COUNTER__ to 0, at the start of each analysed source.
 void reset_counter();
 

@@ -157,7 +157,7 @@ IfValue choice(const IfValue &condition, const IfValue &a, const IfValue &b)
 %%
 
 if_expression
-    : expression                        { if_result = $1; }
+    : expression                        { pp.if_result = $1; }
     ;
 
 expression

@@ -15,19 +15,7 @@
 
 int if_grammar_parse();
 
-IfValue if_result;
-
 namespace {
-
-// The expression being evaluated and the lexer's position in it.
-const char *expression_start = nullptr;
-const char *cursor = nullptr;
-bool expression_failed = false;
-
-// sizeof takes the raw text between its parentheses as a type name: after the sizeof token and
-// its (, the next token is that text, and the ) or ] that closes it reads as ).
-enum class SizeofState { None, AfterSizeof, TypeName, Closer };
-SizeofState sizeof_state = SizeofState::None;
 
 // Longest character constant, in characters.
 constexpr int CHARACTER_CONSTANT_LIMIT = 999;
@@ -137,17 +125,17 @@ int read_character(const char *&p)
 
 bool plain_char_unsigned()
 {
-    return macro_table != nullptr && pp_lookup("__CHAR_UNSIGNED__") != nullptr;
+    return pp.macro_table != nullptr && pp_lookup("__CHAR_UNSIGNED__") != nullptr;
 }
 
 // A character constant at cursor (on its opening quote).
 int lex_character_constant()
 {
-    const char *p = cursor + 1;
+    const char *p = pp.if_cursor + 1;
     if (*p != '\0' && *p != '\n') {
         int c = read_character(p);
         if (*p == '\'') {
-            cursor = p + 1;
+            pp.if_cursor = p + 1;
             if (c >= 128 && !plain_char_unsigned())
                 c -= 256;
             return token_value(IF_NUMBER, c, false);
@@ -157,18 +145,18 @@ int lex_character_constant()
         int count = 1;
         while (*p != '\'' && *p != '\n' && *p != '\0') {
             if (++count > CHARACTER_CONSTANT_LIMIT) {
-                cursor = p;
+                pp.if_cursor = p;
                 return lexical_error();
             }
             packed = (packed << 8) | (static_cast<uint32_t>(read_character(p)) & 0xff);
         }
         if (*p == '\'')
             ++p;
-        cursor = p;
+        pp.if_cursor = p;
         // Such a constant is never 0, so that a test of it is true.
         return token_value(IF_NUMBER, packed != 0 ? packed : 1, true);
     }
-    cursor = p;
+    pp.if_cursor = p;
     return token_value(IF_NUMBER, 1, true);
 }
 
@@ -177,11 +165,11 @@ int lex_character_constant()
 // one that does not fit in uintmax_t keeps its low bits.
 int lex_number()
 {
-    const char *start = cursor;
-    const char *end = cursor;
+    const char *start = pp.if_cursor;
+    const char *end = pp.if_cursor;
     while (idchar(*end) || *end == '.')
         ++end;
-    cursor = end;
+    pp.if_cursor = end;
     if (std::memchr(start, '.', static_cast<size_t>(end - start)) != nullptr)
         return lexical_error();
 
@@ -244,20 +232,20 @@ int64_t type_size(const char *name, size_t length)
 // The raw type name after sizeof (, up to the matching ) or ], which is the next token.
 int lex_type_name()
 {
-    const char *start = cursor;
+    const char *start = pp.if_cursor;
     int depth = 0;
-    for (; *cursor != '\0'; ++cursor) {
-        if (*cursor == '(' || *cursor == '[') {
+    for (; *pp.if_cursor != '\0'; ++pp.if_cursor) {
+        if (*pp.if_cursor == '(' || *pp.if_cursor == '[') {
             ++depth;
-        } else if (*cursor == ')' || *cursor == ']') {
+        } else if (*pp.if_cursor == ')' || *pp.if_cursor == ']') {
             if (depth == 0) {
-                sizeof_state = SizeofState::Closer;
+                pp.if_sizeof_state = SizeofState::Closer;
                 break;
             }
             --depth;
         }
     }
-    return token_value(IF_TYPE_SIZE, type_size(start, static_cast<size_t>(cursor - start)), false);
+    return token_value(IF_TYPE_SIZE, type_size(start, static_cast<size_t>(pp.if_cursor - start)), false);
 }
 
 int two_character_operator(const char *p)
@@ -298,31 +286,31 @@ int64_t normalise_if_value(int64_t value, bool isUnsigned)
 
 int if_grammar_lex()
 {
-    if (sizeof_state == SizeofState::TypeName) {
-        sizeof_state = SizeofState::None;
+    if (pp.if_sizeof_state == SizeofState::TypeName) {
+        pp.if_sizeof_state = SizeofState::None;
         return lex_type_name();
     }
-    if (sizeof_state == SizeofState::Closer) {
-        sizeof_state = SizeofState::None;
-        ++cursor;
+    if (pp.if_sizeof_state == SizeofState::Closer) {
+        pp.if_sizeof_state = SizeofState::None;
+        ++pp.if_cursor;
         return ')';
     }
-    bool afterSizeof = sizeof_state == SizeofState::AfterSizeof;
-    sizeof_state = SizeofState::None;
+    bool afterSizeof = pp.if_sizeof_state == SizeofState::AfterSizeof;
+    pp.if_sizeof_state = SizeofState::None;
 
-    while (skipped_blank(*cursor))
-        ++cursor;
-    char c = *cursor;
+    while (skipped_blank(*pp.if_cursor))
+        ++pp.if_cursor;
+    char c = *pp.if_cursor;
     if (c == '\0')
         return 0;
-    if (int token = two_character_operator(cursor)) {
-        cursor += 2;
+    if (int token = two_character_operator(pp.if_cursor)) {
+        pp.if_cursor += 2;
         return token;
     }
     if (std::strchr("!%&()*+,-./:<=>?[]^{|}~@", c) != nullptr) {
-        ++cursor;
+        ++pp.if_cursor;
         if (c == '(' && afterSizeof)
-            sizeof_state = SizeofState::TypeName;
+            pp.if_sizeof_state = SizeofState::TypeName;
         return c;
     }
     if (c == '\'')
@@ -330,17 +318,17 @@ int if_grammar_lex()
     if (is_digit(c))
         return lex_number();
     if (idstart(c)) {
-        const char *start = cursor;
-        while (idchar(*cursor))
-            ++cursor;
-        if (cursor - start == 6 && std::memcmp(start, "sizeof", 6) == 0) {
-            sizeof_state = SizeofState::AfterSizeof;
+        const char *start = pp.if_cursor;
+        while (idchar(*pp.if_cursor))
+            ++pp.if_cursor;
+        if (pp.if_cursor - start == 6 && std::memcmp(start, "sizeof", 6) == 0) {
+            pp.if_sizeof_state = SizeofState::AfterSizeof;
             return IF_SIZEOF;
         }
         return token_value(IF_NAME, 0, false);
     }
     // A string literal, vertical tab, form feed or any other character.
-    ++cursor;
+    ++pp.if_cursor;
     return lexical_error();
 }
 
@@ -352,14 +340,14 @@ void if_grammar_error(const char *)
 void report_expression_error()
 {
     // The expression read so far, or its last 39 characters once more than 40 have been read.
-    const char *start = expression_start;
-    int length = static_cast<int>(cursor - expression_start);
+    const char *start = pp.if_expression_start;
+    int length = static_cast<int>(pp.if_cursor - pp.if_expression_start);
     if (length > 40) {
-        start = cursor - 39;
+        start = pp.if_cursor - 39;
         length = 39;
     }
     pp_report(MSG_WARNING, 0, "EXPERRONE", text_from_bytes(start, length));
-    expression_failed = true;
+    pp.if_expression_failed = true;
 }
 
 int64_t parse_if_expression(const char *text)
@@ -370,19 +358,19 @@ int64_t parse_if_expression(const char *text)
         return 0;
     }
 
-    expression_start = text;
-    cursor = text;
-    expression_failed = false;
-    sizeof_state = SizeofState::None;
-    if_result = IfValue{0, 0};
+    pp.if_expression_start = text;
+    pp.if_cursor = text;
+    pp.if_expression_failed = false;
+    pp.if_sizeof_state = SizeofState::None;
+    pp.if_result = IfValue{0, 0};
     int status = if_grammar_parse();
-    if (status != 0 || expression_failed)
+    if (status != 0 || pp.if_expression_failed)
         return 0;
 
     // The grammar accepts only at the end of the text; this guards the lexer's end token.
-    while (skipped_blank(*cursor))
-        ++cursor;
-    if (*cursor != '\0')
+    while (skipped_blank(*pp.if_cursor))
+        ++pp.if_cursor;
+    if (*pp.if_cursor != '\0')
         pp_report(MSG_WARNING, 0, "ERRAFTEND", QString());
-    return if_result.value;
+    return pp.if_result.value;
 }

@@ -2,14 +2,9 @@
 // (if_grammar.y): the value type, the lexer entry and the one error-reporting step.
 #pragma once
 
-#include <cstdint>
+#include "preprocessor/pp_state.h"
 
-// A value of an #if expression: an intmax_t or a uintmax_t of the target, held in 64 bits (a
-// signed value sign-extended, an unsigned one zero-extended from the target's width).
-struct IfValue {
-    int64_t value;
-    int32_t isUnsigned;
-};
+#include <cstdint>
 
 // The width in bits of the target's intmax_t: the wider of long and long long, from 8 to 64.
 int if_value_width();
@@ -22,9 +17,6 @@ int64_t normalise_if_value(int64_t value, bool isUnsigned);
 int if_grammar_lex();
 void if_grammar_error(const char *message);
 extern IfValue if_grammar_lval;
-
-// Value of the whole expression, set when the grammar accepts.
-extern IfValue if_result;
 
 // Reports EXPERRONE with the expression read so far and flags the evaluation as failed.
 void report_expression_error();

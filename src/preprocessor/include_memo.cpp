@@ -105,7 +105,7 @@ std::unordered_map<HashNode **, Print> &fingerprints()
 
 Print &fingerprint_of_node(const HashNode *node)
 {
-    HashNode **table = macro_table;
+    HashNode **table = pp.macro_table;
     if (table == nullptr || node->bucket < table || node->bucket >= table + MACRO_BUCKETS)
         table = node->bucket - pp_hash(node->name, node->length);
     static HashNode **cachedTable = nullptr;
@@ -275,7 +275,7 @@ struct Recording {
     int pieceStart;     // where the output's text not yet in `pieces` starts
     std::vector<TextPiece> pieces;
     int startDepth;     // the includer's level
-    int deepestBefore;  // deepest_input_depth when the recording began
+    int deepestBefore;  // pp.deepest_input_depth when the recording began
     int listLength;     // the search list's length when it began
     const SearchDir *supplier;
     ListUse list;
@@ -341,10 +341,10 @@ std::unordered_map<Key, RecordList, KeyHash> &records()
 // The state flags that the processing of a header reads.
 uint32_t state_flags()
 {
-    return static_cast<uint32_t>(traditional != 0) | static_cast<uint32_t>(prepro_only_option != 0) << 1 |
-           static_cast<uint32_t>(quiet_unknown_pragmas != 0) << 2 | static_cast<uint32_t>(analysis_active != 0) << 3 |
-           static_cast<uint32_t>(force_active != 0) << 4 | static_cast<uint32_t>(in_line_comment != 0) << 5 |
-           static_cast<uint32_t>(resume_skip != 0) << 6 | static_cast<uint32_t>(pending_line_marker != 0) << 7;
+    return static_cast<uint32_t>(pp.traditional != 0) | static_cast<uint32_t>(prepro_only_option != 0) << 1 |
+           static_cast<uint32_t>(quiet_unknown_pragmas != 0) << 2 | static_cast<uint32_t>(pp.analysis_active != 0) << 3 |
+           static_cast<uint32_t>(pp.force_active != 0) << 4 | static_cast<uint32_t>(pp.in_line_comment != 0) << 5 |
+           static_cast<uint32_t>(pp.resume_skip != 0) << 6 | static_cast<uint32_t>(pp.pending_line_marker != 0) << 7;
 }
 constexpr uint32_t PENDING_LINE_MARKER_FLAG = 1u << 7;
 
@@ -352,10 +352,10 @@ constexpr uint32_t PENDING_LINE_MARKER_FLAG = 1u << 7;
 // expansion or #if operand in progress (the include is a directive of a source level).
 bool memo_applies(const PpBuffer *output)
 {
-    if (output != &pp_output || no_output || prepro_only_run || if_operand_expansions != 0)
+    if (output != &pp.output || pp.no_output || prepro_only_run || pp.if_operand_expansions != 0)
         return false;
-    for (int i = 0; i <= input_depth; ++i)
-        if (input_stack[i].kind != LEVEL_FILE && input_stack[i].kind != LEVEL_TEXT)
+    for (int i = 0; i <= pp.input_depth; ++i)
+        if (pp.input_stack[i].kind != LEVEL_FILE && pp.input_stack[i].kind != LEVEL_TEXT)
             return false;
     return !macro_calls_in_progress();
 }
@@ -365,7 +365,7 @@ Key make_key(const KeptSource &source, const char *path)
     Key key{};
     key.name = intern_text(path);
     key.source = &source;
-    key.table = fingerprint_of_table(macro_table);
+    key.table = fingerprint_of_table(pp.macro_table);
     key.flags = state_flags();
     key.settings = current_settings();
     return key;
@@ -492,7 +492,7 @@ const IncludeRecord *find_include_record(const KeptSource &source, const char *p
         return nullptr;
     for (const auto &record : known->second) {
         // Every level the processing pushes stays well below the depth that ends a run.
-        if (input_depth + record->levelsUsed <= INPUT_STACK_SIZE - 10 && same_list_use(*record, searchEntry))
+        if (pp.input_depth + record->levelsUsed <= INPUT_STACK_SIZE - 10 && same_list_use(*record, searchEntry))
             return record.get();
     }
     return nullptr;
@@ -519,7 +519,7 @@ void memo_note_search(int lastEntry, bool found, const PpBuffer *nextFrom)
     for (const auto &recording : recordings) {
         read_entries(*recording, lastEntry + 1, !found);
         recording->list.next = recording->list.next || nextFrom != nullptr;
-        if (nextFrom != nullptr && nextFrom == &input_stack[recording->startDepth + 1])
+        if (nextFrom != nullptr && nextFrom == &pp.input_stack[recording->startDepth + 1])
             recording->list.supplier = search_index(recording->supplier);
     }
 }
@@ -531,14 +531,14 @@ void replay_include(const IncludeRecord &record, PpBuffer *output)
     put_pieces(output, record.text);
     add_nested_piece(&record, output, start);
     output->line = record.outputLine;
-    pending_line_marker = record.pendingLineMarker;
+    pp.pending_line_marker = record.pendingLineMarker;
     // The enclosing includes being recorded read what the replayed one read.
     for (const auto &recording : recordings) {
         read_entries(*recording, record.list.entries, record.list.whole);
         recording->list.next = recording->list.next || record.list.next;
     }
-    if (input_depth + record.levelsUsed > deepest_input_depth)
-        deepest_input_depth = input_depth + record.levelsUsed;
+    if (pp.input_depth + record.levelsUsed > pp.deepest_input_depth)
+        pp.deepest_input_depth = pp.input_depth + record.levelsUsed;
     for (const uint32_t index : record.effects) {
         const Effect &effect = effects()[index];
         switch (effect.kind) {
@@ -573,13 +573,13 @@ void *begin_include_record(const KeptSource &source, const char *path, const Sea
     recording->output = output;
     recording->outputStart = output_used(output);
     recording->pieceStart = recording->outputStart;
-    recording->startDepth = input_depth - 1;  // the header's level is pushed
-    recording->deepestBefore = deepest_input_depth;
+    recording->startDepth = pp.input_depth - 1;  // the header's level is pushed
+    recording->deepestBefore = pp.deepest_input_depth;
     recording->listLength = search_list_length();
     recording->supplier = searchEntry;
-    recording->ifStack = if_stack;
-    recording->condStates = cond_states;
-    deepest_input_depth = input_depth;
+    recording->ifStack = pp.if_stack;
+    recording->condStates = pp.cond_states;
+    pp.deepest_input_depth = pp.input_depth;
     recordings.push_back(std::move(recording));
     return recordings.back().get();
 }
@@ -592,12 +592,12 @@ void end_include_record(void *token, const PpBuffer *output)
         return;
     std::unique_ptr<Recording> recording = std::move(recordings.back());
     recordings.pop_back();
-    const int levelsUsed = deepest_input_depth - recording->startDepth;
-    if (recording->deepestBefore > deepest_input_depth)
-        deepest_input_depth = recording->deepestBefore;
+    const int levelsUsed = pp.deepest_input_depth - recording->startDepth;
+    if (recording->deepestBefore > pp.deepest_input_depth)
+        pp.deepest_input_depth = recording->deepestBefore;
     const Key &key = recording->key;
     const bool sameState = output == recording->output && output_used(output) >= recording->outputStart &&
-                           if_stack == recording->ifStack && cond_states == recording->condStates &&
+                           pp.if_stack == recording->ifStack && pp.cond_states == recording->condStates &&
                            (state_flags() | PENDING_LINE_MARKER_FLAG) == (key.flags | PENDING_LINE_MARKER_FLAG) &&
                            current_settings() == key.settings && search_list_length() == recording->listLength;
     if (recording->spoiled || !sameState) {
@@ -608,7 +608,7 @@ void end_include_record(void *token, const PpBuffer *output)
     cut_piece(*recording, output, output_used(output));
     record->text = std::move(recording->pieces);
     record->outputLine = output->line;
-    record->pendingLineMarker = pending_line_marker;
+    record->pendingLineMarker = pp.pending_line_marker;
     record->levelsUsed = levelsUsed;
     record->list = recording->list;
     record->listPrint = search_list_print(record->list.entries);

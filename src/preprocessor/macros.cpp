@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-HashNode **macro_table = nullptr;
 
 namespace {
 
@@ -62,8 +61,8 @@ bool node_in_use(const HashNode *node)
     for (const HashNode *pinned : pinned_nodes())
         if (pinned == node)
             return true;
-    for (int i = 0; i <= input_depth; ++i)
-        if (input_stack[i].macro == node)
+    for (int i = 0; i <= pp.input_depth; ++i)
+        if (pp.input_stack[i].macro == node)
             return true;
     return false;
 }
@@ -72,8 +71,8 @@ bool expansions_in_progress()
 {
     if (!pinned_nodes().empty())
         return true;
-    for (int i = 0; i <= input_depth; ++i)
-        if (input_stack[i].macro)
+    for (int i = 0; i <= pp.input_depth; ++i)
+        if (pp.input_stack[i].macro)
             return true;
     return false;
 }
@@ -290,7 +289,7 @@ HashNode *new_node(const char *name, int length, int32_t type, int bucket)
     node->length = length;
     node->type = type;
     node->value.definition = nullptr;
-    node->bucket = &macro_table[bucket];
+    node->bucket = &pp.macro_table[bucket];
     node->previous = nullptr;
     node->next = *node->bucket;
     if (node->next)
@@ -517,7 +516,7 @@ MacroDef *BodyTranslator::translate(const char *start, const char *end)
         text_ += MARK_SEPARATOR;
     }
     floor_ = text_.size();
-    if (traditional)
+    if (pp.traditional)
         translate_traditional(start, end);
     else
         translate_ansi(start, end);
@@ -788,13 +787,13 @@ int pp_hash(const char *name, int length)
 
 HashNode *pp_lookup(const char *name, int length, int bucket)
 {
-    if (!macro_table)
+    if (!pp.macro_table)
         return nullptr;
     if (length < 0)
         length = identifier_length(name);
     if (bucket < 0)
         bucket = pp_hash(name, length);
-    return name_index().find(&macro_table[bucket], name, length);
+    return name_index().find(&pp.macro_table[bucket], name, length);
 }
 
 HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket)
@@ -840,7 +839,7 @@ void pp_install_predefined_names()
     for (const Predefined &entry : names)
         if (!pp_lookup(entry.name))
             pp_install(entry.name, -1, entry.type, 0);
-    if (!traditional && !pp_lookup("__STDC__"))
+    if (!pp.traditional && !pp_lookup("__STDC__"))
         pp_install("__STDC__", -1, HN_CONST, 0);
 }
 
@@ -853,7 +852,7 @@ void pp_undefine_all()
     level->name = undefName;
     level->kind = LEVEL_TEMPORARY;
     for (int bucket = 0; bucket < MACRO_BUCKETS; ++bucket) {
-        HashNode *node = macro_table[bucket];
+        HashNode *node = pp.macro_table[bucket];
         while (node) {
             HashNode *next = node->next;
             if (node->type == HN_MACRO) {

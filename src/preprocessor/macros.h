@@ -77,10 +77,6 @@ struct HashNode {
     uint64_t print[2];  // the node's part of its table's fingerprint, as it entered (include_memo.h)
 };
 
-// The table of the current preprocessor call, set by the entry points (pp_init,
-// pp_preprocess_text, pp_reset).
-extern HashNode **macro_table;
-
 // The running hash of an identifier: start from 0 and feed each byte; pp_bucket gives its bucket.
 inline uint32_t pp_hash_step(uint32_t hash, unsigned char byte) { return 4 * hash + byte; }
 inline int pp_bucket(uint32_t hash) { return static_cast<int>((hash & 0x7fffffff) % MACRO_BUCKETS); }
@@ -99,9 +95,9 @@ void pp_remove(HashNode *node);
 
 // Installs __LINE__, __DATE__, __FILE__, __BASE_FILE__, __INCLUDE_LEVEL__, __TIME__, __COUNTER__,
 // the feature tests __has_include, __has_include_next, __has_attribute, __has_c_attribute and
-// __has_builtin, the _Pragma operator and, unless in K&R mode, __STDC__ in macro_table.
+// __has_builtin, the _Pragma operator and, unless in K&R mode, __STDC__ in pp.macro_table.
 void pp_install_predefined_names();
-// Removes every HN_MACRO node of macro_table through handle_undef on a level named "*undef*";
+// Removes every HN_MACRO node of pp.macro_table through handle_undef on a level named "*undef*";
 // the predefined names stay.
 void pp_undefine_all();
 

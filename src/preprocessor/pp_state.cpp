@@ -1,5 +1,5 @@
-// Shared preprocessor state: the input stack, output buffers, character classes, scanner flags
-// and the preprocessor's message entry.
+// Shared preprocessor state: the analysis state, output buffers, character classes and the
+// preprocessor's message entry.
 #include "preprocessor/pp_state.h"
 
 #include "diagnostics/reporter.h"
@@ -16,36 +16,26 @@
 #include <unordered_set>
 #endif
 
-PpBuffer input_stack[INPUT_STACK_SIZE];
-int input_depth = -1;
-int deepest_input_depth = -1;
-PpBuffer pp_output;
+PpState pp;
 
 unsigned char is_idchar[256];
 unsigned char is_idstart[256];
 unsigned char is_hspace[256];
 unsigned char is_space[256];
 
-int32_t analysis_active = 1;
-int32_t force_active = 0;
-int32_t in_line_comment = 0;
-int32_t resume_skip = 0;
-int32_t traditional = 0;
 int32_t prepro_only_option = 0;
 int32_t prepro_only_run = 0;
-int32_t no_output = 0;
-int32_t pp_error_count = 0;
-int32_t pp_report_count = 0;
 int32_t quiet_unknown_pragmas = 0;
-int32_t pending_line_marker = 0;
+
+void reset_pp_state() { pp = PpState{}; }
 
 PpBuffer *push_level()
 {
-    if (input_depth > INPUT_STACK_SIZE - 2)
+    if (pp.input_depth > INPUT_STACK_SIZE - 2)
         pp_report(MSG_FATAL, 0, "NBRECURSI", QString());  // ends the run
-    PpBuffer *level = &input_stack[++input_depth];
-    if (input_depth > deepest_input_depth)
-        deepest_input_depth = input_depth;
+    PpBuffer *level = &pp.input_stack[++pp.input_depth];
+    if (pp.input_depth > pp.deepest_input_depth)
+        pp.deepest_input_depth = pp.input_depth;
     *level = PpBuffer{};
     return level;
 }
@@ -59,14 +49,14 @@ void pop_level()
         level->macro->type = HN_MACRO;
     xrelease(level->release);
     *level = PpBuffer{};
-    --input_depth;
+    --pp.input_depth;
 }
 
 PpBuffer *innermost_named_level()
 {
-    for (int i = input_depth; i >= 0; --i)
-        if (input_stack[i].name != nullptr)
-            return &input_stack[i];
+    for (int i = pp.input_depth; i >= 0; --i)
+        if (pp.input_stack[i].name != nullptr)
+            return &pp.input_stack[i];
     return nullptr;
 }
 
@@ -92,13 +82,13 @@ std::unordered_set<PpBuffer *> &live_outputs()
 
 void pp_abandon_run()
 {
-    while (input_depth >= 0)
+    while (pp.input_depth >= 0)
         pop_level();
     forget_include_records();
     while (!live_outputs().empty())
         release_output(*live_outputs().begin());
-    xrelease(pp_output.text);
-    pp_output = PpBuffer{};
+    xrelease(pp.output.text);
+    pp.output = PpBuffer{};
 }
 #endif
 
@@ -177,8 +167,8 @@ void pp_report(int kind, int line, const char *code, const QString &text)
 void pp_deliver(int kind, const char *code, const QString &text, const char *file, int line)
 {
     if (kind == MSG_ERROR)
-        ++pp_error_count;
-    ++pp_report_count;
+        ++pp.error_count;
+    ++pp.report_count;
     if (analyser_callback != nullptr)
         analyser_callback(kind, code, text, file, line);
     if (kind == MSG_FATAL || kind == MSG_INTERNAL) {

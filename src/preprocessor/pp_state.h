@@ -1,6 +1,8 @@
-// Shared state of the preprocessor: text buffers for input levels and output, the input stack,
-// character classes, scanner flags, the directive table, the include search entries and the
-// message entry. One preprocessor per process; all of it is process-wide.
+// Shared state of the preprocessor: text buffers for input levels and output, the state of an
+// analysis (PpState pp: the input stack, the main output, the scanner flags, the open
+// conditionals, the macro table in use, the expansion counters and the #if lexer), character
+// classes, the directive table, the include search entries and the message entry. One
+// preprocessor per process.
 #pragma once
 
 #include <QString>
@@ -10,8 +12,9 @@
 #include <string>
 #include <unordered_map>
 
-struct HashNode;  // macro table node (macros.h)
-struct IfFrame;   // open conditional (conditionals.h)
+struct HashNode;   // macro table node (macros.h)
+struct IfFrame;    // open conditional (conditionals.h)
+struct CondState;  // conditional opened in live text (conditionals.h)
 struct SearchDir;
 
 // Kinds of input levels and of output buffers. The kind does not change how a level is scanned.
@@ -37,7 +40,7 @@ struct SkippedText {
 using SkipMemo = std::unordered_map<int32_t, SkippedText>;
 
 // A header's prepared text, kept for the whole run, with the skips made in it in each mode
-// (indexed by `traditional`).
+// (indexed by `pp.traditional`).
 struct KeptSource {
     std::string text;
     SkipMemo skips[2];
@@ -63,11 +66,78 @@ struct PpBuffer {
 // Input stack: files, caller texts, macro expansions and temporary inputs together.
 
 constexpr int INPUT_STACK_SIZE = 2000;
-extern PpBuffer input_stack[INPUT_STACK_SIZE];
-extern int input_depth;  // index of the current level, -1 when empty
-extern int deepest_input_depth;  // the deepest index since the include memo last lowered it
 
-inline PpBuffer *current_level() { return input_depth >= 0 ? &input_stack[input_depth] : nullptr; }
+// A value of an #if expression: an intmax_t or a uintmax_t of the target, held in 64 bits (a
+// signed value sign-extended, an unsigned one zero-extended from the target's width).
+struct IfValue {
+    int64_t value;
+    int32_t isUnsigned;
+};
+
+// sizeof in an #if expression takes the raw text between its parentheses as a type name: after
+// the sizeof token and its (, the next token is that text, and the ) or ] that closes it reads
+// as ).
+enum class SizeofState { None, AfterSizeof, TypeName, Closer };
+
+// The state of the preprocessor's analysis, one object for the process: what the analysis of a
+// source builds and changes as it goes. The run's settings (include search list, pragma aliases,
+// target sizes, type modifiers, system directories, the declaration analyser's hooks) and the
+// constant tables stay apart. reset_pp_state returns the whole to program start.
+struct PpState {
+    // Input stack: files, caller texts, macro expansions and temporary inputs together. The stack
+    // has no initializer of its own: the object is zero-filled at program start and its pages
+    // cost nothing until levels use them (reset_pp_state zero-fills it).
+    PpBuffer input_stack[INPUT_STACK_SIZE];
+    int input_depth = -1;  // index of the current level, -1 when empty
+    int deepest_input_depth = -1;  // the deepest index since the include memo last lowered it
+
+    PpBuffer output{};  // the main output of the current pp_preprocess_text call
+
+    // Flags of the scanner.
+    int32_t analysis_active = 1;      // 0 between the tavel pragmas stop_analyse and start_analyse
+    int32_t force_active = 0;         // scan even while analysis is suspended
+    int32_t in_line_comment = 0;      // a // comment reached the end of a level before a newline
+    int32_t resume_skip = 0;          // scan_text first resumes skipping an open false group
+    int32_t traditional = 0;          // K&R mode (CDialect::traditional); ANSI C otherwise
+    int32_t no_output = 0;            // no line markers (only while pp_init preprocesses a file)
+    int32_t error_count = 0;          // MSG_ERROR messages since the start of pp_preprocess_text
+    int32_t report_count = 0;         // messages of every kind reported so far
+    int32_t pending_line_marker = 0;  // the next newline writes a line marker whatever the gap
+
+    // Conditionals (conditionals.h).
+    IfFrame *if_stack = nullptr;       // top frame, null when no conditional is open
+    CondState *cond_states = nullptr;  // innermost first
+
+    // The table of the current preprocessor call, set by the entry points (pp_init,
+    // pp_preprocess_text, pp_reset).
+    HashNode **macro_table = nullptr;
+
+    // Macro expansion (expansion.h).
+    // Non-zero while an #if or #elif operand is expanded: the feature tests (__has_include and
+    // the others) answer only there, and stand for themselves anywhere else.
+    int if_operand_expansions = 0;
+    int counter = 0;                 // the next value of __COUNTER__
+    int unterminated_arguments = 0;  // pre-expansions of arguments of unterminated calls in progress
+    // While the arguments of a call that no expansion holds are expanded: the line where the
+    // argument's text starts (or that of the call), -1 otherwise.
+    int argument_call_line = -1;
+
+    // The #if lexer (if_lexer.h): the expression being evaluated, the lexer's position in it, and
+    // the value of the whole expression, set when the grammar accepts.
+    const char *if_expression_start = nullptr;
+    const char *if_cursor = nullptr;
+    bool if_expression_failed = false;
+    SizeofState if_sizeof_state = SizeofState::None;
+    IfValue if_result{};
+};
+
+extern PpState pp;
+
+// Returns the whole analysis state to that of program start. What its levels, output and
+// conditionals hold must have been released before (pop_level, pp_preprocess_text, pp_reset).
+void reset_pp_state();
+
+inline PpBuffer *current_level() { return pp.input_depth >= 0 ? &pp.input_stack[pp.input_depth] : nullptr; }
 
 // Pushes a zero-filled level and makes it current. Above 1998 levels it reports NBRECURSI
 // (MSG_FATAL, which ends the run) instead.
@@ -80,8 +150,6 @@ PpBuffer *innermost_named_level();
 
 // ---------------------------------------------------------------------------------------------
 // Output buffers. `length` is the capacity; the text has capacity + 1 bytes.
-
-extern PpBuffer pp_output;  // the main output of the current pp_preprocess_text call
 
 // Makes `output` an empty output buffer of the given capacity and kind (line 0, no name).
 void init_output(PpBuffer *output, int capacity, int32_t kind);
@@ -132,20 +200,11 @@ inline bool space(char c) { return is_space[static_cast<unsigned char>(c)] != 0;
 enum class CDialect { ansi, traditional };
 
 // ---------------------------------------------------------------------------------------------
-// Flags of the scanner.
+// Settings of the run (the flags of the analysis are in PpState).
 
-extern int32_t analysis_active;       // 0 between the tavel pragmas stop_analyse and start_analyse
-extern int32_t force_active;          // scan even while analysis is suspended
-extern int32_t in_line_comment;       // a // comment reached the end of a level before a newline
-extern int32_t resume_skip;           // scan_text first resumes skipping an open false group
-extern int32_t traditional;           // K&R mode (CDialect::traditional); ANSI C otherwise
 extern int32_t prepro_only_option;    // the -PREPRO_ONLY option was given (set by the driver)
 extern int32_t prepro_only_run;       // the -PREPRO_ONLY work path is running
-extern int32_t no_output;             // no line markers (only while pp_init preprocesses a file)
-extern int32_t pp_error_count;        // MSG_ERROR messages since the start of pp_preprocess_text
-extern int32_t pp_report_count;       // messages of every kind reported so far
 extern int32_t quiet_unknown_pragmas; // unknown tavel sub-keywords pass silently (set by the driver)
-extern int32_t pending_line_marker;   // the next newline writes a line marker whatever the gap
 
 // ---------------------------------------------------------------------------------------------
 // Include search entries. `directory` null stands for the file name as written.
@@ -218,7 +277,7 @@ void emit_line_marker(PpBuffer *level, PpBuffer *output, int conditional);
 
 // ---------------------------------------------------------------------------------------------
 // Messages of the preprocessor: the file name and line of the innermost named level (the given
-// line when not 0). MSG_ERROR messages are counted in pp_error_count.
+// line when not 0). MSG_ERROR messages are counted in pp.error_count.
 
 void pp_report(int kind, int line, const char *code, const QString &text);
 void pp_report_cstr(int kind, int line, const char *code, const char *text);

@@ -187,9 +187,9 @@ void preprocess_text_level(void *context)
     level->kind = LEVEL_TEXT;
     level->conditionalMark = nullptr;
 
-    emit_line_marker(level, &pp_output, 1);
-    resume_skip = 1;
-    scan_text(&pp_output, 0);
+    emit_line_marker(level, &pp.output, 1);
+    pp.resume_skip = 1;
+    scan_text(&pp.output, 0);
     pop_level();
 }
 
@@ -216,15 +216,15 @@ SearchDir *add_file_directory(const char *path)
 void pp_init(CDialect dialect, const char *const *defines, const char *const *includeDirs, const char *path,
              HashNode **table, int mode)
 {
-    macro_table = table;
+    pp.macro_table = table;
     recompute_fingerprint(table);
     init_char_classes();
-    no_output = 0;
+    pp.no_output = 0;
     if (mode != 0)
         build_search_list(includeDirs);
 
     // The mode comes first: it decides how the definitions below are stored.
-    traditional = dialect == CDialect::traditional;
+    pp.traditional = dialect == CDialect::traditional;
     define_on_level("*Initialization*", "TVL_LINUX 1");
     define_on_level("*Initialization*", "USE_TVU 1");
     define_on_level("*Initialization*", "TVL_CPLUSPLUS_LANGUAGE 0");
@@ -236,10 +236,10 @@ void pp_init(CDialect dialect, const char *const *defines, const char *const *in
         pp_define_option(*define);
 
     if (path != nullptr) {
-        no_output = 1;
+        pp.no_output = 1;
         FileRun run{path};
         run_with_deep_stack(read_file_for_effects, &run);
-        no_output = 0;
+        pp.no_output = 0;
     }
 }
 
@@ -247,30 +247,30 @@ int pp_preprocess_text(const char *text, int force, const char *name, int firstL
                        HashNode **table, AnalyserCallback callback)
 {
     init_char_classes();
-    macro_table = table;
-    force_active = force;
-    pp_error_count = 0;
-    in_line_comment = 0;
+    pp.macro_table = table;
+    pp.force_active = force;
+    pp.error_count = 0;
+    pp.in_line_comment = 0;
     analyser_callback = callback;
 
-    const int32_t outputLine = pp_output.line;
-    init_output(&pp_output, INITIAL_OUTPUT, OUTPUT_MAIN);
-    pp_output.line = outputLine;
+    const int32_t outputLine = pp.output.line;
+    init_output(&pp.output, INITIAL_OUTPUT, OUTPUT_MAIN);
+    pp.output.line = outputLine;
 
     TextRun run{text != nullptr ? text : "", name, firstLine};
     run_with_deep_stack(preprocess_text_level, &run);
 
-    *result = pp_output.text;
-    pp_output.text = nullptr;
-    pp_output.position = nullptr;
-    pp_output.length = 0;
-    pp_output.name = nullptr;
-    return pp_error_count;
+    *result = pp.output.text;
+    pp.output.text = nullptr;
+    pp.output.position = nullptr;
+    pp.output.length = 0;
+    pp.output.name = nullptr;
+    return pp.error_count;
 }
 
 void pp_reset(HashNode **table, int dropSearchList)
 {
-    macro_table = table;
+    pp.macro_table = table;
     release_conditionals();
     pp_undefine_all();
     recompute_fingerprint(table);

@@ -358,7 +358,7 @@ void scan_source_text(char *text, int length, const char *path, PpBuffer *output
     level->name = level_name(path);
     level->line = 1;
     level->kind = LEVEL_FILE;
-    level->conditionalMark = if_stack;
+    level->conditionalMark = pp.if_stack;
     level->searchEntry = searchEntry;
     level->text = text;
     level->position = text;
@@ -371,7 +371,7 @@ void scan_source_text(char *text, int length, const char *path, PpBuffer *output
     scan_text(output, 0);
     pop_level();
     end_include_record(recording, output);
-    if (input_depth >= 0)
+    if (pp.input_depth >= 0)
         emit_line_marker(current_level(), output, 0);
 }
 
@@ -410,7 +410,7 @@ void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, Se
     entry.line = 1;
     emit_line_marker(&entry, output, 0);
     replay_include(*record, output);
-    if (input_depth >= 0)
+    if (pp.input_depth >= 0)
         emit_line_marker(current_level(), output, 0);
 }
 
@@ -449,7 +449,7 @@ void put_marker_name(PpBuffer *output, const char *name)
 
 void emit_line_marker(PpBuffer *level, PpBuffer *output, int conditional)
 {
-    if (level->name == nullptr || no_output) {
+    if (level->name == nullptr || pp.no_output) {
         output->line = level->line;
         return;
     }

@@ -141,7 +141,7 @@ const DirectiveEntry *find_directive(const char *name, int length)
 
 class Scanner {
 public:
-    Scanner(PpBuffer *output, int keepMarks) : output_(output), keepMarks_(keepMarks), base_(input_depth) {}
+    Scanner(PpBuffer *output, int keepMarks) : output_(output), keepMarks_(keepMarks), base_(pp.input_depth) {}
     void run();
 
 private:
@@ -155,7 +155,7 @@ private:
     // Pops an exhausted macro level above the scan's own level; false when the level is not one.
     bool popExhaustedMacro()
     {
-        if (level_->kind != LEVEL_MACRO || input_depth <= base_)
+        if (level_->kind != LEVEL_MACRO || pp.input_depth <= base_)
             return false;
         pop_level();
         reload();
@@ -166,12 +166,12 @@ private:
     // returns true. Otherwise nothing is popped, so that the name is looked up first.
     bool continuesBelow()
     {
-        int below = input_depth - 1;
-        while (below > base_ && input_stack[below].kind == LEVEL_MACRO && *input_stack[below].position == '\0')
+        int below = pp.input_depth - 1;
+        while (below > base_ && pp.input_stack[below].kind == LEVEL_MACRO && *pp.input_stack[below].position == '\0')
             --below;
-        if (below < base_ || !idchar(*input_stack[below].position))
+        if (below < base_ || !idchar(*pp.input_stack[below].position))
             return false;
-        while (input_depth > below)
+        while (pp.input_depth > below)
             pop_level();
         return true;
     }
@@ -224,14 +224,14 @@ void Scanner::run()
 {
     reload();
     for (;;) {
-        if (!analysis_active && !force_active) {
+        if (!pp.analysis_active && !pp.force_active) {
             if (!skipSuspended())
                 return;
             continue;
         }
-        if (in_line_comment) {
+        if (pp.in_line_comment) {
             skipLineComment();
-            if (in_line_comment) {
+            if (pp.in_line_comment) {
                 // The comment ran to the end of this level too.
                 if (!popExhaustedMacro()) {
                     sync();
@@ -332,9 +332,9 @@ bool Scanner::skipSuspended()
                 ++lineEnd;
         }
         if (c == '#' && resumesAnalysis(p_, lineEnd)) {
-            analysis_active = 1;
+            pp.analysis_active = 1;
             p_ = const_cast<char *>(lineEnd);
-            pending_line_marker = 1;  // the skipped lines were not written
+            pp.pending_line_marker = 1;  // the skipped lines were not written
             lineStart_ = true;
             return true;
         }
@@ -345,7 +345,7 @@ bool Scanner::skipSuspended()
             if (after != nullptr) {
                 pragma.insert(0, "#pragma ");
                 if (resumesAnalysis(pragma.data(), pragma.data() + pragma.size())) {
-                    analysis_active = 1;
+                    pp.analysis_active = 1;
                     p_ = const_cast<char *>(after);
                     lineStart_ = false;
                     // The rest of the line follows the skipped lines, which were not written.
@@ -353,7 +353,7 @@ bool Scanner::skipSuspended()
                         sync();
                         emit_line_marker(level_, output_, 0);
                     } else {
-                        pending_line_marker = 1;
+                        pp.pending_line_marker = 1;
                     }
                     return true;
                 }
@@ -395,7 +395,7 @@ void Scanner::skipLineComment()
                 p_ += 2;  // a mark of the expansion, not the end of a line
                 continue;
             }
-            in_line_comment = 0;
+            pp.in_line_comment = 0;
             return;
         }
         if (c == '\0')
@@ -430,7 +430,7 @@ void Scanner::identifier()
                 ++level_->line;
                 continue;
             }
-        } else if (*p_ == '\0' && traditional && continuesBelow()) {
+        } else if (*p_ == '\0' && pp.traditional && continuesBelow()) {
             // K&R: an identifier at the end of an expansion goes on in the level below.
             reload();
             continue;
@@ -495,7 +495,7 @@ bool Scanner::lookAheadForCall(HashNode *node)
                 q += 2;
                 continue;
             }
-            if (c == '\0' && input_depth > base_) {
+            if (c == '\0' && pp.input_depth > base_) {
                 pop_level();
                 reload();
                 q = p_;
@@ -541,7 +541,7 @@ bool Scanner::lookAheadForCall(HashNode *node)
                 }
                 if (!closed)
                     break;
-                if (!traditional)
+                if (!pp.traditional)
                     put_char(output_, ' ');
                 level_->line += lines;
                 q = const_cast<char *>(r);
@@ -574,7 +574,7 @@ void Scanner::number()
             ++p_;
             if ((c == 'e' || c == 'E') && (*p_ == '+' || *p_ == '-')) {
                 put_char(output_, *p_++);
-                if (traditional)
+                if (pp.traditional)
                     return;
             }
             continue;
@@ -629,12 +629,12 @@ void Scanner::literal()
             continue;
         }
         if (c == '\n') {
-            if (!traditional)
+            if (!pp.traditional)
                 pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
             return;
         }
         // End of the level's text.
-        if (!traditional) {
+        if (!pp.traditional) {
             pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
             return;
         }
@@ -646,7 +646,7 @@ void Scanner::literal()
 void Scanner::blockComment()
 {
     const int startLine = level_line_for_message(level_);
-    if (!traditional)
+    if (!pp.traditional)
         put_char(output_, ' ');
     // Only the end of the comment, line ends and splices matter.
     static constexpr CharSet stops("*\n\\");
@@ -693,7 +693,7 @@ void Scanner::slash()
         level_->line += lines;
         put_char(output_, ' ');
         p_ = const_cast<char *>(next) + 1;
-        in_line_comment = 1;
+        pp.in_line_comment = 1;
         skipLineComment();
         return;
     }
@@ -750,8 +750,8 @@ void Scanner::newline()
     ++level_->line;
     ++output_->line;
     lineStart_ = true;
-    if (pending_line_marker && level_->name != nullptr) {
-        pending_line_marker = 0;
+    if (pp.pending_line_marker && level_->name != nullptr) {
+        pp.pending_line_marker = 0;
         sync();
         emit_line_marker(level_, output_, 0);
     } else if (level_->line != output_->line) {
@@ -871,7 +871,7 @@ char *Scanner::skipDirectiveLiteral(char *r, DirectiveOperand &operand)
             continue;
         }
         if (d == '\n') {
-            if (quote == '"' && !traditional) {
+            if (quote == '"' && !pp.traditional) {
                 // A string may go on over the following lines.
                 ++level_->line;
                 ++r;
@@ -883,7 +883,7 @@ char *Scanner::skipDirectiveLiteral(char *r, DirectiveOperand &operand)
     }
     if (*r == '\0' || quote == '\'')
         pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
-    if (!traditional)
+    if (!pp.traditional)
         operand.dropped = true;
     operand.ended = true;
     return r;
@@ -1012,7 +1012,7 @@ void Scanner::directive()
     }
     if (row == nullptr) {
         // A # followed by a number (a line marker) has no name.
-        if (no_output && level_->name != nullptr && nameLength != 0 && idstart(name[0])) {
+        if (pp.no_output && level_->name != nullptr && nameLength != 0 && idstart(name[0])) {
             level_->position = q;
             skip_group(level_, 1);
             reload();
@@ -1096,10 +1096,10 @@ char *copy_operand(const char *start, const char *end, const DirectiveEntry *row
                     }
                     ++q;
                 }
-                if (traditional && row->keepComments) {
+                if (pp.traditional && row->keepComments) {
                     std::memcpy(w, p, static_cast<std::size_t>(q - p));
                     w += q - p;
-                } else if (!traditional) {
+                } else if (!pp.traditional) {
                     *w++ = ' ';
                 }
                 p = q;
@@ -1116,9 +1116,9 @@ char *copy_operand(const char *start, const char *end, const DirectiveEntry *row
 void scan_text(PpBuffer *output, int keepMarks)
 {
     fill_char_classes();
-    if (resume_skip) {
-        resume_skip = 0;
-        if (cond_states != nullptr && cond_states->skipping)
+    if (pp.resume_skip) {
+        pp.resume_skip = 0;
+        if (pp.cond_states != nullptr && pp.cond_states->skipping)
             skip_group(current_level(), 0);
     }
     Scanner scanner(output, keepMarks);

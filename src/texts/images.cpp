@@ -709,7 +709,7 @@ bool is_own_typedef(const Symbol *symbol)
 
 std::string prototype_parameters(Imager &imager, const FunctionInfo *function)
 {
-    if (traditional)
+    if (pp.traditional)
         return "()";
     // A declaration written without a parameter list says nothing of its parameters: "(void)"
     // would refuse the arguments of every call.

@@ -294,3 +294,39 @@ TEST(Template, AnAnonymousMemberHasOneNameInEverySection)
 }
 
 }  // namespace
+
+namespace {
+
+// A header that cannot be found is named with the place of its directive in the tested file,
+// whether the directive stands between declarations or inside braces, where it is copied with the
+// code around it.
+struct MissingHeaderCase {
+    const char *name;
+    const char *source;
+    const char *place;
+};
+
+void PrintTo(const MissingHeaderCase &c, std::ostream *os) { *os << c.name; }
+
+class MissingHeaders : public testing::TestWithParam<MissingHeaderCase> {};
+
+TEST_P(MissingHeaders, AreReportedAtTheirDirective)
+{
+    const MissingHeaderCase &c = GetParam();
+    WorkDirectory work;
+    write_file(work.path() + "/m.c", c.source);
+    const ToolRun run = run_tool({"m.c", "m.ptu"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-F-IMPOUVFIC,  [./m.c:" + c.place + "] Cannot open the file absent.h\n");
+    EXPECT_EQ(run.status, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Template, MissingHeaders,
+    testing::Values(
+        MissingHeaderCase{"between_declarations", "int a;\n\n#include \"absent.h\"\nint f(void) { return a; }\n", "3"},
+        MissingHeaderCase{"in_a_function_body",
+                          "/* one */\n\nint f(void)\n{\n    int x = 0;\n#include \"absent.h\"\n    return x;\n}\n", "6"},
+        MissingHeaderCase{"in_an_initialiser", "int t[] = {\n    1,\n\n#include \"absent.h\"\n};\n", "4"}),
+    [](const testing::TestParamInfo<MissingHeaderCase> &info) { return std::string(info.param.name); });
+
+}  // namespace

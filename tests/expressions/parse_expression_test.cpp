@@ -203,11 +203,11 @@ TEST_F(ExpressionTest, KeywordsOtherThanSizeofAreSyntaxErrors)
 
 TEST_F(ExpressionTest, TraditionalModeKeepsOnlyTheUnderscoredKeywords)
 {
-    traditional = 1;
+    pp.traditional = 1;
     EXPECT_EQ(described("const"), "2:const");
     EXPECT_EQ(described("volatile + signed"), "9:volatile+signed");
     EXPECT_EQ(expression("__const")->kind, EXPR_EMPTY);
-    traditional = 0;
+    pp.traditional = 0;
     EXPECT_EQ(expression("const")->kind, EXPR_EMPTY);
 }
 

@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         init_char_classes();
-        macro_table = scanner_table;
+        pp.macro_table = scanner_table;
         clear_scanner_lists();
         reset_comment_state();
         message_catalogue.insert("NBRECURSI", "%1There are too many macro or include recursions %2");
@@ -465,7 +465,7 @@ TEST_F(IncludeCopyTest, DirectivesAndCodeBeforeAnIncludeAreCopiedWithIt)
     set_report_sink(nullptr);
     // Everything copied went through the environment state into the environment table.
     const AnalysisTables environment = environment_tables();
-    macro_table = environment.state->macros;
+    pp.macro_table = environment.state->macros;
     EXPECT_NE(pp_macro_text("SUM"), nullptr);
     EXPECT_EQ(pp_macro_text("LIMIT"), nullptr);
     for (const char *name : {"before", "a_value", "between", "split", "first_value"})

@@ -167,7 +167,7 @@ TEST_F(SourcesTest, PreparedTablesHoldTheOptionsAndTheStandardDefinitions)
     settings.std_define_file = file("std.def", "#define FROM_STD 5\nint std_variable;\n");
     const AnalysisTables scratch = scratch_tables();
     prepare_tables(scratch, 0);
-    macro_table = scratch.state->macros;
+    pp.macro_table = scratch.state->macros;
     ASSERT_NE(pp_macro_text("FROM_OPTION"), nullptr);
     ASSERT_NE(pp_macro_text("FROM_STD"), nullptr);
     EXPECT_TRUE(declared("std_variable", scratch));
@@ -179,7 +179,7 @@ TEST_F(SourcesTest, LongLivedTablesAreBothPrepared)
     settings.std_define_file = file("std.def", "#define FROM_STD 5\nint std_variable;\n");
     init_long_lived_tables();
     for (const AnalysisTables &tables : {environment_tables(), used_file_tables()}) {
-        macro_table = tables.state->macros;
+        pp.macro_table = tables.state->macros;
         EXPECT_NE(pp_macro_text("FROM_STD"), nullptr);
         EXPECT_TRUE(declared("std_variable", tables));
     }

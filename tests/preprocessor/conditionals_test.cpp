@@ -44,7 +44,11 @@ struct Case {
 
 class Conditionals : public testing::Test {
 protected:
-    void SetUp() override { start(0); }
+    void SetUp() override
+    {
+        reset_pp_state();
+        start(0);
+    }
 
     void TearDown() override
     {
@@ -64,7 +68,7 @@ protected:
     std::string preprocess(const char *text, const char *name = "t.c", int firstLine = 1, bool more = false)
     {
         if (!more)
-            pp_output.line = 0;
+            pp.output.line = 0;
         char *result = nullptr;
         pp_preprocess_text(text, 0, name, firstLine, &result, table, record_message);
         std::string output = result != nullptr ? result : "(null)";
@@ -78,8 +82,8 @@ protected:
             messages.clear();
             EXPECT_EQ(preprocess(c.text), c.output) << "text:\n" << c.text;
             EXPECT_EQ(messages, c.messages) << "text:\n" << c.text;
-            EXPECT_EQ(if_stack, nullptr) << "text:\n" << c.text;
-            EXPECT_EQ(cond_states, nullptr) << "text:\n" << c.text;
+            EXPECT_EQ(pp.if_stack, nullptr) << "text:\n" << c.text;
+            EXPECT_EQ(pp.cond_states, nullptr) << "text:\n" << c.text;
         }
     }
 
@@ -315,17 +319,17 @@ TEST_F(Conditionals, ConditionalsSpanTexts)
     EXPECT_EQ(preprocess("#if 0\na\n"), "");
     EXPECT_EQ(preprocess("b\n#else\nc\n#endif\nd\n", "t.c", 3, true), "\nc\n\nd\n");
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(if_stack, nullptr);
+    EXPECT_EQ(pp.if_stack, nullptr);
 
     EXPECT_EQ(preprocess("#if 1\n"), "\n");
     EXPECT_EQ(preprocess("x\n#else\ny\n#endif\n", "t.c", 2, true), "x\n\n");
-    EXPECT_EQ(if_stack, nullptr);
+    EXPECT_EQ(pp.if_stack, nullptr);
 
     // The skip resumes inside nested conditionals of the skipped group.
     EXPECT_EQ(preprocess("#ifdef NOPE\n#if 1\n"), "");
     EXPECT_EQ(preprocess("#endif\n#endif\nz\n", "t.c", 3, true), "\nz\n");
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(if_stack, nullptr);
+    EXPECT_EQ(pp.if_stack, nullptr);
 }
 
 TEST_F(Conditionals, ElseAfterElseInAnotherTextNamesTheOpeningFile)
@@ -346,7 +350,7 @@ TEST_F(Conditionals, ElseAfterElseInAnotherTextNamesTheOpeningFile)
         preprocess("#else\n#endif\n", c.closing, 1, true);
         EXPECT_EQ(messages, (Messages{"W 1 ELIFAELSE #else", c.matchLine}))
             << c.opening << " / " << c.closing;
-        EXPECT_EQ(if_stack, nullptr);
+        EXPECT_EQ(pp.if_stack, nullptr);
     }
 }
 
@@ -360,8 +364,8 @@ TEST_F(Conditionals, UnterminatedConditionalsAreReportedByReset)
     pp_reset(table, 1);
     EXPECT_EQ(messages, (Messages{"W 6 UNTERCOND if", "W 5 UNTERCOND if", "W 3 UNTERCOND elif",
                                   "W 1 UNTERCOND else"}));
-    EXPECT_EQ(if_stack, nullptr);
-    EXPECT_EQ(cond_states, nullptr);
+    EXPECT_EQ(pp.if_stack, nullptr);
+    EXPECT_EQ(pp.cond_states, nullptr);
 
     messages.clear();
     pp_reset(table, 1);
@@ -375,7 +379,7 @@ TEST_F(Conditionals, AnEndifInAnIncludedFileDoesNotCloseTheIncludersConditional)
     std::string output = preprocess(text.c_str());
     EXPECT_EQ(output, "\n#line 1 \"" + header.path() + "\"\n\n#line 2 \"t.c\"\n\n\nx\n");
     EXPECT_EQ(messages, (Messages{"W 1 UNBAENDIF "}));
-    EXPECT_EQ(if_stack, nullptr);
+    EXPECT_EQ(pp.if_stack, nullptr);
 }
 
 TEST_F(Conditionals, AConditionalLeftOpenByAnIncludedFileStaysOpen)
@@ -385,7 +389,7 @@ TEST_F(Conditionals, AConditionalLeftOpenByAnIncludedFileStaysOpen)
     std::string output = preprocess(text.c_str());
     EXPECT_EQ(output, "#line 1 \"" + header.path() + "\"\n#line 1 \"t.c\"\n\nx\n\ny\n");
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(if_stack, nullptr);
+    EXPECT_EQ(pp.if_stack, nullptr);
 }
 
 TEST_F(Conditionals, FramesThatASkippedIncludedFileLeavesOpenAreClosedByTheIncluder)
@@ -401,8 +405,8 @@ TEST_F(Conditionals, FramesThatASkippedIncludedFileLeavesOpenAreClosedByTheInclu
     std::string output = preprocess((include + "x\n#endif\ny\n#endif\nz\n").c_str());
     EXPECT_EQ(output, back + "\nx\n\ny\n\nz\n");
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(if_stack, nullptr);
-    EXPECT_EQ(cond_states, nullptr);
+    EXPECT_EQ(pp.if_stack, nullptr);
+    EXPECT_EQ(pp.cond_states, nullptr);
 
     // Skipping a group of that frame: its #endif reads as one of a nested conditional, so the next
     // #endif has no conditional at all and is reported by its name while the skip goes on.
@@ -411,8 +415,8 @@ TEST_F(Conditionals, FramesThatASkippedIncludedFileLeavesOpenAreClosedByTheInclu
     EXPECT_EQ(output, back + "\n\n\n");
     EXPECT_EQ(messages, (Messages{"W 4 ELIFAELSE #else", "N 4 MATCHLINE  1 file " + header.path(),
                                   "W 6 NOCONDITI endif", "W 7 NOCONDITI elif"}));
-    EXPECT_EQ(if_stack, nullptr);
-    EXPECT_EQ(cond_states, nullptr);
+    EXPECT_EQ(pp.if_stack, nullptr);
+    EXPECT_EQ(pp.cond_states, nullptr);
 }
 
 TEST_F(Conditionals, DeepNestingStaysBounded)
@@ -433,7 +437,7 @@ TEST_F(Conditionals, DeepNestingStaysBounded)
     EXPECT_EQ(preprocess(skipped.c_str()),
               "#line " + std::to_string(2 * depth + 2) + " \"t.c\"\n\nx\n");
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(if_stack, nullptr);
+    EXPECT_EQ(pp.if_stack, nullptr);
 
     // Left open: every one is reported, innermost first.
     preprocess(live.substr(0, 6 * depth).c_str());

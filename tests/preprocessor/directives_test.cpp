@@ -60,7 +60,7 @@ TEST_F(DirectivesTest, IncludedFileForms)
         {"inc/empty.h", ""},          // an empty file gives only its two markers
     };
     for (const Case &c : cases) {
-        pp_output.line = 0;
+        pp.output.line = 0;
         const std::string path = fixture(c.file);
         EXPECT_EQ(run(include_line(path), ""), included(path, c.body)) << c.file;
     }
@@ -103,7 +103,7 @@ TEST_F(DirectivesTest, SearchOrder)
         {"#include <c.h>\n", "/d1/c.h", "d1\n"},
     };
     for (const Case &c : cases) {
-        pp_output.line = 0;
+        pp.output.line = 0;
         std::string opened = c.opened[0] == '/' ? dir.path() + c.opened : c.opened;
         EXPECT_EQ(run(c.text, ""), included(opened, c.body)) << c.text;
     }
@@ -170,7 +170,7 @@ TEST_F(DirectivesTest, IncludeOperandForms)
     };
     for (const Case &c : cases) {
         captured_messages.clear();
-        pp_output.line = 0;
+        pp.output.line = 0;
         EXPECT_EQ(run(c.text, ""), c.expected) << c.text;
         EXPECT_EQ(message_summary(), c.messages) << c.text;
     }
@@ -198,11 +198,11 @@ TEST_F(DirectivesTest, AHeaderIsReadOnceUntilTheSearchListIsBuiltAgain)
     EXPECT_EQ(run(include_line(path), ""), included(path, "first\n"));
     dir.file("h.h", "second\n");
     // Within the run the text read first holds, for every state that includes the header.
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run(include_line(path), ""), included(path, "first\n"));
     // A new search list starts a new run.
     with_includes({dir.path()});
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run(include_line(path), ""), included(path, "second\n"));
 }
 
@@ -215,7 +215,7 @@ TEST_F(DirectivesTest, AMissingHeaderIsLookedForAgainInANewRun)
     EXPECT_EQ(message_summary(), "FILNOTANA@0");
     const std::string path = dir.file("late.h", "here\n");
     with_includes({dir.path()});
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run("#include <late.h>\n", ""), included(path, "here\n"));
 }
 
@@ -242,7 +242,7 @@ TEST_F(DirectivesTest, EntriesOfEveryKindInSearchedDirectories)
     };
     for (const Case &c : cases) {
         captured_messages.clear();
-        pp_output.line = 0;
+        pp.output.line = 0;
         const std::string out = run(std::string("#include <") + c.name + ">\n", "");
         if (c.body == nullptr) {
             EXPECT_EQ(message_summary(), "FILNOTANA@0") << c.name;
@@ -270,13 +270,13 @@ TEST_F(DirectivesTest, AGuardedHeaderIncludedAgainGivesTheSameLines)
     EXPECT_EQ(skipped.find("int a;"), std::string::npos) << skipped;
     EXPECT_NE(skipped.find("int after;"), std::string::npos) << skipped;
     for (int i = 0; i < 2; ++i) {
-        pp_output.line = 0;
+        pp.output.line = 0;
         EXPECT_EQ(run(include_line(path), ""), skipped) << i;
     }
     // A new state of the same run, without the guard: the body is read, and skipped again after.
     pp_reset(table, 0);
     pp_init(CDialect::ansi, nullptr, nullptr, nullptr, table, 0);
-    pp_output.line = 0;
+    pp.output.line = 0;
     const std::string twice = run(include_line(path) + include_line(path), "");
     const std::size_t body = twice.find("int a;");
     EXPECT_NE(body, std::string::npos) << twice;
@@ -348,7 +348,7 @@ TEST_F(DirectivesTest, LineDirective)
         {"#line 20 \"a b\"\nb\n", "\n#line 20 \"a\"\nb\n"},  // the name ends at white space
     };
     for (const Case &c : cases) {
-        pp_output.line = 0;
+        pp.output.line = 0;
         EXPECT_EQ(run(c.text, "t.c"), c.expected) << c.text;
     }
 }
@@ -440,12 +440,12 @@ TEST_F(DirectivesTest, CompilerPragmaLinesStayInTheText)
         {"#pragma tavel crc\n", "\n"},
     };
     for (const Case &c : cases) {
-        pp_output.line = 0;
+        pp.output.line = 0;
         EXPECT_EQ(run(c.text), c.output) << c.text;
         EXPECT_EQ(message_summary(), "") << c.text;
     }
     run("#pragma tavel pragma \"vendor pack\" = \"#define PACKED 1\"\n");
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run("#pragma vendor pack\nPACKED\n"), "\n1 \n");
     forget_pragma_aliases();
 }
@@ -484,7 +484,7 @@ TEST_F(DirectivesTest, PragmaAliasDefinitionAndReplacement)
         ++count;
     EXPECT_GE(count, 2);
     const std::string text = "#pragma a b\n#pragma c\nX Y\n";
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run(text), "\n\n2  3 \n");
 }
 
@@ -504,13 +504,13 @@ TEST_F(DirectivesTest, ManyPragmaAliasesEachFindTheirOwn)
         ++count;
     EXPECT_EQ(count, 5000);
     // A pragma that no alias matches is the compiler's and stays in the text.
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run("#pragma p 17\n#pragma   p4999  \n#pragma p 5000\nV17 V4999 V5000\n"),
               "\n\n#pragma p 5000\n17  last  V5000\n");
     EXPECT_EQ(message_summary(), "");
     forget_pragma_aliases();
     EXPECT_EQ(pragma_aliases, nullptr);
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run("#undef V17\n#pragma p 17\nV17\n"), "\n#pragma p 17\nV17\n");
 }
 

@@ -56,7 +56,7 @@ void start(int traditionalMode)
     for (HashNode *&head : table)
         while (head)
             pp_remove(head);
-    pp_output.line = 0;
+    pp.output.line = 0;
     analyser_callback = record_message;
     pp_init(traditionalMode ? CDialect::traditional : CDialect::ansi, nullptr, nullptr, nullptr, table, 0);
     messages.clear();
@@ -499,7 +499,7 @@ TEST(Expansion, ExpandToBufferGivesTheScanOfAText)
     PpBuffer *marked = expand_to_buffer(text, text + sizeof text - 1, 1, OUTPUT_ARGUMENT);
     EXPECT_EQ(std::string(marked->text, marked->length), "1\n  <1\n >\n  B");
     release_output(marked);
-    EXPECT_EQ(input_depth, -1);
+    EXPECT_EQ(pp.input_depth, -1);
 }
 
 TEST(Expansion, MessagesOfACallNameTheLineOfItsEnd)

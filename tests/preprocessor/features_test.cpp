@@ -14,7 +14,7 @@ protected:
     {
         forget_target_features();
         forget_pragma_aliases();
-        analysis_active = 1;
+        pp.analysis_active = 1;
         PreprocessorTest::TearDown();
     }
 
@@ -33,7 +33,7 @@ protected:
     std::string condition(const std::string &expression)
     {
         captured_messages.clear();
-        pp_output.line = 0;
+        pp.output.line = 0;
         const std::string out = run("#if " + expression + "\nyes\n#else\nno\n#endif\n", "");
         const bool yes = out.find("yes") != std::string::npos;
         const bool no = out.find("no") != std::string::npos;
@@ -67,7 +67,7 @@ TEST_F(FeaturesTest, EveryOperatorIsDefined)
         {"defined __COUNTER__", "yes"},
         {"defined _Pragma", "yes"},
     });
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run("#ifdef __has_include\nyes\n#endif\n#ifndef __has_builtin\nno\n#endif\n", ""), "\nyes\n\n\n");
 }
 
@@ -235,10 +235,10 @@ TEST_F(FeaturesTest, OutsideConditionsTheOperatorsAreNames)
 TEST_F(FeaturesTest, CounterCountsFromZeroForEachSource)
 {
     EXPECT_EQ(run("__COUNTER__ __COUNTER__\n#define C __COUNTER__\nC C\n", ""), "0 1\n\n2  3 \n");
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run("#if __COUNTER__ == 4\nyes\n#endif\n", ""), "\nyes\n\n");
     pp_reset(table, 0);
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run("__COUNTER__\n", ""), "0\n");
 }
 
@@ -272,7 +272,7 @@ TEST_F(FeaturesTest, PragmaOperator)
          "#pragma tavel sizeof (int) = 16\n int b;\nint c;\n"},
     };
     for (const auto &c : cases) {
-        pp_output.line = 0;
+        pp.output.line = 0;
         captured_messages.clear();
         EXPECT_EQ(run(c.text), c.output) << c.text;
         EXPECT_TRUE(captured_messages.empty()) << c.text << message_summary();
@@ -292,9 +292,9 @@ TEST_F(FeaturesTest, PragmaOperatorSuspendsAndResumesTheAnalysis)
          "#line 3 \"t.c\"\n c\n"},
     };
     for (const auto &c : cases) {
-        pp_output.line = 0;
+        pp.output.line = 0;
         EXPECT_EQ(run(c.text), c.output) << c.text;
-        EXPECT_EQ(analysis_active, 1) << c.text;
+        EXPECT_EQ(pp.analysis_active, 1) << c.text;
         EXPECT_TRUE(captured_messages.empty()) << c.text << message_summary();
     }
 }
@@ -303,13 +303,13 @@ TEST_F(FeaturesTest, PragmaOperatorUsesTheAliases)
 {
     run("#pragma tavel pragma \"my off\" = \"#pragma tavel stop_analyse\"\n"
         "#pragma tavel pragma \"my on\" = \"#pragma tavel start_analyse\"\n");
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run("a\n_Pragma(\"my   off\") b\nc\n_Pragma(\"my on\")\nd\n"), "a\n#line 3 \"t.c\"\n\nd\n");
     // The escapes of the literal are undone.
     run("_Pragma(\"tavel pragma \\\"q\\\" = \\\"#pragma tavel stop_analyse\\\"\")\n");
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run("a\n#pragma q\nb\n"), "a\n");
-    EXPECT_EQ(analysis_active, 0);
+    EXPECT_EQ(pp.analysis_active, 0);
     EXPECT_TRUE(captured_messages.empty()) << message_summary();
 }
 
@@ -325,7 +325,7 @@ TEST_F(FeaturesTest, MalformedPragmaOperators)
         {"_Pragma(\"a\"\n", "", "ERRINLINE@1"},
     };
     for (const auto &c : cases) {
-        pp_output.line = 0;
+        pp.output.line = 0;
         captured_messages.clear();
         EXPECT_EQ(run(c.text), c.output) << c.text;
         EXPECT_EQ(message_summary(), c.messages) << c.text;

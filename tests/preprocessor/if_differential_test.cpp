@@ -211,7 +211,8 @@ TEST(IfDifferential, EvaluationAgreesWithTheCompiler)
 
     init_char_classes();
     HashNode *table[MACRO_BUCKETS] = {};
-    macro_table = table;
+    reset_pp_state();
+    pp.macro_table = table;
     analyser_callback = record_message;
     int compared = 0;
     int mismatches = 0;
@@ -232,7 +233,7 @@ TEST(IfDifferential, EvaluationAgreesWithTheCompiler)
                           << (expected[i].isSigned ? " (signed)" : " (unsigned)");
     }
     analyser_callback = nullptr;
-    macro_table = nullptr;
+    pp.macro_table = nullptr;
     EXPECT_EQ(mismatches, 0);
     // Division by zero is rare enough that nearly every expression is compared.
     EXPECT_GT(compared, 2500);

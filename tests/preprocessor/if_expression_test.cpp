@@ -29,14 +29,15 @@ protected:
     void SetUp() override
     {
         init_char_classes();
-        macro_table = table;
+        reset_pp_state();
+        pp.macro_table = table;
         analyser_callback = record_message;
         messages.clear();
     }
     void TearDown() override
     {
         analyser_callback = nullptr;
-        macro_table = nullptr;
+        pp.macro_table = nullptr;
     }
 
 };

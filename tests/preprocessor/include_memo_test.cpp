@@ -40,7 +40,7 @@ protected:
     std::string run_in(const std::string &text, HashNode **t = nullptr)
     {
         char *result = nullptr;
-        pp_output.line = 0;  // as in a fresh process: no line marker for the start of the text
+        pp.output.line = 0;  // as in a fresh process: no line marker for the start of the text
         pp_preprocess_text(text.c_str(), 0, "", 0, &result, t != nullptr ? t : second, capture_message);
         std::string output = result != nullptr ? result : "(null)";
         xrelease(result);

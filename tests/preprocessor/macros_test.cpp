@@ -29,7 +29,7 @@ std::string reference_image(const PatternRef *ref)
 {
     std::string image = std::to_string(ref->argno);
     if (ref->stringify == '"')
-        image += traditional ? "q" : "s";
+        image += pp.traditional ? "q" : "s";
     if (ref->stringify == '\'')
         image += "c";
     if (ref->rawBefore)
@@ -63,9 +63,9 @@ protected:
     void SetUp() override
     {
         init_char_classes();
-        macro_table = table;
+        reset_pp_state();
+        pp.macro_table = table;
         analyser_callback = record_message;
-        traditional = 0;
         messages.clear();
         level = push_level();
         level->name = fileName;
@@ -74,13 +74,13 @@ protected:
     }
     void TearDown() override
     {
-        while (input_depth >= 0)
+        while (pp.input_depth >= 0)
             pop_level();
         for (HashNode *&head : table)
             while (head)
                 pp_remove(head);
         analyser_callback = nullptr;
-        macro_table = nullptr;
+        pp.macro_table = nullptr;
     }
 
     void define(const char *operand)
@@ -175,7 +175,7 @@ TEST_F(MacroTable, AnsiBodiesBecomeTextReferencesAndMarks)
 
 TEST_F(MacroTable, TraditionalBodiesKeepOperatorsAndReplaceInsideLiterals)
 {
-    traditional = 1;
+    pp.traditional = 1;
     expect_translations(
         {
             {"Q(x) \"x\"", "Q", 1, "\"\"", {"0q:1"}, {}},
@@ -310,7 +310,7 @@ TEST_F(MacroTable, UndefRemovesEveryNodeOfTheName)
 
 TEST_F(MacroTable, PredefinedNamesDependOnTheMode)
 {
-    traditional = 1;
+    pp.traditional = 1;
     pp_install_predefined_names();
     EXPECT_EQ(pp_lookup("__STDC__"), nullptr);
     const char *names[] = {"__LINE__", "__DATE__", "__FILE__", "__BASE_FILE__", "__INCLUDE_LEVEL__", "__TIME__"};
@@ -320,7 +320,7 @@ TEST_F(MacroTable, PredefinedNamesDependOnTheMode)
         ASSERT_NE(node, nullptr) << names[i];
         EXPECT_EQ(node->type, types[i]) << names[i];
     }
-    traditional = 0;
+    pp.traditional = 0;
     pp_install_predefined_names();
     const HashNode *stdc = pp_lookup("__STDC__");
     ASSERT_NE(stdc, nullptr);
@@ -358,7 +358,7 @@ TEST_F(MacroTable, DefineOptionsAndGeneratorEntryPoints)
             ADD_FAILURE() << "defined by " << c.option;
         }
     }
-    EXPECT_EQ(input_depth, 0);
+    EXPECT_EQ(pp.input_depth, 0);
 
     pp_define_if_absent("  Y 5");
     EXPECT_EQ(std::string(pp_macro_text("Y")), "2\n ");
@@ -417,11 +417,11 @@ TEST_F(MacroTable, LookupFollowsInstallsAndRemovalsInEveryOrder)
         HashNode *oldest = pp_install("DUP", 3, HN_CONST, 1);
         HashNode *middle = pp_install("DUP", 3, HN_CONST, 2);
         HashNode *newest = pp_install("DUP", 3, HN_CONST, 3);
-        macro_table = other;
+        pp.macro_table = other;
         EXPECT_EQ(pp_lookup("DUP"), nullptr);
         HashNode *elsewhere = pp_install("DUP", 3, HN_CONST, 4);
         EXPECT_EQ(pp_lookup("DUP"), elsewhere);
-        macro_table = table;
+        pp.macro_table = table;
         EXPECT_EQ(pp_lookup("DUP"), newest);
         if (newestFirst) {
             pp_remove(newest);
@@ -436,10 +436,10 @@ TEST_F(MacroTable, LookupFollowsInstallsAndRemovalsInEveryOrder)
             pp_remove(newest);
         }
         EXPECT_EQ(pp_lookup("DUP"), nullptr);
-        macro_table = other;
+        pp.macro_table = other;
         EXPECT_EQ(pp_lookup("DUP"), elsewhere);
         pp_remove(elsewhere);
-        macro_table = table;
+        pp.macro_table = table;
         // Half of the other names go and come back.
         for (int i = 0; i < 3000; i += 2) {
             pp_remove(fillers[i]);

@@ -48,11 +48,10 @@ protected:
     void SetUp() override
     {
         captured_messages.clear();
-        analysis_active = 1;
+        reset_pp_state();
         prepro_only_option = 0;
         prepro_only_run = 0;
         quiet_unknown_pragmas = 0;
-        pp_output.line = 0;
         init(CDialect::ansi);
     }
 

@@ -23,13 +23,13 @@ TEST_F(PreprocessorTest, InitDefinesTheToolMacrosAndPredefinedNames)
     HashNode *krTable[MACRO_BUCKETS] = {};
     pp_init(CDialect::traditional, nullptr, nullptr, nullptr, krTable, 1);
     char *result = nullptr;
-    pp_output.line = 0;
+    pp.output.line = 0;
     pp_preprocess_text("TVL_LINUX __STDC__\n", 0, "t.c", 0, &result, krTable, capture_message);
     EXPECT_STREQ(result, "1 __STDC__\n");
     xrelease(result);
     pp_reset(krTable, 1);
     release_table(krTable);
-    traditional = 0;
+    pp.traditional = 0;
 }
 
 TEST_F(PreprocessorTest, InitAppliesDefineOptions)
@@ -45,7 +45,7 @@ TEST_F(PreprocessorTest, InitWithAPathKeepsOnlyItsDefinitions)
     analyser_callback = capture_message;
     pp_reset(table, 1);
     pp_init(CDialect::ansi, nullptr, nullptr, fixture("inc/init.h").c_str(), table, 1);
-    EXPECT_EQ(no_output, 0);
+    EXPECT_EQ(pp.no_output, 0);
     // The unknown #bogus skips the text up to the next directive, which still applies.
     EXPECT_EQ(run("FROM_INIT AFTER hidden\n"), "5  6  hidden\n");
     EXPECT_EQ(message_summary(), "");
@@ -168,7 +168,7 @@ TEST_F(PreprocessorTest, PreprocessOnlyRunStartsByCatchingUp)
 
 TEST_F(PreprocessorTest, ReturnsTheNumberOfErrors)
 {
-    EXPECT_EQ(pp_error_count, 0);
+    EXPECT_EQ(pp.error_count, 0);
     PpBuffer *level = push_level();
     level->name = "e.c";
     level->line = 12;
@@ -176,7 +176,7 @@ TEST_F(PreprocessorTest, ReturnsTheNumberOfErrors)
     pp_report(MSG_ERROR, 0, "SOMEERROR", QStringLiteral("x"));
     pp_report_cstr(MSG_WARNING, 5, "SOMEWARN", "y\xe9");
     pop_level();
-    EXPECT_EQ(pp_error_count, 1);
+    EXPECT_EQ(pp.error_count, 1);
     EXPECT_EQ(message_summary(), "SOMEERROR@12 SOMEWARN@5");
     EXPECT_EQ(captured_messages[0].file, "e.c");
     EXPECT_EQ(captured_messages[1].text, text_from_bytes("y\xe9").toStdString());

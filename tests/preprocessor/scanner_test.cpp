@@ -123,8 +123,7 @@ protected:
     {
         pp_reset(table, 1);
         captured_messages.clear();
-        analysis_active = 1;
-        pp_output.line = 0;
+        reset_pp_state();
         init(c.traditionalMode ? CDialect::traditional : CDialect::ansi);
         EXPECT_EQ(run(c.input, "t.c", c.firstLine), c.expected) << c.title;
         EXPECT_EQ(message_summary(), c.messages) << c.title;
@@ -232,13 +231,13 @@ TEST_F(ScanTable, LineMarkersAfterSkippedGroups)
     const std::string sevenSkipped = "a\n#if 0\n1\n2\n3\n4\n5\n6\n7\n#endif\nb\n";
     // Analysis run: a short gap writes nothing and the counts stay apart.
     EXPECT_EQ(run(sixSkipped), "a\n\nb\n");
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run(sevenSkipped), "a\n#line 9 \"t.c\"\n\nb\n");
     // Preprocess-only run: the short gap is filled with newlines.
     prepro_only_run = 1;
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run(sixSkipped), "a\n" + std::string(8, '\n') + "b\n");
-    pp_output.line = 0;
+    pp.output.line = 0;
     EXPECT_EQ(run(sevenSkipped), "a\n#line 9 \"t.c\"\n\nb\n");
 }
 
@@ -267,11 +266,11 @@ TEST_F(ScanTable, SuspendedAnalysis)
 
 TEST_F(ScanTable, ForcedScanIgnoresSuspension)
 {
-    analysis_active = 0;
+    pp.analysis_active = 0;
     EXPECT_EQ(run("x\n", "t.c", 0, 1), "x\n");
     // Only the marker that catches up with the text's first line is written.
     EXPECT_EQ(run("x\n", "t.c", 0, 0), "#line 0 \"t.c\"\n");
-    analysis_active = 1;
+    pp.analysis_active = 1;
 }
 
 TEST_F(ScanTable, SuspensionOutlivesTheText)
@@ -359,12 +358,12 @@ TEST_F(ScanTable, MarkerRules)
     emit_line_marker(&level, &output, 1);  // behind
     EXPECT_STREQ(output.text, "x\n#line 48 \"f.c\"\n#line 30 \"f.c\"\n");
 
-    no_output = 1;
+    pp.no_output = 1;
     level.line = 90;
     emit_line_marker(&level, &output, 0);
     EXPECT_EQ(output.line, 90);
     EXPECT_STREQ(output.text, "x\n#line 48 \"f.c\"\n#line 30 \"f.c\"\n");
-    no_output = 0;
+    pp.no_output = 0;
     xrelease(output.text);
 }
 
@@ -444,7 +443,7 @@ TEST_F(ScanTable, RepeatedLookAheadsStayLinear)
     text.clear();
     for (int i = 0; i < 50'000; ++i)
         text += "#include <none.h\n";
-    pp_output.line = 0;
+    pp.output.line = 0;
     const std::string out = run(text);
     EXPECT_EQ(out, std::string(50'000, '\n'));
     EXPECT_EQ(captured_messages.size(), 50'000u);

@@ -410,10 +410,10 @@ TEST_F(Images, TextsMadeInsideAParseLeaveItWhole)
 TEST_F(Images, KernighanRitchieModeWritesEmptyParameterLists)
 {
     parse("int k(int a, char *b); int v(void);");
-    traditional = 1;
+    pp.traditional = 1;
     EXPECT_EQ(text("k", 3), "int k();");
     EXPECT_EQ(text("v", 3), "int v();");
-    traditional = 0;
+    pp.traditional = 0;
     EXPECT_EQ(text("k", 3), "int k(int a, char *b);");
 }
 
