@@ -132,7 +132,7 @@ struct Effect {
 
     Kind kind;
     std::string name;                 // define, undefine: the macro; file_read: the path
-    MacroDef *definition = nullptr;   // define: a copy, owned
+    MacroDef *definition = nullptr;   // define: shared with the tables that hold it
     int messageKind = 0;              // message
     const char *code = nullptr;       // a literal of the reporting code
     QString text;
@@ -266,6 +266,13 @@ struct TextPiece {
     const IncludeRecord *nested = nullptr;
 };
 
+// One effect of an include (an index in effects()), or those of a nested include kept as a
+// record of its own.
+struct EffectStep {
+    uint32_t effect;
+    const IncludeRecord *nested;
+};
+
 // The include being recorded, innermost last.
 struct Recording {
     Key key;
@@ -281,7 +288,7 @@ struct Recording {
     ListUse list;
     const IfFrame *ifStack;
     const CondState *condStates;
-    std::vector<uint32_t> effects;
+    std::vector<EffectStep> effects;
 };
 std::vector<std::unique_ptr<Recording>> recordings;
 
@@ -296,7 +303,7 @@ struct IncludeRecord {
     Print listPrint;   // of the list's first list.entries entries
     int distinct;      // without #include_next: the distinct directories of those entries
     Print distinctPrint;
-    std::vector<uint32_t> effects;
+    std::vector<EffectStep> effects;
 };
 
 namespace {
@@ -388,18 +395,39 @@ bool same_list_use(const IncludeRecord &record, const SearchDir *supplier)
     return distinct == record.distinct && print == record.distinctPrint;
 }
 
+// An effect belongs to the innermost recording; the enclosing ones take it with that recording.
 void add_effect(Effect effect)
 {
-    bool wanted = false;
-    for (const auto &recording : recordings)
-        wanted = wanted || !recording->spoiled;
-    if (!wanted)
+    if (recordings.empty() || recordings.back()->spoiled)
         return;
     effects().push_back(std::move(effect));
-    const auto index = static_cast<uint32_t>(effects().size() - 1);
-    for (const auto &recording : recordings)
-        if (!recording->spoiled)
-            recording->effects.push_back(index);
+    recordings.back()->effects.push_back({static_cast<uint32_t>(effects().size() - 1), nullptr});
+}
+
+void apply_effects(const std::vector<EffectStep> &steps)
+{
+    for (const EffectStep &step : steps) {
+        if (step.nested != nullptr) {
+            apply_effects(step.nested->effects);
+            continue;
+        }
+        const Effect &effect = effects()[step.effect];
+        switch (effect.kind) {
+        case Effect::define:
+            replay_definition(effect.name.data(), static_cast<int>(effect.name.size()),
+                              share_definition(effect.definition));
+            break;
+        case Effect::undefine:
+            replay_undefinition(effect.name.data(), static_cast<int>(effect.name.size()));
+            break;
+        case Effect::message:
+            pp_deliver(effect.messageKind, effect.code, effect.text, effect.file, effect.line);
+            break;
+        case Effect::file_read:
+            note_file_read(effect.name.c_str());
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -437,12 +465,12 @@ void recompute_fingerprint(HashNode **table)
     fingerprints()[table] = print;
 }
 
-void memo_note_define(const char *name, int length, const MacroDef *definition)
+void memo_note_define(const char *name, int length, MacroDef *definition)
 {
     if (recordings.empty())
         return;
     Effect effect(Effect::define, std::string(name, static_cast<std::size_t>(length)));
-    effect.definition = copy_definition(definition);
+    effect.definition = share_definition(definition);
     add_effect(std::move(effect));
 }
 
@@ -539,28 +567,9 @@ void replay_include(const IncludeRecord &record, PpBuffer *output)
     }
     if (pp.input_depth + record.levelsUsed > pp.deepest_input_depth)
         pp.deepest_input_depth = pp.input_depth + record.levelsUsed;
-    for (const uint32_t index : record.effects) {
-        const Effect &effect = effects()[index];
-        switch (effect.kind) {
-        case Effect::define:
-            replay_definition(effect.name.data(), static_cast<int>(effect.name.size()),
-                              copy_definition(effect.definition));
-            break;
-        case Effect::undefine:
-            replay_undefinition(effect.name.data(), static_cast<int>(effect.name.size()));
-            break;
-        case Effect::message:
-            pp_deliver(effect.messageKind, effect.code, effect.text, effect.file, effect.line);
-            break;
-        case Effect::file_read:
-            note_file_read(effect.name.c_str());
-            break;
-        }
-        // An enclosing include being recorded holds the same effect.
-        for (const auto &recording : recordings)
-            if (!recording->spoiled)
-                recording->effects.push_back(index);
-    }
+    apply_effects(record.effects);
+    if (!recordings.empty())
+        recordings.back()->effects.push_back({0, &record});
 }
 
 void *begin_include_record(const KeptSource &source, const char *path, const SearchDir *searchEntry,
@@ -602,6 +611,10 @@ void end_include_record(void *token, const PpBuffer *output)
                            current_settings() == key.settings && search_list_length() == recording->listLength;
     if (recording->spoiled || !sameState) {
         ++counts.spoiled;
+        // The includer's record, if it is kept, holds what this one did.
+        if (!recordings.empty())
+            for (const EffectStep &step : recording->effects)
+                recordings.back()->effects.push_back(step);
         return;
     }
     auto record = std::make_unique<IncludeRecord>();
@@ -615,6 +628,8 @@ void end_include_record(void *token, const PpBuffer *output)
     record->distinctPrint = distinct_directories_print(record->list.entries, -1, &record->distinct);
     record->effects = std::move(recording->effects);
     add_nested_piece(record.get(), output, recording->outputStart);
+    if (!recordings.empty())
+        recordings.back()->effects.push_back({0, record.get()});
     records()[key].push_back(std::move(record));
     ++counts.recorded;
 }

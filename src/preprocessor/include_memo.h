@@ -42,7 +42,7 @@ void recompute_fingerprint(HashNode **table);
 // ---------------------------------------------------------------------------------------------
 // Recording. Each of these adds the effect to every include being recorded.
 
-void memo_note_define(const char *name, int length, const MacroDef *definition);
+void memo_note_define(const char *name, int length, MacroDef *definition);
 void memo_note_undefine(const char *name, int length);
 void memo_note_message(int kind, const char *code, const QString &text, const char *file, int line);
 void memo_note_file_read(const char *path);

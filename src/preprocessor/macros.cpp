@@ -81,6 +81,10 @@ void free_definition(MacroDef *definition)
 {
     if (!definition)
         return;
+    if (definition->holders > 0) {
+        --definition->holders;  // another table or include record still holds it
+        return;
+    }
     for (PatternRef *ref = definition->pattern; ref;) {
         PatternRef *next = ref->next;
         xrelease(ref);
@@ -1025,22 +1029,10 @@ bool macro_calls_in_progress()
     return expansions_in_progress();
 }
 
-MacroDef *copy_definition(const MacroDef *definition)
+MacroDef *share_definition(MacroDef *definition)
 {
-    const std::size_t size = sizeof(MacroDef) + static_cast<std::size_t>(definition->length) + 1;
-    auto *copy = static_cast<MacroDef *>(xmalloc(size));
-    std::memcpy(copy, definition, size);
-    copy->expansion = reinterpret_cast<char *>(copy + 1);
-    PatternRef **tail = &copy->pattern;
-    for (const PatternRef *ref = definition->pattern; ref; ref = ref->next) {
-        auto *stored = static_cast<PatternRef *>(xmalloc(sizeof(PatternRef)));
-        *stored = *ref;
-        stored->next = nullptr;
-        *tail = stored;
-        tail = &stored->next;
-    }
-    copy->argNames = xstrdup(definition->argNames);
-    return copy;
+    ++definition->holders;
+    return definition;
 }
 
 void release_definition(MacroDef *definition)

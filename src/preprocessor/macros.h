@@ -61,6 +61,8 @@ struct MacroDef {
     int32_t bracketParams;  // the parameter list was written in [ ]
     PatternRef *pattern;    // the parameter references, in body order
     char *argNames;         // parameter names joined by ", " ("" for an object-like macro)
+    int32_t holders;        // holders beyond the first (tables, include records); never changed
+                            // otherwise once installed, so that they can share it
 };
 
 struct HashNode {
@@ -122,10 +124,10 @@ void unpin_macro(HashNode *node);
 
 // True while a macro call is read or its expansion scanned (a node pinned or held by a level).
 bool macro_calls_in_progress();
-// The include memo keeps copies of definitions and replays them: a copy (release it with
-// release_definition), and a definition or undefinition as a directive makes it, without
-// its messages (the memo replays those).
-MacroDef *copy_definition(const MacroDef *definition);
+// The include memo keeps definitions and replays them: one more holder of a definition (each
+// holder releases it with release_definition), and a definition or undefinition as a directive
+// makes it, without its messages (the memo replays those).
+MacroDef *share_definition(MacroDef *definition);
 void release_definition(MacroDef *definition);
 void replay_definition(const char *name, int length, MacroDef *definition);
 void replay_undefinition(const char *name, int length);
