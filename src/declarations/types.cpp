@@ -15,9 +15,9 @@
 const char *current_unit = nullptr;
 int32_t collecting_names = 0;
 
-void *CheckedRecord::operator new(std::size_t size) { return xmalloc(size); }
+void *CheckedRecord::operator new(std::size_t size) { return record_allocate(size); }
 
-void CheckedRecord::operator delete(void *block) { xrelease(block); }
+void CheckedRecord::operator delete(void *block, std::size_t size) { record_release(block, size); }
 
 Symbol::Symbol(const char *name, TypeNode *type, const char *scope)
     : name(name), type(type), scope(scope), unit(current_unit)

@@ -1,7 +1,7 @@
 // The type model of analysed declarations: type nodes with their detail records, the chain
 // records (members, parameters, enumerators), value texts and symbols.
 //
-// Every record is allocated with the checked allocator (operator new of CheckedRecord) and is
+// Every record is allocated with the checked record allocator (operator new of CheckedRecord) and is
 // released with delete. All names, tags, scopes, units and texts stored in these records are
 // interned texts (intern_text), so two of them are the same text exactly when their addresses
 // are equal; the one exception, Member::bitWidthText, is an owned copy.
@@ -15,11 +15,12 @@
 
 struct SymbolTable;
 
-// Records whose storage comes from the checked allocator: exhaustion ends the run through the
-// reporter instead of throwing.
+// Records whose storage comes from the checked record allocator (record_allocate): exhaustion
+// ends the run through the reporter instead of throwing. A record is deleted as the type it was
+// made as (no record type derives from another), so the size given back is the size it took.
 struct CheckedRecord {
     static void *operator new(std::size_t size);
-    static void operator delete(void *block);
+    static void operator delete(void *block, std::size_t size);
 };
 
 enum TypeKind : int32_t {

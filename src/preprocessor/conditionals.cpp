@@ -42,7 +42,7 @@ void set_skipping(int32_t skipping)
 
 void push_frame(PpBuffer *level, int32_t type)
 {
-    auto *frame = static_cast<IfFrame *>(xcalloc(1, sizeof(IfFrame)));
+    auto *frame = static_cast<IfFrame *>(record_allocate_zeroed(sizeof(IfFrame)));
     frame->next = pp.if_stack;
     // The level's name may not outlive the conditional; the interned copy does. An empty name
     // stays an empty name (the text table keeps no empty text).
@@ -57,20 +57,20 @@ void pop_frame()
 {
     IfFrame *frame = pp.if_stack;
     pp.if_stack = frame->next;
-    xrelease(frame);
+    record_release(frame, sizeof(IfFrame));
 }
 
 void pop_state()
 {
     CondState *state = pp.cond_states;
     pp.cond_states = state->next;
-    xrelease(state);
+    record_release(state, sizeof(CondState));
 }
 
 void open_conditional(PpBuffer *level, PpBuffer *output, bool skip)
 {
     push_frame(level, TYPE_IF);
-    auto *state = static_cast<CondState *>(xcalloc(1, sizeof(CondState)));
+    auto *state = static_cast<CondState *>(record_allocate_zeroed(sizeof(CondState)));
     state->frame = pp.if_stack;
     state->line = level->line;
     state->next = pp.cond_states;
@@ -386,13 +386,13 @@ void skip_group(PpBuffer *level, int any)
         skips.emplace(from, SkippedText{static_cast<int32_t>(level->position - level->text), level->line - line});
 }
 
-void handle_if(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+void handle_if(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
 {
     bool skip = eval_if(start, static_cast<int>(end - start)) == 0;
     open_conditional(level, output, skip);
 }
 
-void handle_ifdef(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
+void handle_ifdef(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
 {
     const char *p = start;
     while (p < end && hspace(*p))
@@ -422,7 +422,7 @@ void handle_ifdef(char *start, char *end, PpBuffer *level, PpBuffer *output, con
     open_conditional(level, output, skip);
 }
 
-void handle_else(char *, char *, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+void handle_else(const char *, const char *, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
 {
     IfFrame *frame = open_frame(level);
     if (frame == nullptr) {
@@ -442,7 +442,7 @@ void handle_else(char *, char *, PpBuffer *level, PpBuffer *output, const Direct
     }
 }
 
-void handle_elif(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+void handle_elif(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
 {
     IfFrame *frame = open_frame(level);
     if (frame == nullptr) {
@@ -463,7 +463,7 @@ void handle_elif(char *start, char *end, PpBuffer *level, PpBuffer *output, cons
     }
 }
 
-void handle_endif(char *, char *, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+void handle_endif(const char *, const char *, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
 {
     if (open_frame(level) == nullptr) {
         pp_report(MSG_WARNING, 0, "UNBAENDIF", QString());

@@ -37,11 +37,11 @@ void push_conditional(PpBuffer *level, int skip);
 void skip_group(PpBuffer *level, int any);
 
 // Directive handlers (directive_table rows if, ifdef, ifndef, else, elif, endif).
-void handle_if(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
-void handle_ifdef(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
-void handle_else(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
-void handle_elif(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
-void handle_endif(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_if(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_ifdef(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_else(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_elif(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_endif(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 
 // The value of an #if or #elif operand: macros are expanded (with `defined` and the feature
 // tests available), then the text is evaluated by parse_if_expression.

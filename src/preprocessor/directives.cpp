@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -115,6 +116,7 @@ struct SourceFile {
     KeptSource source;
 };
 std::unordered_map<std::string, SourceFile> source_files;
+std::vector<std::unordered_map<std::string, SourceFile>> source_files_set_aside;
 
 SourceFile &source_file(const std::string &path)
 {
@@ -178,7 +180,7 @@ void remove_search_entry(SearchDir *entry)
     else
         search_list_tail = entry->previous;
     xrelease(entry->directory);
-    xrelease(entry);
+    record_release(entry, sizeof(SearchDir));
 }
 
 // The search of an #include or #include_next of `name` from `level`: the kept file (null when
@@ -516,12 +518,18 @@ int target_type_index(const std::string &name)
 
 void forget_source_files()
 {
+    // Levels read kept texts in place: while one is open, the texts it may be reading are set
+    // aside (moving the table keeps their addresses) until no level is open.
+    if (pp.input_depth >= 0)
+        source_files_set_aside.push_back(std::move(source_files));
+    else
+        source_files_set_aside.clear();
     source_files.clear();
     directories.clear();
     forget_include_records();
 }
 
-void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
+void handle_include(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
 {
     const bool next = row->length == 12;
     const char *from = start;
@@ -603,7 +611,7 @@ bool include_operand_is_valid(const char *start, const char *end)
     return valid_include_operand(start, end);
 }
 
-void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *, const DirectiveEntry *)
+void handle_line(const char *start, const char *end, PpBuffer *level, PpBuffer *, const DirectiveEntry *)
 {
     const char *p = skip_hspace(start, end);
     long long number = 0;
@@ -639,7 +647,7 @@ void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *, const Dire
     level->line = static_cast<int32_t>(number > highest ? highest : number) - 1;
 }
 
-void handle_diagnostic(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *row)
+void handle_diagnostic(const char *start, const char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *row)
 {
     constexpr std::size_t TEXT_LIMIT = 8191;
     const char *p = skip_hspace(start, end);
@@ -650,7 +658,7 @@ void handle_diagnostic(char *start, char *end, PpBuffer *, PpBuffer *, const Dir
     pp_report_cstr(MSG_WARNING, 0, "WARNERR", text.c_str());
 }
 
-void handle_pragma(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
+void handle_pragma(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *)
 {
     run_pragma(start, end, level, output, PragmaOrigin::directive);
 }

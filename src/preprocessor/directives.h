@@ -11,10 +11,10 @@
 // forgets what was found (the search list being built or emptied).
 void forget_source_files();
 
-void handle_include(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
-void handle_line(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
-void handle_pragma(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
-void handle_diagnostic(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_include(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_line(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_pragma(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_diagnostic(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 
 // Every pragma, from a #pragma line or from the _Pragma operator, goes through run_pragma with its
 // text [start, end) (what follows the word pragma): the tool's own pragmas and the aliases take

@@ -77,6 +77,13 @@ bool expansions_in_progress()
     return false;
 }
 
+// A node holds its name and a definition its expansion text, each in the record's own allocation.
+std::size_t node_size(int32_t nameLength) { return sizeof(HashNode) + static_cast<std::size_t>(nameLength) + 1; }
+std::size_t definition_size(int32_t expansionLength)
+{
+    return sizeof(MacroDef) + static_cast<std::size_t>(expansionLength) + 1;
+}
+
 void free_definition(MacroDef *definition)
 {
     if (!definition)
@@ -87,11 +94,11 @@ void free_definition(MacroDef *definition)
     }
     for (PatternRef *ref = definition->pattern; ref;) {
         PatternRef *next = ref->next;
-        xrelease(ref);
+        record_release(ref, sizeof(PatternRef));
         ref = next;
     }
     xrelease(definition->argNames);
-    xrelease(definition);
+    record_release(definition, definition_size(definition->length));
 }
 
 void discard_definition(HashNode *node, MacroDef *definition)
@@ -111,7 +118,7 @@ void free_node(HashNode *node)
 {
     if (holds_definition(node))
         free_definition(node->value.definition);
-    xrelease(node);
+    record_release(node, node_size(node->length));
 }
 
 // The newest node of each name of each bucket head, found by open addressing. A bucket of a large
@@ -286,7 +293,7 @@ HashNode *new_node(const char *name, int length, int32_t type, int bucket)
         length = identifier_length(name);
     if (bucket < 0)
         bucket = pp_hash(name, length);
-    auto *node = static_cast<HashNode *>(xmalloc(sizeof(HashNode) + length + 1));
+    auto *node = static_cast<HashNode *>(record_allocate(node_size(length)));
     node->name = reinterpret_cast<char *>(node + 1);
     std::memcpy(node->name, name, length);
     node->name[length] = '\0';
@@ -525,15 +532,16 @@ MacroDef *BodyTranslator::translate(const char *start, const char *end)
     else
         translate_ansi(start, end);
 
-    auto *definition = static_cast<MacroDef *>(xcalloc(1, sizeof(MacroDef) + text_.size() + 1));
+    const auto length = static_cast<int32_t>(text_.size());
+    auto *definition = static_cast<MacroDef *>(record_allocate_zeroed(definition_size(length)));
     definition->nargs = nargs_;
     definition->restArgs = restArgs_;
-    definition->length = static_cast<int32_t>(text_.size());
+    definition->length = length;
     definition->expansion = reinterpret_cast<char *>(definition + 1);
     std::memcpy(definition->expansion, text_.data(), text_.size());
     PatternRef **tail = &definition->pattern;
     for (const PatternRef &ref : references_) {
-        auto *stored = static_cast<PatternRef *>(xmalloc(sizeof(PatternRef)));
+        auto *stored = static_cast<PatternRef *>(record_allocate(sizeof(PatternRef)));
         *stored = ref;
         stored->next = nullptr;
         *tail = stored;
@@ -874,7 +882,7 @@ void pp_undefine_all()
     release_retired();
 }
 
-void handle_define(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
+void handle_define(const char *start, const char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
 {
     const char *p = skip_hspace(start, end);
     const char *name = p;
@@ -907,7 +915,7 @@ void handle_define(char *start, char *end, PpBuffer *, PpBuffer *, const Directi
     install_definition(name, length, definition);
 }
 
-void handle_undef(char *start, char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
+void handle_undef(const char *start, const char *end, PpBuffer *, PpBuffer *, const DirectiveEntry *)
 {
     const char *name = skip_hspace(start, end);
     const char *p = name;

@@ -104,8 +104,8 @@ void pp_install_predefined_names();
 void pp_undefine_all();
 
 // Directive handlers (#define, #undef).
-void handle_define(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
-void handle_undef(char *start, char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_define(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
+void handle_undef(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 
 // One -DEFINE option: NAME or NAME=value; anything else is MALFOROPT.
 void pp_define_option(const char *text);

@@ -39,8 +39,9 @@ struct SkippedText {
 };
 using SkipMemo = std::unordered_map<int32_t, SkippedText>;
 
-// A header's prepared text, kept for the whole run, with the skips made in it in each mode
-// (indexed by `pp.traditional`).
+// A header's prepared text, kept for the whole run (until the search list is rebuilt) and read in
+// place by every level that includes it, with the skips made in it in each mode (indexed by
+// `pp.traditional`).
 struct KeptSource {
     std::string text;
     SkipMemo skips[2];
@@ -59,7 +60,7 @@ struct PpBuffer {
     int32_t kind;              // PpBufferKind
     SearchDir *searchEntry;    // file level: include search entry that supplied the file
     int32_t endReached;        // input: an unterminated macro call has been expanded against its end
-    KeptSource *source;        // file level: the kept text this level copies, or null
+    KeptSource *source;        // file level: the kept text this level reads, or null
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -218,12 +219,12 @@ struct SearchDir {
 // ---------------------------------------------------------------------------------------------
 // Directive table and handlers.
 //
-// A handler receives the operand [start, end) (not NUL-terminated; the bytes may be changed in
-// place), the current input level, the output buffer and its own table row. The level's position
+// A handler receives the operand [start, end) (not NUL-terminated, read only: it may be the text of
+// a kept header), the current input level, the output buffer and its own table row. The level's position
 // is at the newline that ends the directive; scanning resumes wherever the handler leaves it.
 
 struct DirectiveEntry;
-using DirectiveHandler = void (*)(char *start, char *end, PpBuffer *level, PpBuffer *output,
+using DirectiveHandler = void (*)(const char *start, const char *end, PpBuffer *level, PpBuffer *output,
                                   const DirectiveEntry *row);
 
 struct DirectiveEntry {
@@ -244,7 +245,7 @@ extern const DirectiveEntry directive_table[];
 // Reads a whole file (stream may be null: an empty text) into a new file level and scans it into
 // `output`, with line markers on entry and on return. The stream is closed.
 void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, SearchDir *searchEntry);
-// The same with a copy of a text read and prepared before.
+// The same with a text read and prepared before, which the level reads in place.
 void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, SearchDir *searchEntry);
 // Reads the stream whole, up to end of file or to the first NUL byte, into a new block with room
 // for a final newline and a NUL. *length receives the text's length.

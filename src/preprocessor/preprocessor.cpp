@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 int32_t target_sizes[6] = {8, 16, 32, 32, 64, 32};
 int32_t char_is_unsigned = 0;
@@ -70,7 +71,7 @@ void empty_search_list()
             entry->next = nullptr;
         } else {
             xrelease(entry->directory);
-            xrelease(entry);
+            record_release(entry, sizeof(SearchDir));
         }
         entry = next;
     }
@@ -197,7 +198,7 @@ void preprocess_text_level(void *context)
 
 SearchDir *append_search_dir(const char *directory)
 {
-    auto *entry = static_cast<SearchDir *>(xcalloc(1, sizeof(SearchDir)));
+    auto *entry = static_cast<SearchDir *>(record_allocate_zeroed(sizeof(SearchDir)));
     entry->directory = xstrdup(directory);
     link_search_dir(entry);
     return entry;
@@ -207,10 +208,27 @@ SearchDir *add_file_directory(const char *path)
 {
     if (search_list == nullptr)
         return nullptr;
-    QString directory = QFileInfo(QString::fromLocal8Bit(path)).path();
-    if (directory.isEmpty())
-        directory = QStringLiteral(".");  // an empty name is in the working directory too
-    return append_search_dir(directory.toLocal8Bit().constData());
+    // Every include asks for this: an ASCII name, nearly every one, is cut at its last slash
+    // (QFileInfo's cut) without a round trip through the locale's encoding.
+    const char *lastSlash = nullptr;
+    bool ascii = true;
+    for (const char *p = path; *p != '\0'; ++p) {
+        if (*p == '/')
+            lastSlash = p;
+        else if (static_cast<unsigned char>(*p) >= 0x80)
+            ascii = false;
+    }
+    if (!ascii) {
+        QString directory = QFileInfo(QString::fromLocal8Bit(path)).path();
+        if (directory.isEmpty())
+            directory = QStringLiteral(".");  // an empty name is in the working directory too
+        return append_search_dir(directory.toLocal8Bit().constData());
+    }
+    if (lastSlash == nullptr)
+        return append_search_dir(".");
+    if (lastSlash == path)
+        return append_search_dir("/");
+    return append_search_dir(std::string(path, lastSlash).c_str());
 }
 
 void pp_init(CDialect dialect, const char *const *defines, const char *const *includeDirs, const char *path,

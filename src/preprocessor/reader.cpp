@@ -349,10 +349,11 @@ const char *level_name(const char *path)
     return name != nullptr ? name : "";
 }
 
-// Scans `text`, a prepared block of `length` characters, as the file `path` into a new file level;
-// the level releases the block. A kept header's scan is recorded for the include memo.
-void scan_source_text(char *text, int length, const char *path, PpBuffer *output, SearchDir *searchEntry,
-                      KeptSource *source)
+// Scans `text`, a prepared text of `length` characters followed by a NUL, as the file `path` into
+// a new file level. The level frees `release` (the text, or null for a kept text, which is only
+// read) when it is popped. A kept header's scan is recorded for the include memo.
+void scan_source_text(char *text, int length, char *release, const char *path, PpBuffer *output,
+                      SearchDir *searchEntry, KeptSource *source)
 {
     PpBuffer *level = push_level();  // NBRECURSI above 1998 levels
     level->name = level_name(path);
@@ -363,7 +364,7 @@ void scan_source_text(char *text, int length, const char *path, PpBuffer *output
     level->text = text;
     level->position = text;
     level->length = length;
-    level->release = text;
+    level->release = release;
     level->source = source;
 
     emit_line_marker(level, output, 0);
@@ -389,7 +390,7 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
         text = static_cast<char *>(xcalloc(8192, 1));
     }
     prepare_source_text(text, &length);
-    scan_source_text(text, length, path, output, searchEntry, nullptr);
+    scan_source_text(text, length, text, path, output, searchEntry, nullptr);
 }
 
 void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, SearchDir *searchEntry)
@@ -398,9 +399,10 @@ void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, Se
     memo_note_file_read(path);
     const IncludeRecord *record = find_include_record(source, path, searchEntry, output);
     if (record == nullptr) {
-        char *text = static_cast<char *>(xmalloc(source.text.size() + 1));
-        std::memcpy(text, source.text.c_str(), source.text.size() + 1);
-        scan_source_text(text, static_cast<int>(source.text.size()), path, output, searchEntry, &source);
+        // Nothing writes into the text of an input level (directive operands are read only; a
+        // changed operand is a copy), so every inclusion reads the kept text itself.
+        scan_source_text(source.text.data(), static_cast<int>(source.text.size()), nullptr, path, output,
+                         searchEntry, &source);
         return;
     }
     // The same processing as the one recorded: its line marker on entry, its effects, and the

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,80 @@ char *xstrdup(const char *text)
     auto *copy = static_cast<char *>(xmalloc(length + 1));
     std::memcpy(copy, text, length + 1);
     return copy;
+}
+
+namespace {
+
+#ifndef __SANITIZE_ADDRESS__
+constexpr std::size_t RECORD_GRAIN = alignof(std::max_align_t);
+constexpr std::size_t LARGEST_POOLED_RECORD = 512;
+constexpr std::size_t RECORD_BLOCK_SIZE = 64 << 10;
+
+struct ReleasedRecord {
+    ReleasedRecord *next;
+};
+
+struct RecordPool {
+    ReleasedRecord *released[LARGEST_POOLED_RECORD / RECORD_GRAIN + 1] = {};
+    char *unused = nullptr;  // the part of the last block not handed out yet
+    std::size_t unusedSize = 0;
+};
+
+RecordPool record_pool;
+
+std::size_t size_class(std::size_t size) { return (size + RECORD_GRAIN - 1) / RECORD_GRAIN; }
+#endif
+
+}  // namespace
+
+void *record_allocate(std::size_t size)
+{
+#ifndef __SANITIZE_ADDRESS__
+    if (size == 0 || size > LARGEST_POOLED_RECORD)
+        return xmalloc(size);
+    const std::size_t sizeClass = size_class(size);
+    ReleasedRecord *&released = record_pool.released[sizeClass];
+    if (released != nullptr) {
+        void *record = released;
+        released = released->next;
+        return record;
+    }
+    const std::size_t placeSize = sizeClass * RECORD_GRAIN;
+    if (record_pool.unusedSize < placeSize) {
+        record_pool.unused = static_cast<char *>(xmalloc(RECORD_BLOCK_SIZE));
+        record_pool.unusedSize = RECORD_BLOCK_SIZE;
+    }
+    void *record = record_pool.unused;
+    record_pool.unused += placeSize;
+    record_pool.unusedSize -= placeSize;
+    return record;
+#else
+    return xmalloc(size);
+#endif
+}
+
+void *record_allocate_zeroed(std::size_t size)
+{
+    void *record = record_allocate(size);
+    std::memset(record, 0, size);
+    return record;
+}
+
+void record_release(void *record, std::size_t size)
+{
+#ifndef __SANITIZE_ADDRESS__
+    if (record == nullptr)
+        return;
+    if (size == 0 || size > LARGEST_POOLED_RECORD) {
+        xrelease(record);
+        return;
+    }
+    ReleasedRecord *&released = record_pool.released[size_class(size)];
+    released = new (record) ReleasedRecord{released};
+#else
+    (void)size;
+    xrelease(record);
+#endif
 }
 
 void zero_fill(void *block, std::size_t n) { std::memset(block, 0, n); }

@@ -10,6 +10,16 @@ void *xrealloc(void *block, std::size_t size);
 void xrelease(void *block);
 char *xstrdup(const char *text);
 
+// Storage for small records that are made and released by the hundred thousand (the type model's,
+// the symbol tables'): each size has a list of released places that the next record of that size
+// takes, and new places are cut from large blocks, which stay for the process. `size` must be the
+// one the record was allocated with. Under the address sanitizer each record is its own block, so
+// that a use after release is still found.
+void *record_allocate(std::size_t size);
+void record_release(void *record, std::size_t size);
+// The same, zero-filled.
+void *record_allocate_zeroed(std::size_t size);
+
 void zero_fill(void *block, std::size_t n);
 const char *text_or_empty(const char *text);
 void copy_text(const char *text, char *buffer);

@@ -286,6 +286,41 @@ TEST_F(DirectivesTest, AGuardedHeaderIncludedAgainGivesTheSameLines)
     EXPECT_EQ(message_summary(), "");
 }
 
+// Every inclusion of a header reads the text kept for it: nothing that runs on the text may change
+// it. The header holds the directives whose operands are rewritten before use (comments and
+// continuations in operands, #machine in #if, a macro as #include operand, #line, _Pragma); it
+// includes itself once more, so that two levels read the same text at once, and it is included
+// three times: each inclusion gives the same lines.
+TEST_F(DirectivesTest, AHeaderReadInPlaceGivesTheSameTextAtEveryInclusion)
+{
+    ScratchDir dir;
+    dir.file("leaf.h", "leaf\n");
+    const std::string path = dir.file(
+        "kept.h", "#define /* c */ WORD /* d */ word \\\n  continued\n"
+                  "#if #machine(none) || defined /* e */ (WORD)\nWORD\n#endif\n"
+                  "#define LEAF \"leaf.h\"\n#include LEAF\n"
+                  "#ifndef INNER\n#define INNER\n#include \"kept.h\"\n#undef INNER\n#endif\n"
+                  "#line 40 \"renamed.h\"\n_Pragma(\"tavel stop_analyse\") _Pragma(\"tavel start_analyse\")\n"
+                  "#undef WORD\n#undef LEAF\nend __LINE__\n");
+    with_includes({dir.path()});
+    const std::string once = run(include_line(path), "");
+    EXPECT_NE(once.find("word    continued"), std::string::npos) << once;
+    EXPECT_NE(once.find("leaf\n"), std::string::npos) << once;
+    EXPECT_NE(once.find("end 43"), std::string::npos) << once;
+    for (int i = 0; i < 2; ++i) {
+        pp.output.line = 0;
+        EXPECT_EQ(run(include_line(path), ""), once) << i;
+    }
+    pp.output.line = 0;
+    const std::string thrice = run(include_line(path) + include_line(path) + include_line(path), "");
+    std::size_t inclusions = 0;
+    for (std::size_t at = thrice.find("word    continued"); at != std::string::npos;
+         at = thrice.find("word    continued", at + 1))
+        ++inclusions;
+    EXPECT_EQ(inclusions, 6u) << thrice;
+    EXPECT_EQ(message_summary(), "");
+}
+
 // A skip that reported something is made in full each time.
 TEST_F(DirectivesTest, ASkipWithMessagesReportsThemEachTime)
 {

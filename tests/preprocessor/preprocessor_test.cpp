@@ -126,6 +126,17 @@ TEST_F(PreprocessorTest, AddFileDirectory)
     EXPECT_STREQ(add_file_directory("a.c")->directory, ".");
     EXPECT_STREQ(add_file_directory("")->directory, ".");
     EXPECT_EQ(search_directories(), (std::vector<std::string>{"/inc", "src", ".", "."}));
+    // The directory is what precedes the last slash, for names in ASCII and in other bytes alike.
+    const struct {
+        const char *path;
+        const char *directory;
+    } cases[] = {
+        {"/a.h", "/"},          {"/usr/include/sys/stat.h", "/usr/include/sys"}, {"a//b.h", "a/"},
+        {"a/b/", "a/b"},        {"./x.h", "."},      {"../up/x.h", "../up"},      {"//x.h", "/"},
+        {"r\xc3\xa9p/x.h", "r\xc3\xa9p"},  {"/d\xc3\xa9j\xc3\xa0/x\xc3\xa9.h", "/d\xc3\xa9j\xc3\xa0"},  {"\xc3\xa9.h", "."},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(add_file_directory(c.path)->directory, c.directory) << c.path;
 }
 
 TEST_F(PreprocessorTest, ResetReportsOpenConditionalsAndForgetsMacros)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -92,6 +93,54 @@ TEST(NullSafeTexts, CompareCopyAndEmpty)
     EXPECT_STREQ(text_or_empty("t"), "t");
     zero_fill(buffer, sizeof buffer);
     EXPECT_EQ(buffer[2], '\0');
+}
+
+// Records of many sizes, some released and allocated again in between: every live record keeps
+// what was written into it, whatever the pool hands out next.
+TEST(RecordAllocation, LiveRecordsNeverShareTheirPlaces)
+{
+    struct Live {
+        unsigned char *record;
+        std::size_t size;
+        unsigned char fill;
+    };
+    std::vector<Live> live;
+    const auto allocate = [&live](std::size_t size, unsigned char fill) {
+        auto *record = static_cast<unsigned char *>(record_allocate(size));
+        std::memset(record, fill, size);
+        live.push_back({record, size, fill});
+    };
+    const auto intact = [](const Live &l) {
+        for (std::size_t i = 0; i < l.size; ++i)
+            if (l.record[i] != l.fill)
+                return false;
+        return true;
+    };
+    // Sizes around the size classes, a record of the largest pooled size and larger ones, enough
+    // of them to take several blocks.
+    const std::size_t sizes[] = {1, 8, 15, 16, 17, 24, 40, 100, 511, 512, 513, 4096};
+    for (int round = 0; round < 3000; ++round)
+        for (std::size_t size : sizes)
+            allocate(size, static_cast<unsigned char>(live.size() % 251 + 1));
+    // Every other record goes; those that stay must not be touched by the next ones.
+    std::vector<Live> kept;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (i % 2 == 0)
+            record_release(live[i].record, live[i].size);
+        else
+            kept.push_back(live[i]);
+    }
+    live = kept;
+    for (int round = 0; round < 2000; ++round)
+        for (std::size_t size : sizes)
+            allocate(size, static_cast<unsigned char>(live.size() % 251 + 1));
+    std::size_t damaged = 0;
+    for (const Live &l : live)
+        damaged += intact(l) ? 0 : 1;
+    EXPECT_EQ(damaged, 0u);
+    for (const Live &l : live)
+        record_release(l.record, l.size);
+    record_release(nullptr, 16);  // nothing to release
 }
 
 }  // namespace
