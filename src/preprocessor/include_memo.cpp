@@ -395,11 +395,15 @@ bool same_list_use(const IncludeRecord &record, const SearchDir *supplier)
     return distinct == record.distinct && print == record.distinctPrint;
 }
 
-// An effect belongs to the innermost recording; the enclosing ones take it with that recording.
+// Whether an effect would be kept: by the innermost recording, which its includers' recordings
+// take with it.
+bool recording_effects()
+{
+    return !recordings.empty() && !recordings.back()->spoiled;
+}
+
 void add_effect(Effect effect)
 {
-    if (recordings.empty() || recordings.back()->spoiled)
-        return;
     effects().push_back(std::move(effect));
     recordings.back()->effects.push_back({static_cast<uint32_t>(effects().size() - 1), nullptr});
 }
@@ -467,7 +471,7 @@ void recompute_fingerprint(HashNode **table)
 
 void memo_note_define(const char *name, int length, MacroDef *definition)
 {
-    if (recordings.empty())
+    if (!recording_effects())
         return;
     Effect effect(Effect::define, std::string(name, static_cast<std::size_t>(length)));
     effect.definition = share_definition(definition);
@@ -476,13 +480,13 @@ void memo_note_define(const char *name, int length, MacroDef *definition)
 
 void memo_note_undefine(const char *name, int length)
 {
-    if (!recordings.empty())
+    if (recording_effects())
         add_effect(Effect(Effect::undefine, std::string(name, static_cast<std::size_t>(length))));
 }
 
 void memo_note_message(int kind, const char *code, const QString &text, const char *file, int line)
 {
-    if (recordings.empty())
+    if (!recording_effects())
         return;
     Effect effect(Effect::message);
     effect.messageKind = kind;
@@ -495,7 +499,7 @@ void memo_note_message(int kind, const char *code, const QString &text, const ch
 
 void memo_note_file_read(const char *path)
 {
-    if (!recordings.empty())
+    if (recording_effects())
         add_effect(Effect(Effect::file_read, path));
 }
 

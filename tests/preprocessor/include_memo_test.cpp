@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         MissCase{"AnotherMacroIsDefined", "#ifdef X\nint x = X;\n#endif\n", "#define X 2\n", "int x = 2 ;"},
         MissCase{"AMacroIsDefinedOtherwise", "int x = X;\n", "#define X 3\n", "int x = 3 ;"},
         MissCase{"TheHeaderTakesTheNextCounter", "int c = __COUNTER__;\n", "", "int c = 1;"},
-        MissCase{"TheHeaderHoldsATavelPragma", "#pragma tavel type_modifier = __near\nint n;\n", "", "int n;"},
+        // The definition after the pragma is not kept (nor leaked) by the unusable record.
+        MissCase{"TheHeaderHoldsATavelPragma", "#pragma tavel type_modifier = __near\n#define N 1\nint n = N;\n", "",
+                 "int n = 1 ;"},
         MissCase{"TheHeaderLeavesAConditionalOpen", "#if 1\nint open;\n", "", "int open;"}),
     [](const testing::TestParamInfo<MissCase> &info) { return std::string(info.param.name); });
 
