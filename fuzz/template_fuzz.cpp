@@ -29,13 +29,13 @@ void reset_template_run()
         run_input([&] { pp_reset(tables.state->macros, 1); });
         clear_table(tables.table);
     }
+    reset_pp_state();
     if (template_stream != nullptr)
         std::fclose(template_stream);
     template_stream = nullptr;
     discard_output_files();
     forget_files_read();
-    clear_scanner_lists();
-    reset_includes_banner();
+    reset_include_scanner();
     reset_name_uses();
     settings = Settings{};
     reset_run_settings();

@@ -200,26 +200,24 @@ std::string read_name_list(const CommandDescriptor &command, const char *name, N
     return echo;
 }
 
-// -RESTRICTION: KR and ANSI flags and the rule that joins them.
+// -RESTRICTION: the dialect, from the KR and ANSI values. KR alone chooses K&R C; KR with ANSI is
+// improper and leaves ANSI C.
 std::string read_restrictions(const CommandDescriptor &command)
 {
     std::vector<std::string> values;
     const std::string echo = read_list_option(command, "RESTRICTION", true, values);
-    settings.restriction_kr = false;
-    settings.restriction_ansi = false;
+    bool kr = false;
+    bool ansi = false;
     for (const std::string &value : values) {
         if (value == "KR")
-            settings.restriction_kr = true;
+            kr = true;
         else if (value == "ANSI")
-            settings.restriction_ansi = true;
+            ansi = true;
     }
-    if (!settings.restriction_kr) {
-        settings.restriction_ansi = true;
-    } else if (settings.restriction_ansi) {
+    if (kr && ansi)
         report_warning("CMDERREUR", QCoreApplication::translate("CmdLine", "improper RESTR=KR option",
                                                                 "First parameter (%1) for CMDERREUR error"));
-        settings.restriction_kr = false;
-    }
+    settings.dialect = kr && !ansi ? CDialect::traditional : CDialect::ansi;
     return echo;
 }
 

@@ -639,8 +639,7 @@ void copy_tested_includes()
 {
     // The scanner's definitions and lookups go to the environment state's macros, where the
     // headers already copied have left theirs.
-    HashNode **const callerTable = pp.macro_table;
-    pp.macro_table = environment_tables().state->macros;
+    const MacroTableScope environmentMacros(environment_tables().state->macros);
     clear_scanner_lists();
     for (const NameNode &macro : settings.defined_macros)
         define_scanner_macro(option_definition(macro.text).c_str(), false);
@@ -649,5 +648,4 @@ void copy_tested_includes()
     add_file_directory(settings.tested_file.c_str());
     scan_file(settings.tested_file, true);
     clear_scanner_lists();
-    pp.macro_table = callerTable;
 }

@@ -2,6 +2,7 @@
 // generator and the listing. Texts of the lists are the text table's copies.
 #pragma once
 
+#include "preprocessor/dialect.h"
 #include "support/language.h"  // output_language, the run's other setting
 
 #include <string>
@@ -35,8 +36,7 @@ struct Settings {
     std::string class_name;
     std::string metrics_directory;
     bool metrics_given = false;
-    bool restriction_kr = false;
-    bool restriction_ansi = true;
+    CDialect dialect = CDialect::ansi;  // -RESTRICTION: KR alone chooses K&R C
     std::string command_echo;
 };
 

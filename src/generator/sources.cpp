@@ -382,7 +382,7 @@ void prepare_tables(AnalysisTables analysis, int mode)
     // The options' definitions report through the run's callback (a malformed -DEFINE), also when
     // this state is the first one the run prepares.
     analyser_callback = analysis_report;
-    pp_init(settings.restriction_kr ? CDialect::traditional : CDialect::ansi, defines.data(), directories.data(), nullptr,
+    pp_init(settings.dialect, defines.data(), directories.data(), nullptr,
             analysis.state->macros, mode);
     if (settings.std_define_file.empty())
         return;

@@ -16,15 +16,6 @@
 
 namespace {
 
-enum ConditionalType : int32_t {
-    TYPE_IFDEF = 3,
-    TYPE_IFNDEF = 4,
-    TYPE_IF = 5,
-    TYPE_ELSE = 6,
-    TYPE_ELIF = 7,
-    TYPE_ENDIF = 9,
-};
-
 // The conditional that a directive of `level` closes or continues: null when none is open in
 // the level's file.
 IfFrame *open_frame(const PpBuffer *level)
@@ -40,7 +31,7 @@ void set_skipping(int32_t skipping)
         pp.cond_states->skipping = skipping;
 }
 
-void push_frame(PpBuffer *level, int32_t type)
+void push_frame(PpBuffer *level, DirectiveKind type)
 {
     auto *frame = static_cast<IfFrame *>(record_allocate_zeroed(sizeof(IfFrame)));
     frame->next = pp.if_stack;
@@ -69,7 +60,7 @@ void pop_state()
 
 void open_conditional(PpBuffer *level, PpBuffer *output, bool skip)
 {
-    push_frame(level, TYPE_IF);
+    push_frame(level, DIRECTIVE_IF);
     auto *state = static_cast<CondState *>(record_allocate_zeroed(sizeof(CondState)));
     state->frame = pp.if_stack;
     state->line = level->line;
@@ -98,13 +89,13 @@ void report_after_else(const IfFrame *frame, const PpBuffer *level, const char *
     pp_report(MSG_INFORMATION, 0, "MATCHLINE", where);
 }
 
-const char *conditional_name(int32_t type)
+const char *conditional_name(DirectiveKind type)
 {
     switch (type) {
-    case TYPE_IFDEF: return "ifdef";
-    case TYPE_IFNDEF: return "ifndef";
-    case TYPE_ELSE: return "else";
-    case TYPE_ELIF: return "elif";
+    case DIRECTIVE_IFDEF: return "ifdef";
+    case DIRECTIVE_IFNDEF: return "ifndef";
+    case DIRECTIVE_ELSE: return "else";
+    case DIRECTIVE_ELIF: return "elif";
     default: return "if";
     }
 }
@@ -230,14 +221,14 @@ SkipAction skipped_directive(const DirectiveEntry *row, PpBuffer *level, int any
     if (any)
         return SkipAction::Stop;
     switch (row->type) {
-    case TYPE_IFDEF:
-    case TYPE_IFNDEF:
-    case TYPE_IF:
+    case DIRECTIVE_IFDEF:
+    case DIRECTIVE_IFNDEF:
+    case DIRECTIVE_IF:
         push_frame(level, row->type);
         return SkipAction::Continue;
-    case TYPE_ELSE:
-    case TYPE_ELIF:
-    case TYPE_ENDIF:
+    case DIRECTIVE_ELSE:
+    case DIRECTIVE_ELIF:
+    case DIRECTIVE_ENDIF:
         break;
     default:
         return SkipAction::Continue;
@@ -249,10 +240,10 @@ SkipAction skipped_directive(const DirectiveEntry *row, PpBuffer *level, int any
     if (pp.cond_states != nullptr && pp.if_stack == pp.cond_states->frame)
         return SkipAction::Stop;
     // A conditional nested in the skipped text.
-    if (row->type == TYPE_ENDIF) {
+    if (row->type == DIRECTIVE_ENDIF) {
         pop_frame();
     } else {
-        if (pp.if_stack->type == TYPE_ELSE)
+        if (pp.if_stack->type == DIRECTIVE_ELSE)
             pp_report(MSG_WARNING, 0, "ELIFAELSE",
                       QCoreApplication::translate("Warning Parameter", "else or elif"));
         pp.if_stack->type = row->type;
@@ -402,7 +393,7 @@ void handle_ifdef(const char *start, const char *end, PpBuffer *level, PpBuffer 
         --last;
 
     QString directive = QString::fromLatin1(row->name);
-    bool ifdef = row->type == TYPE_IFDEF;
+    bool ifdef = row->type == DIRECTIVE_IFDEF;
     bool skip;
     if (p < last && idchar(*p)) {
         const char *q = p;
@@ -429,9 +420,9 @@ void handle_else(const char *, const char *, PpBuffer *level, PpBuffer *output, 
         pp_report(MSG_WARNING, 0, "NOCONDITI", QStringLiteral("#else"));
         return;
     }
-    if (frame->type == TYPE_ELSE)
+    if (frame->type == DIRECTIVE_ELSE)
         report_after_else(frame, level, "#else");
-    frame->type = TYPE_ELSE;
+    frame->type = DIRECTIVE_ELSE;
     if (frame->succeeded) {
         set_skipping(1);
         skip_group(level, 0);
@@ -449,9 +440,9 @@ void handle_elif(const char *start, const char *end, PpBuffer *level, PpBuffer *
         pp_report(MSG_WARNING, 0, "NOCONDITI", QStringLiteral("#elif"));
         return;
     }
-    if (frame->type == TYPE_ELSE)
+    if (frame->type == DIRECTIVE_ELSE)
         report_after_else(frame, level, "elif");
-    frame->type = TYPE_ELIF;
+    frame->type = DIRECTIVE_ELIF;
     // A group already taken: the expression is not evaluated.
     if (frame->succeeded || eval_if(start, static_cast<int>(end - start)) == 0) {
         set_skipping(1);

@@ -16,8 +16,8 @@ struct IfFrame {
                            // "" for an empty name, null for an unnamed level)
     int32_t line;          // line of the opening directive
     int32_t succeeded;     // non-zero once a group of this conditional has been taken
-    int32_t type;          // 5 when opened in live text; in skipped text 3, 4 or 5 (the opening
-                           // directive); 6 after #else, 7 after #elif
+    DirectiveKind type;    // DIRECTIVE_IF when opened in live text; in skipped text the opening
+                           // directive (IFDEF, IFNDEF or IF); ELSE after #else, ELIF after #elif
 };
 
 // One conditional opened in live text (zero-filled at creation).

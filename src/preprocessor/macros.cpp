@@ -213,12 +213,25 @@ private:
         return node->bucket == bucket && node->length == length && std::memcmp(node->name, name, length) == 0;
     }
 
+    // Every identifier the scanner meets is looked up: the name is taken eight bytes at a time,
+    // its last bytes as one word, and the result mixed.
     static uint64_t key_hash(HashNode **bucket, const char *name, int length)
     {
-        uint64_t hash = 0xcbf29ce484222325u ^ reinterpret_cast<uintptr_t>(bucket);
-        for (int i = 0; i < length; ++i)
-            hash = (hash ^ static_cast<unsigned char>(name[i])) * 0x100000001b3u;
-        return hash ^ (hash >> 29);
+        uint64_t hash = 0xcbf29ce484222325u ^ reinterpret_cast<uintptr_t>(bucket) ^ static_cast<uint64_t>(length);
+        int i = 0;
+        for (; i + 8 <= length; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, name + i, 8);
+            hash = (hash ^ word) * 0x100000001b3u;
+            hash ^= hash >> 29;
+        }
+        uint64_t last = 0;
+        for (int shift = 0; i < length; ++i, shift += 8)
+            last |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << shift;
+        hash = (hash ^ last) * 0x100000001b3u;
+        hash ^= hash >> 32;
+        hash *= 0xd6e8feb86659fd93u;
+        return hash ^ (hash >> 32);
     }
 
     std::size_t mask() const { return slots_.size() - 1; }

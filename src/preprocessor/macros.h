@@ -79,6 +79,19 @@ struct HashNode {
     uint64_t print[2];  // the node's part of its table's fingerprint, as it entered (include_memo.h)
 };
 
+// Makes `table` the macro table in use for a scope, and the one in use before it again when the
+// scope ends.
+class MacroTableScope {
+public:
+    explicit MacroTableScope(HashNode **table) : saved_(pp.macro_table) { pp.macro_table = table; }
+    ~MacroTableScope() { pp.macro_table = saved_; }
+    MacroTableScope(const MacroTableScope &) = delete;
+    MacroTableScope &operator=(const MacroTableScope &) = delete;
+
+private:
+    HashNode **saved_;
+};
+
 // The running hash of an identifier: start from 0 and feed each byte; pp_bucket gives its bucket.
 inline uint32_t pp_hash_step(uint32_t hash, unsigned char byte) { return 4 * hash + byte; }
 inline int pp_bucket(uint32_t hash) { return static_cast<int>((hash & 0x7fffffff) % MACRO_BUCKETS); }

@@ -128,16 +128,6 @@ void grow_output(PpBuffer *output, int n)
     output->length = static_cast<int32_t>(capacity);
 }
 
-void put_text(PpBuffer *output, const char *text, int length)
-{
-    if (length <= 0)
-        return;
-    ensure_room(output, length);
-    std::memcpy(output->position, text, static_cast<std::size_t>(length));
-    output->position += length;
-    *output->position = '\0';
-}
-
 void init_char_classes()
 {
     static bool filled = false;

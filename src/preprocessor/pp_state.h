@@ -5,10 +5,13 @@
 // preprocessor per process.
 #pragma once
 
+#include "preprocessor/dialect.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -180,7 +183,16 @@ inline void put_char(PpBuffer *output, char c)
     *output->position++ = c;
     *output->position = '\0';
 }
-void put_text(PpBuffer *output, const char *text, int length);
+// Inline: the scanner writes every token through it.
+inline void put_text(PpBuffer *output, const char *text, int length)
+{
+    if (length <= 0)
+        return;
+    ensure_room(output, length);
+    std::memcpy(output->position, text, static_cast<std::size_t>(length));
+    output->position += length;
+    *output->position = '\0';
+}
 
 // ---------------------------------------------------------------------------------------------
 // Character classes, filled once by init_char_classes (pp_init calls it). Bytes 128-255 belong to
@@ -197,8 +209,6 @@ inline bool idstart(char c) { return is_idstart[static_cast<unsigned char>(c)] !
 inline bool hspace(char c) { return is_hspace[static_cast<unsigned char>(c)] != 0; }
 inline bool space(char c) { return is_space[static_cast<unsigned char>(c)] != 0; }
 
-// The C the preprocessor reads: ANSI C, or K&R C (-RESTRICTION=KR).
-enum class CDialect { ansi, traditional };
 
 // ---------------------------------------------------------------------------------------------
 // Settings of the run (the flags of the analysis are in PpState).
@@ -223,6 +233,23 @@ struct SearchDir {
 // a kept header), the current input level, the output buffer and its own table row. The level's position
 // is at the newline that ends the directive; scanning resumes wherever the handler leaves it.
 
+// The kinds of directives. An open conditional records the kind of the directive that opened or
+// last continued it (IfFrame::type), with the same values.
+enum DirectiveKind : int32_t {
+    DIRECTIVE_DEFINE = 1,
+    DIRECTIVE_INCLUDE = 2,  // #include and #include_next
+    DIRECTIVE_IFDEF = 3,
+    DIRECTIVE_IFNDEF = 4,
+    DIRECTIVE_IF = 5,
+    DIRECTIVE_ELSE = 6,
+    DIRECTIVE_ELIF = 7,
+    DIRECTIVE_UNDEF = 8,
+    DIRECTIVE_ENDIF = 9,
+    DIRECTIVE_PRAGMA = 22,
+    DIRECTIVE_DIAGNOSTIC = 23,  // #warning and #error
+    DIRECTIVE_LINE = 24,
+};
+
 struct DirectiveEntry;
 using DirectiveHandler = void (*)(const char *start, const char *end, PpBuffer *level, PpBuffer *output,
                                   const DirectiveEntry *row);
@@ -231,7 +258,7 @@ struct DirectiveEntry {
     int32_t length;               // -1 ends the table
     DirectiveHandler handler;
     const char *name;
-    int32_t type;                 // also the conditional types: 3 ifdef, 4 ifndef, 5 if, 6 else, 7 elif, 9 endif
+    DirectiveKind type;
     unsigned char angleBrackets;  // the operand may be a <...> file name
     unsigned char keepComments;   // K&R mode keeps comments in the operand
     unsigned char passThrough;    // the directive line is also copied to the output

@@ -9,6 +9,7 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -434,16 +435,22 @@ bool line_directive_follows(const PpBuffer *level)
 
 void put_marker_name(PpBuffer *output, const char *name)
 {
-    const bool keep_backslashes = std::getenv("TVU_START_PREPRO_ONLY_NO_DOUBLE_BACKSLASH") != nullptr;
-    const bool escape = prepro_only_option && !(prepro_only_run && keep_backslashes);
+    // The environment is looked at only where it decides.
+    const bool escape = prepro_only_option
+                        && !(prepro_only_run && std::getenv("TVU_START_PREPRO_ONLY_NO_DOUBLE_BACKSLASH") != nullptr);
     if (!escape) {
         put_text(output, name, static_cast<int>(std::strlen(name)));
         return;
     }
-    for (const char *p = name; *p != '\0'; ++p) {
-        if (*p == '\\' || *p == '"')
-            put_char(output, '\\');
-        put_char(output, *p);
+    // The runs between the characters to escape go whole.
+    for (const char *p = name;;) {
+        const std::size_t plain = std::strcspn(p, "\\\"");
+        put_text(output, p, static_cast<int>(plain));
+        p += plain;
+        if (*p == '\0')
+            return;
+        put_char(output, '\\');
+        put_char(output, *p++);
     }
 }
 
@@ -475,9 +482,9 @@ void emit_line_marker(PpBuffer *level, PpBuffer *output, int conditional)
     if (output->position != output->text && output->position[-1] != '\n')
         put_char(output, '\n');
     char number[16];
-    const int digits = std::snprintf(number, sizeof number, "%d", static_cast<int>(level->line));
+    const char *const digitsEnd = std::to_chars(number, number + sizeof number, level->line).ptr;
     put_text(output, "#line ", 6);
-    put_text(output, number, digits);
+    put_text(output, number, static_cast<int>(digitsEnd - number));
     put_text(output, " \"", 2);
     put_marker_name(output, level->name);
     put_text(output, "\"\n", 2);

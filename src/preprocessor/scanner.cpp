@@ -17,21 +17,21 @@
 #include <string>
 
 const DirectiveEntry directive_table[] = {
-    {6, handle_define, "define", 1, 0, 1, 0},
-    {2, handle_if, "if", 5, 0, 0, 0},
-    {5, handle_ifdef, "ifdef", 3, 0, 0, 0},
-    {6, handle_ifdef, "ifndef", 4, 0, 0, 0},
-    {5, handle_endif, "endif", 9, 0, 0, 0},
-    {4, handle_else, "else", 6, 0, 0, 0},
-    {4, handle_elif, "elif", 7, 0, 0, 0},
-    {7, handle_include, "include", 2, 1, 0, 0},
-    {12, handle_include, "include_next", 2, 1, 0, 0},
-    {5, handle_undef, "undef", 8, 0, 0, 0},
-    {6, handle_pragma, "pragma", 22, 0, 0, 0},
-    {7, handle_diagnostic, "warning", 23, 0, 0, 1},
-    {5, handle_diagnostic, "error", 23, 0, 0, 1},
-    {4, handle_line, "line", 24, 0, 0, 0},
-    {-1, nullptr, nullptr, 0, 0, 0, 0},
+    {6, handle_define, "define", DIRECTIVE_DEFINE, 0, 1, 0},
+    {2, handle_if, "if", DIRECTIVE_IF, 0, 0, 0},
+    {5, handle_ifdef, "ifdef", DIRECTIVE_IFDEF, 0, 0, 0},
+    {6, handle_ifdef, "ifndef", DIRECTIVE_IFNDEF, 0, 0, 0},
+    {5, handle_endif, "endif", DIRECTIVE_ENDIF, 0, 0, 0},
+    {4, handle_else, "else", DIRECTIVE_ELSE, 0, 0, 0},
+    {4, handle_elif, "elif", DIRECTIVE_ELIF, 0, 0, 0},
+    {7, handle_include, "include", DIRECTIVE_INCLUDE, 1, 0, 0},
+    {12, handle_include, "include_next", DIRECTIVE_INCLUDE, 1, 0, 0},
+    {5, handle_undef, "undef", DIRECTIVE_UNDEF, 0, 0, 0},
+    {6, handle_pragma, "pragma", DIRECTIVE_PRAGMA, 0, 0, 0},
+    {7, handle_diagnostic, "warning", DIRECTIVE_DIAGNOSTIC, 0, 0, 1},
+    {5, handle_diagnostic, "error", DIRECTIVE_DIAGNOSTIC, 0, 0, 1},
+    {4, handle_line, "line", DIRECTIVE_LINE, 0, 0, 0},
+    {-1, nullptr, nullptr, DirectiveKind{}, 0, 0, 0},
 };
 
 namespace {
@@ -106,6 +106,49 @@ inline const char *after_splices(const char *p, int *lines)
         ++*lines;
     }
     return p;
+}
+
+// A block comment passed over, from right after its "/*".
+struct BlockComment {
+    const char *after;  // after its "*/"; when it is not closed, the end of the text or the bound
+    bool closed;
+    int newlines;       // line ends inside it, those of splices excepted
+    int splices;        // splices inside it and within its "*/"
+};
+
+// Passes over the block comment whose text starts at p: up to its "*/", or, when it is not
+// closed, to the end of the text. With a bound (the end of a directive operand) the comment ends
+// at the bound at the latest, and only a "*/" that ends before the bound closes it.
+BlockComment skip_block_comment(const char *p, const char *bound = nullptr)
+{
+    // Only the end of the comment, line ends and splices matter.
+    static constexpr CharSet stops("*\n\\");
+    BlockComment comment{nullptr, false, 0, 0};
+    for (;;) {
+        p = bound != nullptr ? stops.find_in(p, bound) : stops.find_in(p);
+        if (bound != nullptr ? p >= bound : *p == '\0') {
+            comment.after = bound != nullptr ? bound : p;
+            return comment;
+        }
+        const char c = *p;
+        if (c == '*') {
+            int lines = 0;
+            const char *slash = after_splices(p + 1, &lines);
+            if ((bound == nullptr || slash < bound) && *slash == '/') {
+                comment.splices += lines;
+                comment.after = slash + 1;
+                comment.closed = true;
+                return comment;
+            }
+        } else if (c == '\n') {
+            ++comment.newlines;
+        } else if (const int splice = splice_length(p)) {
+            p += splice;
+            ++comment.splices;
+            continue;
+        }
+        ++p;
+    }
 }
 
 inline int level_line_for_message(const PpBuffer *level) { return level->name != nullptr ? level->line : 0; }
@@ -526,8 +569,12 @@ bool Scanner::lookAheadForCall(HashNode *node)
                 bool closed = false;
                 while (*r != '\0') {
                     if (*r == '*') {
-                        const char *slash = after_splices(r + 1, &lines);
+                        // The splices after a * count only when they end the comment: otherwise
+                        // the walk meets their line ends again.
+                        int closing = 0;
+                        const char *slash = after_splices(r + 1, &closing);
                         if (*slash == '/') {
+                            lines += closing;
                             r = slash + 1;
                             closed = true;
                             break;
@@ -643,40 +690,23 @@ void Scanner::literal()
     }
 }
 
+// A comment of the text is one blank in ANSI mode and nothing in K&R mode, followed by its line
+// ends (those of splices excepted).
 void Scanner::blockComment()
 {
     const int startLine = level_line_for_message(level_);
     if (!pp.traditional)
         put_char(output_, ' ');
-    // Only the end of the comment, line ends and splices matter.
-    static constexpr CharSet stops("*\n\\");
-    for (;;) {
-        p_ = stops.find_in(p_);
-        const char c = *p_;
-        if (c == '\0') {
-            pp_report(MSG_WARNING, startLine, "UNTERCOMM", QString());
-            return;
-        }
-        if (c == '*') {
-            int lines = 0;
-            const char *slash = after_splices(p_ + 1, &lines);
-            if (*slash == '/') {
-                level_->line += lines;
-                p_ = const_cast<char *>(slash) + 1;
-                return;
-            }
-        } else if (c == '\n') {
-            put_char(output_, '\n');
-            ++level_->line;
-            ++output_->line;
-            lineStart_ = true;
-        } else if (splice_length(p_) != 0) {
-            p_ += splice_length(p_);
-            ++level_->line;
-            continue;
-        }
-        ++p_;
-    }
+    const BlockComment comment = skip_block_comment(p_);
+    for (int i = 0; i < comment.newlines; ++i)
+        put_char(output_, '\n');
+    if (comment.newlines != 0)
+        lineStart_ = true;
+    output_->line += comment.newlines;
+    level_->line += comment.newlines + comment.splices;
+    p_ = const_cast<char *>(comment.after);
+    if (!comment.closed)
+        pp_report(MSG_WARNING, startLine, "UNTERCOMM", QString());
 }
 
 void Scanner::slash()
@@ -763,22 +793,10 @@ void Scanner::newline()
 // A # at the start of a line of a file, text or temporary level.
 char *Scanner::skipDirectiveBlockComment(char *r, bool *closed)
 {
-    *closed = false;
-    while (*r != '\0') {
-        if (*r == '*') {
-            int inner = 0;
-            char *slash = const_cast<char *>(after_splices(r + 1, &inner));
-            if (*slash == '/') {
-                level_->line += inner;
-                *closed = true;
-                return slash + 1;
-            }
-        } else if (*r == '\n') {
-            ++level_->line;
-        }
-        ++r;
-    }
-    return r;
+    const BlockComment comment = skip_block_comment(r);
+    level_->line += comment.newlines + comment.splices;
+    *closed = comment.closed;
+    return const_cast<char *>(comment.after);
 }
 
 char *Scanner::skipDirectiveLineComment(char *r)
@@ -915,8 +933,11 @@ char *Scanner::skipDirectiveHeaderName(char *r)
 
 Scanner::DirectiveOperand Scanner::scanDirectiveOperand(char *r, const DirectiveEntry *row)
 {
+    // The characters that the cases below look at; the others are passed over in one scan.
+    static constexpr CharSet stops("\n\\\"'</");
     DirectiveOperand operand;
     while (!operand.ended) {
+        r = stops.find_in(r);
         const char c = *r;
         if (c == '\n' || c == '\0')
             break;
@@ -1085,17 +1106,7 @@ char *copy_operand(const char *start, const char *end, const DirectiveEntry *row
         if (c == '/') {
             const char *next = after_splices(p + 1, &lines);
             if (next < end && *next == '*') {
-                const char *q = next + 1;
-                while (q < end) {
-                    if (*q == '*') {
-                        const char *slash = after_splices(q + 1, &lines);
-                        if (slash < end && *slash == '/') {
-                            q = slash + 1;
-                            break;
-                        }
-                    }
-                    ++q;
-                }
+                const char *q = skip_block_comment(next + 1, end).after;
                 if (pp.traditional && row->keepComments) {
                     std::memcpy(w, p, static_cast<std::size_t>(q - p));
                     w += q - p;

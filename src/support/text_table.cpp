@@ -85,8 +85,10 @@ void grow_index(TextTable &t)
 {
     std::vector<Slot> old(t.slots.empty() ? 0 : t.slots.size() * 2);
     old.swap(t.slots);
+    // A -PREPRO_ONLY run interns a few hundred texts, a template run some thousands: the index
+    // starts small and doubles, so that no run fills pages it never uses.
     if (t.slots.empty())
-        t.slots.resize(1 << 15);
+        t.slots.resize(1 << 10);
     const std::size_t mask = t.slots.size() - 1;
     for (const Slot &slot : old) {
         if (!slot.text)

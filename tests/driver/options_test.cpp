@@ -137,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RestrictionCase {
     std::vector<std::string> arguments;
-    bool kr;
-    bool ansi;
+    CDialect dialect;
 };
 
 void PrintTo(const RestrictionCase &c, std::ostream *os) { *os << printable(c.arguments); }
@@ -150,17 +149,17 @@ TEST_P(Restrictions, KrAloneSwitchesAnsiOff)
     std::vector<std::string> arguments{"t.c", "g.ptu"};
     arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     run(arguments);
-    EXPECT_EQ(settings.restriction_kr, GetParam().kr);
-    EXPECT_EQ(settings.restriction_ansi, GetParam().ansi);
+    EXPECT_EQ(settings.dialect, GetParam().dialect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Restrictions,
-                         testing::Values(RestrictionCase{{}, false, true},
-                                         RestrictionCase{{"-RESTRICTION=kr"}, true, false},
-                                         RestrictionCase{{"-RESTRICTION=KR", "-RESTRICTION=NOPOS"}, true, false},
-                                         RestrictionCase{{"-RESTRICTION=KR,ANSI"}, false, true},
-                                         RestrictionCase{{"-RESTRICTION=ansi"}, false, true},
-                                         RestrictionCase{{"-RESTRICTION=NOEXCEP,SEPAR"}, false, true}));
+                         testing::Values(RestrictionCase{{}, CDialect::ansi},
+                                         RestrictionCase{{"-RESTRICTION=kr"}, CDialect::traditional},
+                                         RestrictionCase{{"-RESTRICTION=KR", "-RESTRICTION=NOPOS"},
+                                                         CDialect::traditional},
+                                         RestrictionCase{{"-RESTRICTION=KR,ANSI"}, CDialect::ansi},
+                                         RestrictionCase{{"-RESTRICTION=ansi"}, CDialect::ansi},
+                                         RestrictionCase{{"-RESTRICTION=NOEXCEP,SEPAR"}, CDialect::ansi}));
 
 TEST_F(CommandLine, FillsTheSettingsFromTheOptions)
 {

@@ -121,6 +121,8 @@ TEST(Expansion, FunctionLikeCallsAndTheirLookAhead)
         {"#define F(x) [x]\nF\n(1)\n", "\n\n[1] \n", {}},
         {"#define F(x) [x]\nF\n+1\n", "\nF\n+1\n", {}},
         {"#define F(x) [x]\nF /* c */ (1)\n", "\n [1] \n", {}},
+        // A * followed by a splice inside the comment: the splice's line is counted once.
+        {"#define F(x) [x]\nF /* a *\\\nb */ (1)\n__LINE__\n", "\n\n [1] \n4\n", {}},
         {"#define F(x) [x]\n#define G F\nG(2)\n", "\n\n[2] \n", {}},
         {"#define F(x,y) x+y\nF(1,\n2)\nz\n", "\n1+\n2 \nz\n", {}},
         {"#define F(x,y) x+y\nF((a,b),[c,d])\n", "\n(a,b)+[c \n", {"W TOMANYARG F"}},

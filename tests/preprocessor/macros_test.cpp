@@ -402,6 +402,30 @@ TEST_F(MacroTable, LookupUsesTheRunOfIdentifierCharactersAndTheNewestNode)
     EXPECT_EQ(pp_lookup("ABC"), node);
 }
 
+// A scope makes its table the one that lookups and installs use, nested scopes included, and
+// gives back the table of before when it ends.
+TEST_F(MacroTable, MacroTableScopeLendsATableAndGivesTheFormerOneBack)
+{
+    HashNode *outer[MACRO_BUCKETS] = {};
+    HashNode *inner[MACRO_BUCKETS] = {};
+    HashNode *mine = pp_install("N", 1, HN_CONST, 1);
+    {
+        const MacroTableScope outerScope(outer);
+        EXPECT_EQ(pp.macro_table, outer);
+        EXPECT_EQ(pp_lookup("N"), nullptr);
+        HashNode *outerNode = pp_install("N", 1, HN_CONST, 2);
+        {
+            const MacroTableScope innerScope(inner);
+            EXPECT_EQ(pp_lookup("N"), nullptr);
+        }
+        EXPECT_EQ(pp.macro_table, outer);
+        EXPECT_EQ(pp_lookup("N"), outerNode);
+        pp_remove(outerNode);
+    }
+    EXPECT_EQ(pp.macro_table, table);
+    EXPECT_EQ(pp_lookup("N"), mine);
+}
+
 // Nodes of one name in two tables and several nodes of one name in a table, removed in every
 // order, among enough other names that the lookup's own index grows and reuses its places.
 TEST_F(MacroTable, LookupFollowsInstallsAndRemovalsInEveryOrder)
