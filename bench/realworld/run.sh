@@ -9,21 +9,28 @@
 #             same_tokens.py tells how the file names of __FILE__ are compared);
 #   template  the status, errors and warnings of a template run;
 #   native    whether the native C lines of the template compile with `gcc -fsyntax-only
-#             -Werror=incompatible-pointer-types`.
-# A file's differences are printed below the table.
+#             -Werror=incompatible-pointer-types`;
+#   services  the number of services of the template.
+# A file's differences are printed below the table, and then, per library: the files whose text
+# holds the same tokens as gcc's, the statuses of the template runs (status:count), the warnings
+# of those runs, the services, and the templates whose native lines compile.
 #
 #   bench/realworld/run.sh [build directory]      (default: the build directory of the checkout)
+#
+# The build directory holds src/driver/ziriravodo, its data directory quorvo/ and
+# bench/bench_parse_check (built first when it is a CMake build directory). ZV_BENCH_PACK names
+# another target pack than the build's host pack; ZV_BENCH_WORK the work directory.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 work=${ZV_BENCH_WORK:-${TMPDIR:-/tmp}/zv-realworld}
 tool=$build/src/driver/ziriravodo
 data=$build/quorvo
-pack=$data/targets/host
+pack=${ZV_BENCH_PACK:-$data/targets/host}
 [ -x "$tool" ] && [ -f "$pack/ana/tvus_c.def" ] || { echo "build $build first" >&2; exit 1; }
 
 mkdir -p "$work"
-cmake --build "$build" --target bench_parse_check >/dev/null
+[ ! -f "$build/CMakeCache.txt" ] || cmake --build "$build" --target bench_parse_check >/dev/null
 parse_check=$build/bench/bench_parse_check
 
 # The pack's system directories, in its order, as compiler options.
@@ -52,9 +59,11 @@ native_lines() {
          inside && /^    #/ { print substr($0, 6) }' declarations=1
 }
 
-printf '%-40s %-10s %-7s %-6s %-10s %s\n' file prepro parse tokens template native
+printf '%-40s %-10s %-7s %-6s %-10s %-6s %s\n' file prepro parse tokens template native services
 notes=$work/notes
+rows=$work/rows
 : >"$notes"
+: >"$rows"
 . "$root/bench/realworld/corpus.sh"
 corpus_files "$work" | while IFS='|' read -r name dir file includes macros; do
     incl= gcc_incl= defs= gcc_defs=
@@ -83,7 +92,9 @@ corpus_files "$work" | while IFS='|' read -r name dir file includes macros; do
         "$tool" "$file" "$out.ptu" $options) 2>"$out.template.err"
     template="$? $(summary "$out.template.err")"
     native=-
+    services=0
     if [ -s "$out.ptu" ]; then
+        services=$(grep -c '^SERVICE ' "$out.ptu" || true)
         native_lines <"$out.ptu" >"$out.native.c"
         # The tested file's own directory, for its quoted includes that the template repeats.
         if (cd "$dir" && gcc -fsyntax-only -std=gnu11 -Werror=incompatible-pointer-types -I"$(dirname "$file")" \
@@ -91,8 +102,10 @@ corpus_files "$work" | while IFS='|' read -r name dir file includes macros; do
         then native=yes; else native=no; fi
     fi
     set -e
-    printf '%-40s %-10s %-7s %-6s %-10s %s\n' "$name/$file" "$(echo $prepro | tr ' ' /)" \
-        "$(echo $parse | tr ' ' /)" "${same%%:*}" "$(echo $template | tr ' ' /)" "$native"
+    printf '%-40s %-10s %-7s %-6s %-10s %-6s %s\n' "$name/$file" "$(echo $prepro | tr ' ' /)" \
+        "$(echo $parse | tr ' ' /)" "${same%%:*}" "$(echo $template | tr ' ' /)" "$native" "$services"
+    set -- $template
+    echo "$name ${same%%:*} $1 ${3:-0} $native $services" >>"$rows"
     {
         [ "${same%%:*}" = yes ] || echo "$name/$file tokens $same"
         sed -n 's/^Quorvo-[SFEW]-/  &/p' "$out.prepro.err" | sed "s|^|$name/$file prepro|" | head -5
@@ -103,3 +116,31 @@ corpus_files "$work" | while IFS='|' read -r name dir file includes macros; do
 done
 echo
 cat "$notes"
+
+# The summary per library, in the corpus's order, and over the whole corpus.
+echo
+awk '{
+    if (!($1 in files)) order[++libraries] = $1
+    files[$1]++; all++
+    if ($2 == "yes") { same[$1]++; same_all++ }
+    statuses[$1 SUBSEP $3]++; statuses_all[$3]++; codes[$3] = 1
+    warnings[$1] += $4; warnings_all += $4
+    if ($5 == "yes") { native[$1]++; native_all++ }
+    services[$1] += $6; services_all += $6
+}
+function status_list(counts, prefix,    code, text) {
+    text = ""
+    for (code = 0; code <= 9; code++)
+        if ((prefix code) in counts) text = text (text == "" ? "" : " ") code ":" counts[prefix code]
+    return text
+}
+END {
+    printf "%-17s %-9s %-28s %-9s %-9s %s\n", "library", "tokens", "template statuses", "warnings", "services", "native"
+    for (i = 1; i <= libraries; i++) {
+        l = order[i]
+        printf "%-17s %-9s %-28s %-9d %-9d %s\n", l, same[l] + 0 "/" files[l], status_list(statuses, l SUBSEP),
+               warnings[l], services[l], native[l] + 0 "/" files[l]
+    }
+    printf "%-17s %-9s %-28s %-9d %-9d %s\n", "all", same_all + 0 "/" all, status_list(statuses_all, ""),
+           warnings_all, services_all, native_all + 0 "/" all
+}' "$rows"

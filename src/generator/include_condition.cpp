@@ -8,6 +8,7 @@
 #include "preprocessor/macros.h"
 #include "preprocessor/preprocessor.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -170,13 +171,60 @@ long defined_value(const char *&cursor)
     return name_is_defined(name) ? 1 : 0;
 }
 
-// A number (hexadecimal when it starts with "0", decimal otherwise), a "defined" form or a macro
-// name.
+// A feature test's operand, with the cursor after its name: the text between its parentheses
+// (nested ones and literals passed over), the cursor left after the closing one. False, the cursor
+// left where it was, when no complete operand follows.
+bool feature_test_operand(const char *&cursor, std::string &operand)
+{
+    const char *p = cursor;
+    skip_ignored(p);
+    if (*p != '(')
+        return false;
+    const char *start = ++p;
+    int depth = 0;
+    for (char quote = 0; *p != '\0'; ++p) {
+        if (quote) {
+            if (*p == '\\' && p[1] != '\0')
+                ++p;
+            else if (*p == quote)
+                quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+            quote = *p;
+        } else if (*p == '(') {
+            ++depth;
+        } else if (*p == ')' && depth-- == 0) {
+            operand.assign(start, p);
+            cursor = p + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A feature test of the preprocessor (__has_include(<stdio.h>), __has_attribute(packed) ...): the
+// value the preprocessor's #if gives it in the environment state; 0 for a malformed one. Kept out
+// of operand_value, whose frame is one of those that a chain of macros nests as deep as the
+// input levels allow.
+[[gnu::noinline]] long feature_test(const std::string &name, const char *&cursor)
+{
+    std::string operand;
+    if (!feature_test_operand(cursor, operand))
+        return 0;
+    int64_t value = 0;
+    feature_test_value(name.data(), static_cast<int>(name.size()), operand.data(), static_cast<int>(operand.size()),
+                       value);
+    return static_cast<long>(value);
+}
+
+// A number (hexadecimal when it starts with "0", decimal otherwise), a "defined" form, a feature
+// test or a macro name.
 long operand_value(const char *&cursor)
 {
     const std::string word = read_word(cursor);
     if (word.compare(0, 7, "defined") == 0)
         return defined_value(cursor);
+    if (is_feature_test(word.data(), static_cast<int>(word.size())))
+        return feature_test(word, cursor);
     if (word[0] == '0')
         return std::strtol(word.c_str(), nullptr, 16);
     if (word[0] >= '1' && word[0] <= '9')

@@ -3,6 +3,7 @@
 // scanner. Only these two files include it.
 #pragma once
 
+#include "preprocessor/expansion.h"
 #include "preprocessor/macros.h"
 #include "preprocessor/pp_state.h"
 
@@ -108,9 +109,12 @@ inline const char *preprocessor_body(const std::string &name)
     return include_scanner.namesChangedInText.count(name) != 0 ? nullptr : pp_macro_text(name.c_str());
 }
 
+// A scanner macro, a macro of the preprocessor, or one of the preprocessor's feature tests
+// (__has_include and the others), which #ifdef finds defined as the preprocessor does.
 inline bool name_is_defined(const std::string &name)
 {
-    return scanner_entries(name) != nullptr || preprocessor_body(name) != nullptr;
+    return scanner_entries(name) != nullptr || preprocessor_body(name) != nullptr ||
+           is_feature_test(name.data(), static_cast<int>(name.size()));
 }
 
 }  // namespace include_copier

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,12 +59,13 @@ const char *line_end(const char *p, const char *end)
 // ---------------------------------------------------------------------------------------------
 // #include
 
-// Opens a regular file (a directory does not count as found).
-std::FILE *open_source(const char *path)
+// Opens a regular file (a directory does not count as found) and gives its identity.
+std::FILE *open_source(const char *path, FileIdentity &identity)
 {
     struct stat status {};
     if (stat(path, &status) != 0 || S_ISDIR(status.st_mode))
         return nullptr;
+    identity = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
     return std::fopen(path, "r");
 }
 
@@ -124,7 +126,7 @@ SourceFile &source_file(const std::string &path)
     if (known != source_files.end())
         return known->second;
     SourceFile file{};
-    if (std::FILE *stream = may_be_a_file(path) ? open_source(path.c_str()) : nullptr) {
+    if (std::FILE *stream = may_be_a_file(path) ? open_source(path.c_str(), file.source.identity) : nullptr) {
         int length = 0;
         char *text = read_whole_stream(stream, &length);
         std::fclose(stream);
@@ -151,9 +153,11 @@ bool valid_include_operand(const char *&start, const char *&end)
     return false;
 }
 
-// The innermost file level at or below `level`.
+// The innermost file level at or below `level` (null: no level, no file).
 const PpBuffer *enclosing_file_level(const PpBuffer *level)
 {
+    if (level == nullptr)
+        return nullptr;
     for (long i = level - pp.input_stack; i >= 0; --i)
         if (pp.input_stack[i].kind == LEVEL_FILE)
             return &pp.input_stack[i];
@@ -244,10 +248,17 @@ IncludeSearch::IncludeSearch(const char *name, bool next, bool angle, const PpBu
     memo_note_search(lastEntry, file != nullptr, nextFrom);
 }
 
+// The files that said #pragma once, per macro table: a preprocessor state reads each of them
+// once, by whatever path, until its macros are dropped (pp_reset) or it starts anew (pp_init).
+std::unordered_map<HashNode **, std::set<FileIdentity>> once_files;
+
 void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBuffer *output)
 {
     IncludeSearch search(name, next, angle, level);
     if (search.file != nullptr) {
+        const auto once = once_files.find(pp.macro_table);
+        if (once != once_files.end() && once->second.count(search.file->source.identity) != 0)
+            return;
         read_kept_source(search.file->source, search.path.c_str(), output, search.supplier);
     } else if (prepro_only_run) {
         pp_report_cstr(MSG_WARNING, 0, "FILNOTANA", name);
@@ -516,6 +527,24 @@ int target_type_index(const std::string &name)
 
 // ---------------------------------------------------------------------------------------------
 
+void forget_once_files(HashNode **table)
+{
+    once_files.erase(table);
+}
+
+const std::set<FileIdentity> &once_files_of_table()
+{
+    static const std::set<FileIdentity> none;
+    const auto known = once_files.find(pp.macro_table);
+    return known != once_files.end() ? known->second : none;
+}
+
+void mark_once_file(const FileIdentity &identity)
+{
+    if (once_files[pp.macro_table].insert(identity).second)
+        memo_note_once_file(identity);
+}
+
 void forget_source_files()
 {
     // Levels read kept texts in place: while one is open, the texts it may be reading are set
@@ -693,6 +722,12 @@ void run_pragma(const char *start, const char *end, PpBuffer *, PpBuffer *output
         if (alias != nullptr) {
             const char *replacement = alias->replacement;
             release_output(expand_to_buffer(replacement, replacement + std::strlen(replacement), 0, OUTPUT_ALIAS));
+        } else if (is_word(p, end, "once")) {
+            // The file that holds the pragma (for the operator, the file where the text that
+            // expands to it stands).
+            const PpBuffer *file = enclosing_file_level(current_level());
+            if (file != nullptr && file->source != nullptr)
+                mark_once_file(file->source->identity);
         }
         return;
     }

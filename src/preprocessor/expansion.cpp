@@ -226,15 +226,10 @@ void put_value(PpBuffer *output, int64_t value)
     put_text(output, text.data(), static_cast<int>(text.size()));
 }
 
-// __has_include(<name>), __has_include("name") or __has_include(tokens that expand to either).
-void expand_has_include(const HashNode *node, PpBuffer *output)
+// The value of __has_include or __has_include_next for its operand: <name>, "name", or tokens
+// that expand to either. False when the operand is none of these.
+bool has_include_value(const HashNode *node, const std::string &operand, int64_t &value)
 {
-    std::string operand;
-    if (!operand_opens() || !read_operand(operand)) {
-        warn("ERINCLUDE", node_name(node));
-        put_value(output, 0);
-        return;
-    }
     const char *start = operand.data();
     const char *end = start + operand.size();
     PpBuffer *expanded = nullptr;
@@ -242,30 +237,19 @@ void expand_has_include(const HashNode *node, PpBuffer *output)
         expanded = expand_to_buffer(start, end, 0, OUTPUT_INCLUDE);
         start = expanded->text;
         end = start + output_used(expanded);
-        if (!include_operand_is_valid(start, end)) {
-            warn("ERINCLUDE", node_name(node));
-            release_output(expanded);
-            put_value(output, 0);
-            return;
-        }
     }
-    const bool found = include_exists(start, end, node->type == HN_HAS_INCLUDE_NEXT);
+    const bool valid = include_operand_is_valid(start, end);
+    value = valid && include_exists(start, end, node->type == HN_HAS_INCLUDE_NEXT) ? 1 : 0;
     if (expanded != nullptr)
         release_output(expanded);
-    put_value(output, found ? 1 : 0);
+    return valid;
 }
 
-// __has_attribute(name), __has_c_attribute(name) and __has_builtin(name); a name may carry a
-// scope (gnu::packed).
-void expand_has_feature(const HashNode *node, PpBuffer *output)
+// The value of __has_attribute, __has_c_attribute or __has_builtin for its operand: one name, or
+// a scope, :: and a name (gnu::packed), blanks allowed around the :: only. False when the operand
+// is not of that form.
+bool has_feature_value(const HashNode *node, const std::string &operand, int64_t &value)
 {
-    std::string operand;
-    if (!operand_opens() || !read_operand(operand)) {
-        warn("EXPERRONE", node_name(node));
-        put_value(output, 0);
-        return;
-    }
-    // One name, or a scope, :: and a name; blanks may stand around the :: only.
     std::string name;
     bool wellFormed = true;
     for (std::size_t i = 0; i < operand.size(); ++i) {
@@ -282,16 +266,39 @@ void expand_has_feature(const HashNode *node, PpBuffer *output)
         wellFormed = wellFormed && (idchar(c) || c == ':');
         name += c;
     }
-    wellFormed = wellFormed && !name.empty() && idstart(name[0]);
-    if (!wellFormed) {
-        warn("EXPERRONE", node_name(node));
-        put_value(output, 0);
-        return;
-    }
+    value = 0;
+    if (!wellFormed || name.empty() || !idstart(name[0]))
+        return false;
     const FeatureKind kind = node->type == HN_HAS_ATTRIBUTE     ? FeatureKind::attribute
                              : node->type == HN_HAS_C_ATTRIBUTE ? FeatureKind::c_attribute
                                                                 : FeatureKind::builtin;
-    put_value(output, feature_value(kind, name));
+    value = feature_value(kind, name);
+    return true;
+}
+
+bool is_feature_test_node(const HashNode *node)
+{
+    return node != nullptr && node->type >= HN_HAS_INCLUDE && node->type <= HN_HAS_BUILTIN;
+}
+
+bool feature_test_operand_value(const HashNode *node, const std::string &operand, int64_t &value)
+{
+    return node->type == HN_HAS_INCLUDE || node->type == HN_HAS_INCLUDE_NEXT ? has_include_value(node, operand, value)
+                                                                             : has_feature_value(node, operand, value);
+}
+
+// A feature test in an #if operand, its parenthesised operand read from the input. A malformed
+// test gives 0: ERINCLUDE for __has_include and __has_include_next, EXPERRONE for the others.
+void expand_feature_test(const HashNode *node, PpBuffer *output)
+{
+    std::string operand;
+    int64_t value = 0;
+    if (!operand_opens() || !read_operand(operand) || !feature_test_operand_value(node, operand, value)) {
+        const bool include = node->type == HN_HAS_INCLUDE || node->type == HN_HAS_INCLUDE_NEXT;
+        warn(include ? "ERINCLUDE" : "EXPERRONE", node_name(node));
+        value = 0;
+    }
+    put_value(output, value);
 }
 
 // _Pragma("text"): the text, its \" and \\ undone, is run as the pragma of a #pragma line. Only
@@ -334,10 +341,8 @@ void expand_predefined(HashNode *node, PpBuffer *output)
     case HN_HAS_BUILTIN:
         if (pp.if_operand_expansions == 0)
             put_text(output, node->name, node->length);
-        else if (node->type == HN_HAS_INCLUDE || node->type == HN_HAS_INCLUDE_NEXT)
-            expand_has_include(node, output);
         else
-            expand_has_feature(node, output);
+            expand_feature_test(node, output);
         return;
     case HN_COUNTER: {
         memo_spoil();  // the next include takes the next value
@@ -718,10 +723,12 @@ void check_argument_count(const HashNode *node, const MacroDef *definition, int 
     const int nargs = definition->nargs;
     // A variadic macro may be called with no variable argument at all: ISR(v, ...) as ISR(x).
     const bool variableArgumentLeftOut = definition->restArgs != 0 && given == nargs - 1;
+    // () gives a one-parameter macro its one argument, empty, as C says: the C library's
+    // __STRING (__USER_LABEL_PREFIX__) is such a call.
     if (given < nargs && !variableArgumentLeftOut) {
         if (given > 0)
             warn("NBARGMACR", node_name(node));
-        else if (!(pp.traditional && nargs == 1))
+        else if (nargs > 1)
             warn("NOARTOMAC", node_name(node));
     } else if (nargs == 0 && given > 0) {
         warn("ARGTOMACR", node_name(node));
@@ -1049,4 +1056,18 @@ PpBuffer *expand_to_buffer(const char *start, const char *end, int keepMarks, in
         pop_level();
     output->length = output_used(output);
     return output;
+}
+
+bool is_feature_test(const char *name, int length)
+{
+    return is_feature_test_node(pp_lookup(name, length));
+}
+
+bool feature_test_value(const char *name, int length, const char *operand, int operandLength, int64_t &value)
+{
+    value = 0;
+    const HashNode *node = pp_lookup(name, length);
+    if (!is_feature_test_node(node))
+        return false;
+    return feature_test_operand_value(node, std::string(operand, static_cast<std::size_t>(operandLength)), value);
 }

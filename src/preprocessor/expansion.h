@@ -20,3 +20,13 @@ void expand_macro(HashNode *node, PpBuffer *output, int closer);
 // release_output); its `length` is the length written. keepMarks keeps the internal marks
 // (pre-expanded macro arguments).
 PpBuffer *expand_to_buffer(const char *start, const char *end, int keepMarks, int32_t kind);
+
+// The feature tests of #if (__has_include, __has_include_next, __has_attribute,
+// __has_c_attribute, __has_builtin) as the macro table of the current state knows them, for a
+// reader of #if lines of its own: whether [name, name + length) is one, and the value it gives for
+// the text between its parentheses, [operand, operand + operandLength), as in an #if of the
+// current state (an include at the innermost file level, the include search list when no file is
+// being read). False, and 0, when the name is no feature test or the operand is malformed; nothing
+// is reported.
+bool is_feature_test(const char *name, int length);
+bool feature_test_value(const char *name, int length, const char *operand, int operandLength, int64_t &value);

@@ -39,6 +39,7 @@ const Feature built_in_features[] = {
     {FeatureKind::attribute, "malloc", 1},
     {FeatureKind::attribute, "may_alias", 1},
     {FeatureKind::attribute, "no_instrument_function", 1},
+    {FeatureKind::attribute, "no_sanitize", 1},
     {FeatureKind::attribute, "no_sanitize_address", 1},
     {FeatureKind::attribute, "noclone", 1},
     {FeatureKind::attribute, "noinline", 1},

@@ -127,7 +127,7 @@ Print fingerprint_of_table(HashNode **table)
 // Effects, kept once for every record that holds them.
 
 struct Effect {
-    enum Kind { define, undefine, message, file_read };
+    enum Kind { define, undefine, message, file_read, once_file };
     Effect(Kind k, std::string n = std::string()) : kind(k), name(std::move(n)) {}
 
     Kind kind;
@@ -138,6 +138,7 @@ struct Effect {
     QString text;
     const char *file = nullptr;       // a level name: interned or static
     int line = 0;
+    FileIdentity identity{};          // once_file
 };
 
 std::deque<Effect> &effects()
@@ -151,11 +152,13 @@ struct Key {
     const char *name;  // the interned path
     const KeptSource *source;
     Print table;
+    Print onceFiles;
     uint32_t flags;
     Print settings;
     bool operator==(const Key &o) const
     {
-        return name == o.name && source == o.source && table == o.table && flags == o.flags && settings == o.settings;
+        return name == o.name && source == o.source && table == o.table && onceFiles == o.onceFiles &&
+               flags == o.flags && settings == o.settings;
     }
 };
 
@@ -373,6 +376,12 @@ Key make_key(const KeptSource &source, const char *path)
     key.name = intern_text(path);
     key.source = &source;
     key.table = fingerprint_of_table(pp.macro_table);
+    Hasher once;
+    for (const FileIdentity &identity : once_files_of_table()) {
+        once.word(identity.device);
+        once.word(identity.inode);
+    }
+    key.onceFiles = once.result();
     key.flags = state_flags();
     key.settings = current_settings();
     return key;
@@ -429,6 +438,9 @@ void apply_effects(const std::vector<EffectStep> &steps)
             break;
         case Effect::file_read:
             note_file_read(effect.name.c_str());
+            break;
+        case Effect::once_file:
+            mark_once_file(effect.identity);
             break;
         }
     }
@@ -501,6 +513,15 @@ void memo_note_file_read(const char *path)
 {
     if (recording_effects())
         add_effect(Effect(Effect::file_read, path));
+}
+
+void memo_note_once_file(const FileIdentity &identity)
+{
+    if (!recording_effects())
+        return;
+    Effect effect(Effect::once_file);
+    effect.identity = identity;
+    add_effect(std::move(effect));
 }
 
 void memo_spoil()

@@ -5,8 +5,8 @@
 //
 // What an include's processing reads: the header's text (kept for the run), its path and the
 // search entry that supplied it, the include search list (for the nested includes and
-// __has_include), the macro table, the dialect and the run's modes, the scanner flags at entry,
-// and the settings the tavel pragmas change. The macro table is compared by a fingerprint that
+// __has_include), the macro table and the files that said #pragma once in its state, the dialect
+// and the run's modes, the scanner flags at entry, and the settings the tavel pragmas change. The macro table is compared by a fingerprint that
 // every install, change and removal of a node keeps up to date: the sum of a 128-bit hash of each
 // node's name, type and full definition, so that equal tables have equal fingerprints whatever
 // the order the nodes came in (the order of a bucket is not observable: no output lists the
@@ -15,8 +15,8 @@
 //
 // What it changes, recorded in order and replayed: the text appended to the output (line markers
 // included) with the output's line count and the pending line marker, the definitions and
-// undefinitions, the messages (through the current callback, counted as reported), and the files
-// read. Anything else makes the record unusable: a tavel pragma, __COUNTER__, __BASE_FILE__,
+// undefinitions, the files that said #pragma once, the messages (through the current callback,
+// counted as reported), and the files read. Anything else makes the record unusable: a tavel pragma, __COUNTER__, __BASE_FILE__,
 // __INCLUDE_LEVEL__, a conditional or comment left open, the analysis suspended. A replay also
 // needs the input stack to have room for the levels the processing pushed.
 #pragma once
@@ -46,6 +46,7 @@ void memo_note_define(const char *name, int length, MacroDef *definition);
 void memo_note_undefine(const char *name, int length);
 void memo_note_message(int kind, const char *code, const QString &text, const char *file, int line);
 void memo_note_file_read(const char *path);
+void memo_note_once_file(const FileIdentity &identity);
 // A search of the include search list looked at its entries up to index lastEntry (-1: none, the
 // name as written was found) and found the name or not; nextFrom is the file level an
 // #include_next or __has_include_next started from (after its supplying entry), or null.

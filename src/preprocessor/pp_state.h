@@ -42,12 +42,23 @@ struct SkippedText {
 };
 using SkipMemo = std::unordered_map<int32_t, SkippedText>;
 
+// A file as the system knows it, whatever path reached it: its device and inode.
+struct FileIdentity {
+    uint64_t device;
+    uint64_t inode;
+    bool operator<(const FileIdentity &other) const
+    {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
+};
+
 // A header's prepared text, kept for the whole run (until the search list is rebuilt) and read in
 // place by every level that includes it, with the skips made in it in each mode (indexed by
-// `pp.traditional`).
+// `pp.traditional`) and the identity of the file it was read from.
 struct KeptSource {
     std::string text;
     SkipMemo skips[2];
+    FileIdentity identity;
 };
 
 // One record type for every input level and every output buffer.

@@ -247,8 +247,10 @@ void pp_init(CDialect dialect, const char *const *defines, const char *const *in
     define_on_level("*Initialization*", "USE_TVU 1");
     define_on_level("*Initialization*", "TVL_CPLUSPLUS_LANGUAGE 0");
 
-    if (pp_lookup("__LINE__", 8) == nullptr)
+    if (pp_lookup("__LINE__", 8) == nullptr) {
         pp_install_predefined_names();
+        forget_once_files(table);  // a new table: nothing was read in its state yet
+    }
 
     for (const char *const *define = defines; define != nullptr && *define != nullptr; ++define)
         pp_define_option(*define);
@@ -292,6 +294,7 @@ void pp_reset(HashNode **table, int dropSearchList)
     release_conditionals();
     pp_undefine_all();
     recompute_fingerprint(table);
+    forget_once_files(table);
     reset_counter();
     while (type_modifiers != nullptr) {
         TypeModifier *next = type_modifiers->next;

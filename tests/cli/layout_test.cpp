@@ -87,6 +87,42 @@ TEST(Layout, TemplateDeclarationsGiveTheTestedFilesLayout)
     EXPECT_NE(fromTestedFile.find("struct packed_by_pragma.i 7 1\n"), std::string::npos) << fromTestedFile;
 }
 
+// The same after the C library's headers, whose attribute macros follow the compiler's dialect
+// that the host pack claims, and with the tested file's own attributes chosen by that dialect.
+TEST(Layout, LayoutSurvivesTheCLibrarysHeaders)
+{
+    if (std::system("gcc --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no gcc";
+    struct Case {
+        const char *prologue;  // before the fixture's text: includes, which the test program repeats
+        const char *epilogue;  // after it
+    } cases[] = {
+        {"#include <stdio.h>\n", ""},
+        {"#include <stdlib.h>\n#include <string.h>\n#include <sys/types.h>\n", ""},
+        {"#include <stdint.h>\n#include <stdio.h>\n",
+         "#ifdef __GNUC__\n#define PACKED __attribute__((packed))\n#else\n#define PACKED\n#endif\n"
+         "struct own_packed { char c; uint32_t u; } PACKED;\nint own(struct own_packed *o) { return (int)o->u; }\n"},
+    };
+    for (const Case &c : cases) {
+        const char *prologue = c.prologue;
+        const WorkDirectory work({"layout.c"});
+        const std::string tested = prologue + file_text(work.path() + "/layout.c") + c.epilogue;
+        std::ofstream(work.path() + "/layout.c", std::ios::binary) << tested;
+        const ToolRun run = run_tool({"layout.c", "layout.ptu"}, {{"TVLTGT", HOST_PACK.c_str()}}, work.path());
+        ASSERT_EQ(run.status, 0) << prologue << run.errors;
+        const std::string declarations = native_declarations(work.file("layout.ptu"));
+        std::string main = LAYOUT_MAIN;
+        if (tested.find("own_packed") != std::string::npos)
+            main.insert(main.find("    return 0;"), "    SHOW(struct own_packed, u)\n");
+        const std::string fromTemplate =
+            layout_of(work.path(), "from_template", "#include <stddef.h>\n" + (prologue + declarations) + main);
+        const std::string fromTestedFile = layout_of(work.path(), "from_tested_file", tested + main);
+        ASSERT_EQ(fromTestedFile.rfind("failed", 0), std::string::npos) << fromTestedFile;
+        EXPECT_EQ(fromTemplate, fromTestedFile) << prologue << declarations;
+        EXPECT_NE(fromTestedFile.find("struct packed_attribute.i 5 1\n"), std::string::npos) << fromTestedFile;
+    }
+}
+
 TEST(Layout, PreprocessedTextKeepsThePragmaLinesWhereTheyWere)
 {
     const WorkDirectory work({"layout.c"});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -95,6 +96,35 @@ TEST(UnknownWord, CostsNoFunction)
     EXPECT_NE(text.find("\nSERVICE get\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nSERVICE isr\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    #extern __interrupt void isr(void);\n"), std::string::npos) << text;
+}
+
+// A header that says #pragma once, included twice by the tested file (once through another path):
+// the include section copies both lines, the header's declarations are read once, and the run
+// has no message.
+TEST(PragmaOnce, AHeaderIncludedAgainIsNotReadAgain)
+{
+    const WorkDirectory work;
+    std::filesystem::create_directories(work.path() + "/inc");
+    std::ofstream(work.path() + "/inc/point.h", std::ios::binary)
+        << "#pragma once\ntypedef struct point { int x; } point;\nint twice(point p);\n";
+    std::ofstream(work.path() + "/once.c", std::ios::binary)
+        << "#include \"inc/point.h\"\n#include \"inc/../inc/point.h\"\n"
+           "int twice(point p) { return p.x * 2; }\n";
+    const ToolRun run = run_tool({"once.c", "once.ptu"}, {{"TVLTGT", HOST_PACK.c_str()}}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
+    EXPECT_EQ(run.status, 0);
+    const std::string text = work.file("once.ptu");
+    EXPECT_NE(text.find("##include \"inc/point.h\"\n##include \"inc/../inc/point.h\"\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nSERVICE twice\n"), std::string::npos) << text;
+
+    const ToolRun prepro = run_tool({"once.c", "once.i", "-PREPRO_ONLY"}, {{"TVLTGT", HOST_PACK.c_str()}}, work.path());
+    EXPECT_EQ(prepro.status, 0) << prepro.errors;
+    const std::string preprocessed = work.file("once.i");
+    const std::size_t first = preprocessed.find("typedef struct point");
+    ASSERT_NE(first, std::string::npos) << preprocessed;
+    EXPECT_EQ(preprocessed.find("typedef struct point", first + 1), std::string::npos) << preprocessed;
+    EXPECT_EQ(preprocessed.find("once\n"), std::string::npos) << preprocessed;
 }
 
 }  // namespace

@@ -111,7 +111,10 @@ TEST(TargetCommand, PassesTheFlagsToTheCompiler)
     // The names outside the implementation's name space that the compiler predefines stay out.
     EXPECT_EQ(def.find("\n#define linux "), std::string::npos);
     EXPECT_EQ(def.find("\n#define unix "), std::string::npos);
-    EXPECT_EQ(def.find("\n#define __GNUC__ "), std::string::npos);
+    // The compiler's dialect is claimed as the compiler claims it, so that the headers and the
+    // tested code take the paths it compiles.
+    for (const char *name : {"__GNUC__", "__GNUC_MINOR__", "__GNUC_PATCHLEVEL__", "__VERSION__"})
+        EXPECT_NE(def.find(std::string("\n#define ") + name + " "), std::string::npos) << name;
     EXPECT_NE(work.file("pack/system.def").find("__builtin_va_start\n"), std::string::npos);
 }
 
@@ -235,6 +238,32 @@ TEST_P(CrossPack, TemplateOfAnEmbeddedFileHasNoMessageAndCompiles)
     EXPECT_EQ(compile_native_code_with(target.compiler, work.path(), code, target.flags, messages), 0)
         << messages << "\n--- native.c\n" << code;
     EXPECT_EQ(messages, "") << "\n--- native.c\n" << code;
+}
+
+// newlib's sys/cdefs.h gives __packed and __aligned only to a compiler of the GNU dialect, which
+// the pack claims as the compiler does: the template's struct has the tested file's layout.
+TEST(NewlibPack, LayoutMacrosOfTheCLibraryKeepTheLayout)
+{
+    if (!compiler_installed("arm-none-eabi-gcc"))
+        GTEST_SKIP() << "arm-none-eabi-gcc is not installed (scripts/setup installs gcc-arm-none-eabi)";
+    const WorkDirectory work;
+    const char *const flags = "-mcpu=cortex-m4 -mthumb";
+    ASSERT_EQ(run_target_command(work.path(), std::string("pack arm-none-eabi-gcc ") + flags).status, 0);
+    const std::string pack = work.path() + "/pack";
+    std::ofstream(work.path() + "/wire.c")
+        << "#include <sys/cdefs.h>\n#include <stdint.h>\n#include <stdio.h>\n"
+           "struct wire { uint8_t tag; uint32_t value; } __packed;\n"
+           "struct wide { char c; } __aligned(8);\n"
+           "int get(struct wire *w, struct wide *x) { return (int)w->value + x->c; }\n";
+    const ToolRun run = run_tool({"wire.c", "wire.ptu"}, {{"TVLTGT", pack.c_str()}, {"TVUTPDIR", pack.c_str()}},
+                                 work.path());
+    EXPECT_EQ(run.errors, NO_MESSAGE);
+    const std::string code = native_lines_of(work.file("wire.ptu")) +
+                             "_Static_assert(sizeof(struct wire) == 5 && __builtin_offsetof(struct wire, value) == 1,"
+                             " \"packed\");\n_Static_assert(_Alignof(struct wide) == 8, \"aligned\");\n";
+    std::string messages;
+    EXPECT_EQ(compile_native_code_with("arm-none-eabi-gcc", work.path(), code, flags, messages), 0)
+        << messages << "\n--- native.c\n" << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(

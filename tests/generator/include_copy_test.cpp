@@ -440,6 +440,20 @@ TEST_F(IncludeCopyTest, ConditionalGroupsDecideWhichIncludesAreCopied)
                                                 "##include \"third.h\"\n");
 }
 
+// The preprocessor's feature tests answer in the section's conditions as in an #if of the
+// environment state.
+TEST_F(IncludeCopyTest, FeatureTestsAnswerAsThePreprocessorDoes)
+{
+    const std::string section = section_of("features.c");
+    EXPECT_EQ(section.find("never.h"), std::string::npos) << section;
+    for (const char *comment : {"angle, found in the target directory", "quoted, found in the tested file's directory",
+                                "a macro naming the header", "next, from the start of the search", "defined",
+                                "ifdef", "attributes", "a standard attribute's date",
+                                "built-ins", "in a macro's value"})
+        EXPECT_NE(section.find(std::string("##include \"first.h\" /* ") + comment + " */\n"), std::string::npos)
+            << comment << "\n" << section;
+}
+
 TEST_F(IncludeCopyTest, DirectivesAndCodeBeforeAnIncludeAreCopiedWithIt)
 {
     std::vector<std::string> messages;

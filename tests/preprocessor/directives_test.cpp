@@ -286,6 +286,80 @@ TEST_F(DirectivesTest, AGuardedHeaderIncludedAgainGivesTheSameLines)
     EXPECT_EQ(message_summary(), "");
 }
 
+// A file that said #pragma once is not read again in the same state, by whatever path it is
+// reached; its pragma line stays an empty line. Each case includes h.h, then `again`.
+TEST_F(DirectivesTest, PragmaOnceReadsAFileOnceInAState)
+{
+    struct Case {
+        const char *header;  // the text of d/h.h
+        const char *again;   // the name of the second include, in the directory
+        bool readAgain;
+    } cases[] = {
+        {"#pragma once\nint h;\n", "d/h.h", false},
+        {"#pragma once\nint h;\n", "d/../d/h.h", false},
+        {"#pragma once\nint h;\n", "link.h", false},       // a symbolic link to d/h.h
+        {"#pragma once\nint h;\n", "hard.h", false},       // a hard link to d/h.h
+        {"#pragma once\nint h;\n", "copy.h", true},        // the same text in another file
+        {"int h;\n#pragma once\n", "d/h.h", false},        // anywhere in the file
+        {"#  pragma   once  \nint h;\n", "d/h.h", false},
+        {"_Pragma(\"once\") int h;\n", "d/h.h", false},
+        {"#define ONCE _Pragma(\"once\")\nONCE int h;\n", "d/h.h", false},
+        {"#if 0\n#pragma once\n#endif\nint h;\n", "d/h.h", true},
+        {"#pragma onces\nint h;\n", "d/h.h", true},
+        {"int h;\n", "d/h.h", true},
+    };
+    for (const Case &c : cases) {
+        ScratchDir dir;
+        const std::string path = dir.file("d/h.h", c.header);
+        dir.file("copy.h", c.header);
+        std::filesystem::create_symlink(path, dir.path() + "/link.h");
+        std::filesystem::create_hard_link(path, dir.path() + "/hard.h");
+        captured_messages.clear();
+        with_includes({dir.path()});
+        pp.output.line = 0;
+        const std::string out = run("#include <d/h.h>\n#include <" + std::string(c.again) + ">\n", "");
+        const std::size_t first = out.find("int h;");
+        ASSERT_NE(first, std::string::npos) << c.header << " | " << c.again;
+        EXPECT_EQ(out.find("int h;", first + 1) != std::string::npos, c.readAgain)
+            << c.header << " | " << c.again << "\n" << out;
+        // Only the pragma of another name stays in the text.
+        const bool otherPragma = std::string(c.header).find("onces") != std::string::npos;
+        EXPECT_EQ(out.find("pragma once") != std::string::npos, otherPragma) << out;
+        EXPECT_EQ(out.find("_Pragma"), std::string::npos) << out;
+        EXPECT_EQ(message_summary(), "") << c.header;
+    }
+}
+
+// The pragma holds for the state that read it: another macro table, or a new state of the run
+// (pp_reset), reads the file again.
+TEST_F(DirectivesTest, PragmaOnceHoldsForOneState)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("o.h", "#pragma once\nint o;\n");
+    with_includes({dir.path()});
+    const auto reads = [&](HashNode **t) {
+        char *result = nullptr;
+        pp_preprocess_text(include_line(path).c_str(), 0, "", 0, &result, t, capture_message);
+        const bool read = std::string(result).find("int o;") != std::string::npos;
+        xrelease(result);
+        return read;
+    };
+    EXPECT_TRUE(reads(table));
+    EXPECT_FALSE(reads(table));
+    HashNode *other[MACRO_BUCKETS] = {};
+    pp_init(CDialect::ansi, nullptr, nullptr, nullptr, other, 0);
+    EXPECT_TRUE(reads(other));
+    EXPECT_FALSE(reads(other));
+    pp_reset(other, 0);
+    release_table(other);
+    EXPECT_FALSE(reads(table));
+    pp_reset(table, 0);
+    pp_init(CDialect::ansi, nullptr, nullptr, nullptr, table, 0);
+    EXPECT_TRUE(reads(table));
+    EXPECT_FALSE(reads(table));
+    EXPECT_EQ(message_summary(), "");
+}
+
 // Every inclusion of a header reads the text kept for it: nothing that runs on the text may change
 // it. The header holds the directives whose operands are rewritten before use (comments and
 // continuations in operands, #machine in #if, a macro as #include operand, #line, _Pragma); it

@@ -128,7 +128,7 @@ TEST(Expansion, FunctionLikeCallsAndTheirLookAhead)
         {"#define F(x,y) x+y\nF((a,b),[c,d])\n", "\n(a,b)+[c \n", {"W TOMANYARG F"}},
         {"#define F(x) x\nF(\"a,b\" ',' /* , */)\n", "\n\"a,b\" ','  \n", {}},
         {"#define F(x) x\nF(a // ,\n)\n", "\na\n \n", {}},
-        {"#define F(x) x\nF( )\n", "\n \n", {"W NOARTOMAC F"}},
+        {"#define F(x) x\nF( )\n", "\n \n", {}},
     });
 }
 
@@ -147,7 +147,10 @@ TEST(Expansion, ArgumentCountChecks)
         {"#define F(x,y) x+y\nF(1)\n", "\n1+ \n", {"W NBARGMACR F"}},
         {"#define F(x,y) x+y\nF()\n", "\n+ \n", {"W NOARTOMAC F"}},
         {"#define F(x,y) x+y\nF(1,2,3)\n", "\n1+2 \n", {"W TOMANYARG F"}},
-        {"#define G(x) <x>\nG()\n", "\n<> \n", {"W NOARTOMAC G"}},
+        // () gives a one-parameter macro its one argument, empty, as C says.
+        {"#define G(x) <x>\nG()\n", "\n<> \n", {}},
+        {"#define G(x) <x>\n#define E\nG(E)\n", "\n\n< > \n", {}},
+        {"#define G(x) <x>\n#define P(a, b) G(a) b\nP(, 1)\n", "\n\n<>   1 \n", {}},
         {"#define E() 0\nE(1)\n", "\n0 \n", {"W ARGTOMACR E"}},
         {"#define E() 0\nE()\n", "\n0 \n", {}},
         {"#define E() 0\nE(  )\n", "\n0 \n", {}},
@@ -180,7 +183,9 @@ TEST(Expansion, StringizingAndCharizing)
         {"#define S(x) #x\nS(\"x\\y\")\n", "\n\"\\\"x\\\\y\\\"\" \n", {}},
         {"#define S(x) #x\nS('\"')\n", "\n\"'\\\"'\" \n", {}},
         {"#define S(x) #x\nS(a\\b)\n", "\n\"a\\b\" \n", {}},
-        {"#define S(x) #x\nS()\n", "\n\"\" \n", {"W NOARTOMAC S"}},
+        {"#define S(x) #x\nS()\n", "\n\"\" \n", {}},
+        // The C library's __STRING (__USER_LABEL_PREFIX__) with an empty prefix.
+        {"#define S(x) #x\n#define P\n#define N(p, c) S(p) c\nN(P, \"f\")\n", "\n\n\n\"\"   \"f\" \n", {}},
         {"#define S(x) #x\nS(a\n   b)\n", "\n\"a b\" \n", {}},
         {"#define S(x) #x\n#define A 1\nS(A)\n", "\n\n\"A\" \n", {}},
         {"#define S(x) #x\nS(a/* c */b)\n", "\n\"a b\" \n", {}},
@@ -237,7 +242,7 @@ TEST(Expansion, SubstitutedArgumentsLoseTheirEdgeBlanks)
         {"#define F(x) [x]\nF(  a  )\n", "\n[ a ] \n", {}},
         {"#define F(x) [x]\nF(a)\n", "\n[a] \n", {}},
         {"#define F(x) -x\nF( -1)\n", "\n- -1 \n", {}},
-        {"#define F(x) [x]\nF(   )\n", "\n[] \n", {"W NOARTOMAC F"}},
+        {"#define F(x) [x]\nF(   )\n", "\n[] \n", {}},
         {"#define F(x, y) [x|y]\nF( , )\n", "\n[ | ] \n", {}},
         {"#define V(...) [__VA_ARGS__]\nV(  a,  b  )\n", "\n[ a,  b ] \n", {}},
         {"#define F(x) [x]\nF(\n  a\n)\n", "\n[\na\n] \n", {}},
@@ -386,7 +391,7 @@ TEST(Expansion, UnterminatedCallsExpandWithTheArgumentsRead)
 {
     expect_cases({
         {"#define F(x) [x]\nF(1", "\n[1] ", {"W ERRINLINE unterminated macro call"}},
-        {"#define F(x) [x]\nF(", "\n[] ", {"W ERRINLINE unterminated macro call", "W NOARTOMAC F"}},
+        {"#define F(x) [x]\nF(", "\n[] ", {"W ERRINLINE unterminated macro call"}},
         {"#define F(x) [x]\n#define G F(\nG 1\n", "\n\n[ 1\n] ", {"W ERRINLINE unterminated macro call"}},
     });
 }

@@ -167,6 +167,7 @@ TEST_F(FeaturesTest, HasAttributeAnswersFromTheTable)
         {"__has_attribute(aligned) && __has_attribute(unused) && __has_attribute(format)", "yes"},
         {"__has_attribute(__always_inline__)", "yes"},
         {"__has_attribute(fallthrough)", "yes"},
+        {"__has_attribute(no_sanitize) && __has_attribute(__no_sanitize_address__)", "yes"},
         // Attributes that make other types are not supported.
         {"__has_attribute(vector_size)", "no"},
         {"__has_attribute(mode)", "no"},

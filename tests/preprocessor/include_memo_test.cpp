@@ -188,6 +188,30 @@ TEST_F(IncludeMemoTest, TheStandardDirectoriesAddedAgainChangeNoSearch)
     EXPECT_EQ(replayed(), before + 1);
 }
 
+TEST_F(IncludeMemoTest, FilesThatSaidPragmaOnceAreReadAndMarkedAsInTheProcessing)
+{
+    const std::string once = dir.file("once.h", "#pragma once\nint once;\n");
+    const std::string header = dir.file("h.h", "#include \"" + once + "\"\nint h;\n");
+    const std::string includeHeader = "#include \"" + header + "\"\n";
+    const std::string includeOnce = "#include \"" + once + "\"\n";
+    run_in(includeHeader + includeOnce, table);
+
+    // Replayed, the header marks once.h: the include after it reads nothing.
+    long before = replayed();
+    const std::string again = run_in(includeHeader + includeOnce);
+    EXPECT_EQ(replayed(), before + 1);
+    EXPECT_EQ(again.find("int once;"), again.rfind("int once;"));
+    EXPECT_NE(again.find("int once;"), std::string::npos);
+
+    // With once.h read before, the header reads it no more: it is processed again.
+    pp_reset(second, 0);
+    pp_init(CDialect::ansi, nullptr, nullptr, nullptr, second, 0);
+    before = replayed();
+    const std::string afterOnce = run_in(includeOnce + includeHeader);
+    EXPECT_EQ(afterOnce.find("int once;"), afterOnce.rfind("int once;")) << afterOnce;
+    EXPECT_NE(afterOnce.find("int h;"), std::string::npos);
+}
+
 TEST_F(IncludeMemoTest, APreprocessOnlyRunRecordsNothing)
 {
     const std::string header = dir.file("h.h", "int h;\n");
