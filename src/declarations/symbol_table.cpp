@@ -378,12 +378,14 @@ TableEntry *merge_tag(TableEntry *found, TableEntry *entry, SymbolTable *table, 
 
 BucketPosition hash_name(const char *name)
 {
-    unsigned sum = 0;
+    // The sum of the bytes, taken modulo the row count once at the end: the same row as a sum
+    // reduced at every byte.
+    std::uint64_t sum = 0;
     std::size_t length = 0;
     if (name)
         for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p, ++length)
-            sum = (sum + *p) % BUCKET_ROWS;
-    return {static_cast<int>(sum), static_cast<int>(length % BUCKET_COLUMNS)};
+            sum += *p;
+    return {static_cast<int>(sum % BUCKET_ROWS), static_cast<int>(length % BUCKET_COLUMNS)};
 }
 
 TableEntry *lookup_ordinary(const char *name, const SymbolTable *table, const char *scope)

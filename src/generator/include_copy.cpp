@@ -75,10 +75,14 @@ std::string spliced(const std::string &text)
 // ---------------------------------------------------------------------------------------------
 // Lines.
 
+// A backslash before the newline, or before the carriage return of a CR LF line end: the
+// preprocessor splices both.
 bool ends_with_continuation(const std::string &line)
 {
     const std::size_t n = line.size();
-    return n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\\';
+    if (n < 2 || line[n - 1] != '\n')
+        return false;
+    return line[n - 2] == '\\' || (n >= 3 && line[n - 2] == '\r' && line[n - 3] == '\\');
 }
 
 // Where the block comment that a line leaves open starts (literals and "//" comments followed),
@@ -504,6 +508,9 @@ int read_scanner_line(std::string &line, RawReader &reader)
     std::string next;
     while (ends_with_continuation(line) && line.size() + 1 + RAW_LINE_LIMIT <= JOINED_LINE_LIMIT
            && read_source_line(next, reader)) {
+        // The joined line holds a backslash-newline whatever the line end was.
+        if (line[line.size() - 2] == '\r')
+            line.erase(line.size() - 2, 1);
         line += '#';
         line += next;
     }

@@ -127,4 +127,20 @@ TEST(PragmaOnce, AHeaderIncludedAgainIsNotReadAgain)
     EXPECT_EQ(preprocessed.find("once\n"), std::string::npos) << preprocessed;
 }
 
+// A file with CR LF line ends (as brotli's sources are shipped): a definition continued on the
+// next line is copied whole before the include that follows it, and the template has no message.
+TEST(CrLfLineEnds, AContinuedDefinitionIsCopiedWhole)
+{
+    const WorkDirectory work;
+    std::ofstream(work.path() + "/size.h", std::ios::binary) << "#define BASE 16\r\n";
+    std::ofstream(work.path() + "/crlf.c", std::ios::binary)
+        << "/* sizes */\r\n#define TABLE_SIZE \\\r\n  (BASE * 2)\r\n#include \"size.h\"\r\n"
+           "int table[TABLE_SIZE];\r\nint get(int i) { return table[i]; }\r\n";
+    const ToolRun run = run_tool({"crlf.c", "crlf.ptu"}, {{"TVLTGT", HOST_PACK.c_str()}}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
+    const std::string text = work.file("crlf.ptu");
+    EXPECT_NE(text.find("##define TABLE_SIZE \\\n#  (BASE * 2)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nSERVICE get\n"), std::string::npos) << text;
+}
+
 }  // namespace

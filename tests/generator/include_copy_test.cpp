@@ -146,6 +146,10 @@ TEST_F(ScannerTest, ScannerLinesJoinContinuationsAndLoseTrailingBytes)
     const Case cases[] = {
         {"#define X \\\n  1\nint y;\n", {"#define X \\\n#  1", "int y;"}},
         {"#define X \\\n\\\n 1\n", {"#define X \\\n#\\\n# 1"}},
+        // CR LF line ends join as the preprocessor splices them.
+        {"#define X \\\r\n  1\r\nint y;\r\n", {"#define X \\\n#  1", "int y;"}},
+        {"#define X \\\r\n\\\n 1 \\\r\n", {"#define X \\\n#\\\n# 1 \\"}},
+        {"#define X \\ \r\n 1\r\n", {"#define X \\", " 1"}},
         // A backslash on the last line of the file has nothing to join.
         {"#define X \\\n", {"#define X \\"}},
         {"int a; \\", {"int a; \\"}},
