@@ -204,6 +204,45 @@ std::string squeeze_blanks(const std::string &text)
     return result;
 }
 
+// The C23 constants true and false of a bound, as the values 1 and 0 (also where an enumerator's
+// value brought them), unless the program declares something of that name; an operand of sizeof
+// keeps its type and its text.
+void value_boolean_constants(std::string &text)
+{
+    std::size_t keptUntil = 0;  // the operand of a sizeof ends there
+    for (std::size_t i = 0; i < text.size();) {
+        if (!is_identifier_char(text[i]) || i < keptUntil) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && is_identifier_char(text[end]))
+            ++end;
+        const std::string word = text.substr(i, end - i);
+        if (word == "sizeof" || word == "_Alignof" || word == "alignof" || word == "__alignof__") {
+            std::size_t operand = end;
+            while (operand < text.size() && text[operand] == ' ')
+                ++operand;
+            keptUntil = operand;
+            if (operand < text.size() && text[operand] == '(') {
+                int depth = 0;
+                do {
+                    depth += text[keptUntil] == '(' ? 1 : text[keptUntil] == ')' ? -1 : 0;
+                    ++keptUntil;
+                } while (keptUntil < text.size() && depth > 0);
+            } else {
+                while (keptUntil < text.size() && is_identifier_char(text[keptUntil]))
+                    ++keptUntil;
+            }
+        } else if ((word == "true" || word == "false") && !(i > 0 && text[i - 1] == '.') &&
+                   lookup_ordinary(intern_text(word.c_str()), table(), decl_parse.currentScope) == nullptr) {
+            text.replace(i, end - i, word == "true" ? "1" : "0");
+            end = i + 1;
+        }
+        i = end;
+    }
+}
+
 // The length from which a bound is replaced by its value.
 constexpr std::size_t EVALUATED_BOUND_LENGTH = 59990;
 
@@ -276,6 +315,7 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
         return;
     p.tokens = TokenHistory{};
     p.layout = PendingLayout{};
+    p.pendingEnumBase = nullptr;
     decl_grammar_parse();
     end_lexer();
     release_list(RELEASE_COMPOSITION, table, 1);
@@ -393,9 +433,61 @@ int reclassified(int token)
     return token;
 }
 
+// The member declaration being read in the innermost open body, when that is a struct or union
+// body; null elsewhere.
+MemberLayout *open_member_declaration()
+{
+    const TokenHistory &h = token_history();
+    std::vector<MemberLayout> &bodies = decl_parse.layout.bodies;
+    if (h.recordBraces.empty() || !h.recordBraces.back() || bodies.empty())
+        return nullptr;
+    return &bodies.back();
+}
+
+// Whether `token`, in a member declaration, begins its first declarator (or is the ',' before a
+// later one): a name that is no tag, a '*', a ':' of a bit-field, a '(' that opens no argument of
+// a specifier.
+bool begins_declarators(int token, const TokenHistory &h)
+{
+    switch (token) {
+    case IDENTIFIER:
+        return !is_record_keyword(h.last);
+    case '*': case ':': case ',':
+        return true;
+    case '(':
+        return h.last != TYPEOF && h.last != ATOMIC && h.last != ALIGNAS && h.last != BITINT;
+    default:
+        return false;
+    }
+}
+
+// Follows the member declarations of struct and union bodies: where each begins, where its
+// declarators begin, and which body the attributes read behind a keyword go with.
+void follow_member_declarations(int token, const TokenHistory &h)
+{
+    PendingLayout &layout = decl_parse.layout;
+    if (MemberLayout *member = open_member_declaration(); member != nullptr && h.parentheses.empty()) {
+        if (token == ';')
+            member->inDeclarators = false;
+        else if (begins_declarators(token, h))
+            member->inDeclarators = true;
+    }
+    if (token == '{') {
+        MemberLayout body;
+        if (is_record_keyword(h.last) || (is_record_keyword(h.beforeLast) && (h.last == IDENTIFIER || h.last == TYPE_NAME)))
+            body.body = layout.beforeBody;
+        layout.beforeBody = nullptr;
+        layout.bodies.push_back(body);
+    } else if (token == '}' && !layout.bodies.empty()) {
+        layout.closedBody = layout.bodies.back().body;
+        layout.bodies.pop_back();
+    }
+}
+
 void remember(int token)
 {
     TokenHistory &h = token_history();
+    follow_member_declarations(token, h);
     const bool qualifier = token == CONST || token == VOLATILE || token == TYPE_MODIFIER;
     h.afterPointer = token == '*' || (h.afterPointer && qualifier);
     if (is_type_specifier(token))
@@ -552,6 +644,65 @@ int unknown_word_as_modifier(int token)
     return TYPE_MODIFIER;
 }
 
+// A layout attribute read before the token that follows the last one handed to the grammar goes
+// with what it applies to there: the struct, union or enum whose keyword it follows, the
+// definition whose closing brace it follows, or the member declaration being read.
+void keep_layout_attribute(const char *attribute)
+{
+    if (attribute == nullptr)
+        return;
+    const TokenHistory &h = token_history();
+    PendingLayout &layout = decl_parse.layout;
+    if (is_record_keyword(h.last)) {
+        layout.beforeBody = joined_layout(layout.beforeBody, attribute);
+    } else if (h.last == '}' && layout.lastDefinition != nullptr && h.typeSpecified) {
+        if (RecordInfo *record = layout.lastDefinition->asRecord())
+            record->layout = joined_layout(record->layout, attribute);
+        else if (EnumInfo *enumeration = layout.lastDefinition->asEnum())
+            enumeration->layout = joined_layout(enumeration->layout, attribute);
+    } else if (MemberLayout *member = open_member_declaration()) {
+        const char *&kept = member->inDeclarators ? member->declarator : member->specifiers;
+        kept = joined_layout(kept, attribute);
+    }
+}
+
+// The items of the C23 attribute specifiers passed over before the last token read that decide a
+// layout: those of the gnu namespace (gnu::packed, __gnu__::aligned(8)), taken as the same items
+// of __attribute__ would be; the standard attributes decide none.
+void keep_standard_attributes()
+{
+    std::string &lists = decl_lexer.standardAttributes;
+    if (lists.empty())
+        return;
+    std::string items;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const char c = lists[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < lists.size() && lists[i] != c; ++i)
+                if (lists[i] == '\\')
+                    ++i;
+            continue;
+        }
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c != ',' || depth > 0)
+            continue;
+        std::string item = trimmed(lists.data() + start, lists.data() + i);
+        start = i + 1;
+        for (const char *space : {"gnu", "__gnu__"}) {
+            const std::size_t length = std::strlen(space);
+            if (item.compare(0, length, space) != 0)
+                continue;
+            std::size_t colons = item.find_first_not_of(" \t\n", length);
+            if (colons != std::string::npos && item.compare(colons, 2, "::") == 0)
+                items += item.substr(colons + 2) + ", ";
+        }
+    }
+    lists.clear();
+    keep_layout_attribute(layout_attribute(items));
+}
+
 // __attribute__ (( list )) after the keyword has been read: the list is passed over as raw text,
 // wherever it stands, and what decides a layout is kept for the struct, union or member it
 // applies to (the other attributes, and those of variables and functions, change no layout the
@@ -573,18 +724,32 @@ int attribute_then_next_token()
     if (list.size() >= 2 && list.front() == '(' && list.back() == ')')
         list = list.substr(1, list.size() - 2);
     next_token();  // the closing ')'
-    const char *attribute = layout_attribute(list);
-    if (attribute != nullptr) {
-        const TokenHistory &h = token_history();
-        if (h.last == STRUCT || h.last == UNION) {
-            decl_parse.layout.beforeBody = joined_layout(decl_parse.layout.beforeBody, attribute);
-        } else if (h.last == '}' && decl_parse.layout.lastRecord != nullptr && h.typeSpecified) {
-            if (RecordInfo *record = decl_parse.layout.lastRecord->asRecord())
-                record->layout = joined_layout(record->layout, attribute);
-        } else if (!h.recordBraces.empty() && h.recordBraces.back()) {
-            decl_parse.layout.member = joined_layout(decl_parse.layout.member, attribute);
-        }
-    }
+    keep_layout_attribute(layout_attribute(list));
+    return next_token();
+}
+
+// The underlying type of an enumeration (C23: enum e : unsigned char { ... }), when the ':' just
+// read follows the enum keyword or its tag and a type follows it (an unnamed bit-field of an enum
+// type, enum e : 3, has a width there): it is kept for the definition and the token after it is
+// returned, so that the grammar reads the enumeration as one without a base. Otherwise the ':'.
+int enum_base_then_next_token()
+{
+    const TokenHistory &h = token_history();
+    const bool afterHead = h.last == ENUM || (h.beforeLast == ENUM && (h.last == IDENTIFIER || h.last == TYPE_NAME));
+    const DeclLexer &lx = decl_lexer;
+    if (!afterHead || lx.cursor == nullptr || !starts_specifiers(peek_word_token(lx.cursor)))
+        return ':';
+    // A type name holds no brace: the base ends at the body or at the ';' of a declaration.
+    DeclLexer &lexer = decl_lexer;
+    const char *start = lexer.cursor;
+    const char *stop = start;
+    for (; *stop != '\0' && *stop != '{' && *stop != ';'; ++stop)
+        if (*stop == '\n')
+            ++lexer.context->line;
+    std::string base = trimmed(start, stop);
+    blank_controls(base);
+    decl_parse.pendingEnumBase = intern_text(base.c_str());
+    lexer.cursor = stop;
     return next_token();
 }
 
@@ -607,8 +772,13 @@ int grammar_token()
         }
     }
     int token = next_token();
-    while (token == ATTRIBUTE)
+    keep_standard_attributes();
+    while (token == ATTRIBUTE) {
         token = attribute_then_next_token();
+        keep_standard_attributes();
+    }
+    if (token == ':')
+        token = enum_base_then_next_token();
     token = unknown_word_as_modifier(reclassified(token));
     remember(token);
     return token;
@@ -871,6 +1041,29 @@ void take_body_text()
 // ---------------------------------------------------------------------------------------------
 // Structs and unions.
 
+namespace {
+
+// What the body just closed was given behind its keyword.
+const char *take_closed_body_layout()
+{
+    const char *attribute = decl_parse.layout.closedBody;
+    decl_parse.layout.closedBody = nullptr;
+    return attribute;
+}
+
+// The attributes of the member declaration that go to every one of its declarators.
+const char *take_specifier_layout()
+{
+    MemberLayout *declaration = open_member_declaration();
+    if (declaration == nullptr)
+        return nullptr;
+    const char *attribute = declaration->specifiers;
+    declaration->specifiers = nullptr;
+    return attribute;
+}
+
+}  // namespace
+
 TypeNode *declare_record(int isStruct, const char *tag, Chain<Member> members)
 {
     int count = 0;
@@ -878,28 +1071,32 @@ TypeNode *declare_record(int isStruct, const char *tag, Chain<Member> members)
         ++count;
     auto *record = new RecordInfo(tag, count, members.first, members.last);
     if (members.first != nullptr) {
-        record->layout = decl_parse.layout.beforeBody;
+        record->layout = take_closed_body_layout();
         record->pack = decl_lexer.pack;
-        decl_parse.layout.beforeBody = nullptr;
+    } else {
+        decl_parse.layout.beforeBody = nullptr;  // a reference: what it was given changes no layout
     }
-    decl_parse.layout.member = nullptr;
     TypeNode *type = insert_carrier(new TypeNode(isStruct ? KIND_STRUCT : KIND_UNION, record));
-    decl_parse.layout.lastRecord = members.first != nullptr ? type : nullptr;
+    decl_parse.layout.lastDefinition = members.first != nullptr ? type : nullptr;
     return type;
 }
 
 Chain<Member> type_members(TypeNode *specifiers, Chain<Member> members)
 {
-    // A layout attribute of the declaration is written with each member's type, where the
-    // compiler takes it for the member's.
-    const char *attribute = decl_parse.layout.member;
-    decl_parse.layout.member = nullptr;
+    // An attribute before the first declarator applies to each member, as one written behind
+    // each declarator would.
+    const char *attribute = take_specifier_layout();
     for (Member *member = members.first; member != nullptr; member = member->next) {
         member->symbol->type = compose(copy_of(specifiers), member->symbol->type);
-        if (attribute != nullptr && member->bitWidthText == nullptr)
-            member->symbol->type = compose(member->symbol->type, modifier_type(modifier_word(attribute), 0));
+        member->layout = joined_layout(attribute, member->layout);
     }
     discard_type(specifiers);
+    return members;
+}
+
+Chain<Member> untyped_members(Chain<Member> members)
+{
+    take_specifier_layout();
     return members;
 }
 
@@ -912,12 +1109,78 @@ Chain<Member> anonymous_member(TypeNode *specifier)
     const std::string name = prefix + std::to_string(++anonymous_counter);
     auto *symbol = new Symbol(intern_text(name.c_str()), copy_of(specifier), decl_parse.currentScope);
     discard_type(specifier);
-    return chain_of(new Member(symbol));
+    auto *member = new Member(symbol);
+    member->layout = take_specifier_layout();
+    return chain_of(member);
 }
+
+namespace {
+
+// The attributes written behind the width of a bit-field (int a : 3 __attribute__((packed))),
+// taken out of it: what decides a layout goes with the member, as behind a declarator.
+const char *take_width_attributes(std::string &width)
+{
+    std::string lists;
+    std::size_t cut = std::string::npos;
+    int depth = 0;
+    for (std::size_t i = 0; i < width.size();) {
+        const char c = width[i];
+        if (!is_identifier_char(c) || depth > 0) {
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < width.size() && is_identifier_char(width[end]))
+            ++end;
+        const std::string word = width.substr(i, end - i);
+        if (word != "__attribute__" && word != "__attribute") {
+            i = end;
+            continue;
+        }
+        cut = std::min(cut, i);
+        // The list between the two parentheses of (( list )).
+        const std::size_t open = width.find('(', end);
+        std::size_t close = open;
+        for (int level = 0; close != std::string::npos && close < width.size(); ++close) {
+            level += width[close] == '(' ? 1 : width[close] == ')' ? -1 : 0;
+            if (level == 0)
+                break;
+        }
+        if (open == std::string::npos || close >= width.size())
+            break;
+        std::string list = trimmed(width.data() + open + 1, width.data() + close);
+        if (list.size() >= 2 && list.front() == '(' && list.back() == ')')
+            lists += list.substr(1, list.size() - 2) + ", ";
+        i = close + 1;
+    }
+    if (cut == std::string::npos)
+        return nullptr;
+    while (cut > 0 && width[cut - 1] == ' ')
+        --cut;
+    width.erase(cut);
+    return layout_attribute(lists);
+}
+
+// A member for the declarator just read, with the attributes written behind or inside it.
+Member *declared_member(Symbol *symbol)
+{
+    MemberLayout *declaration = open_member_declaration();
+    const char *attribute = declaration != nullptr ? declaration->declarator : nullptr;
+    if (declaration != nullptr)
+        declaration->declarator = nullptr;
+    if (symbol == nullptr)
+        return nullptr;
+    auto *member = new Member(symbol);
+    member->layout = attribute;
+    return member;
+}
+
+}  // namespace
 
 Chain<Member> member_of(Symbol *symbol)
 {
-    return chain_of(symbol != nullptr ? new Member(symbol) : nullptr);
+    return chain_of(declared_member(symbol));
 }
 
 // Takes the width of a bit-field (up to ';', '}' or ',') into a member of `symbol`.
@@ -925,12 +1188,13 @@ Chain<Member> bit_field_of(Symbol *symbol)
 {
     const char *start = scan_raw_text(";},");
     const char *stop = decl_lexer.cursor;
-    if (symbol == nullptr)
+    Member *member = declared_member(symbol);
+    if (member == nullptr)
         return no_chain<Member>();
-    auto *member = new Member(symbol);
     if (stop != nullptr) {
         std::string width(start, stop);
         blank_controls(width);
+        member->layout = joined_layout(member->layout, take_width_attributes(width));
         member->bitWidthText = xstrdup(width.c_str());
     }
     return chain_of(member);
@@ -996,7 +1260,16 @@ TypeNode *declare_enum(const char *tag, Chain<Enumerator> enumerators)
     for (const Enumerator *e = enumerators.first; e != nullptr; e = e->next)
         ++count;
     auto *info = new EnumInfo(tag, count, enumerators.first, enumerators.last);
-    return insert_carrier(new TypeNode(KIND_ENUM, info));
+    if (enumerators.first != nullptr) {
+        info->layout = take_closed_body_layout();
+        info->base = decl_parse.pendingEnumBase;
+    } else {
+        decl_parse.layout.beforeBody = nullptr;
+    }
+    decl_parse.pendingEnumBase = nullptr;
+    TypeNode *type = insert_carrier(new TypeNode(KIND_ENUM, info));
+    decl_parse.layout.lastDefinition = enumerators.first != nullptr ? type : nullptr;
+    return type;
 }
 
 Chain<Enumerator> enumerator_with_value(const char *name, bool *textEnded)
@@ -1253,6 +1526,7 @@ const char *normalise_bound_text(const char *source)
         i = end;
     }
 
+    value_boolean_constants(text);
     std::string result = squeeze_blanks(text);
     if (result.size() >= EVALUATED_BOUND_LENGTH) {
         const int64_t value = parse_if_expression(result.c_str());

@@ -122,6 +122,8 @@ void take_body_text();
 TypeNode *declare_record(int isStruct, const char *tag, Chain<Member> members);
 Chain<Member> type_members(TypeNode *specifiers, Chain<Member> members);                     // 58
 Chain<Member> anonymous_member(TypeNode *specifier);                                          // 59
+// A member declaration without specifiers: its members as declared (60, 61).
+Chain<Member> untyped_members(Chain<Member> members);
 Chain<Member> member_of(Symbol *symbol);                                                      // 64, 65
 Chain<Member> unnamed_bit_field();                                                            // 66
 Chain<Member> bit_field_member(Symbol *symbol);                                               // 67

@@ -205,8 +205,8 @@ struct_declaration_list
 struct_declaration
     : type_specifier_list struct_declarator_list ';'        { $$ = type_members($1, $2); }
     | type_specifier_bis ';'                                { $$ = anonymous_member($1); }
-    | struct_declarator_list ';'                            { $$ = $1; }
-    | error ';'                                             { $$ = no_chain<Member>(); }
+    | struct_declarator_list ';'                            { $$ = untyped_members($1); }
+    | error ';'                                             { $$ = untyped_members(no_chain<Member>()); }
     ;
 
 struct_declarator_list

@@ -544,8 +544,9 @@ bool skip_extension()
     return true;
 }
 
-// A C23 attribute specifier [[ ... ]], which the analyser does not keep: the cursor is behind its
-// first '['. Passes over it when the next character after blanks is the second '['.
+// A C23 attribute specifier [[ ... ]], which the grammar does not see: the cursor is behind its
+// first '['. Passes over it when the next character after blanks is the second '[', and keeps its
+// list in standardAttributes.
 bool skip_standard_attribute()
 {
     DeclLexer &lx = decl_lexer;
@@ -561,6 +562,15 @@ bool skip_standard_attribute()
     const char *end = skip_to(p, "]", true, &lx.context->line);
     skipped_identifier_hook = hook;
     lx.cursor = end != nullptr ? end : p + std::strlen(p);
+    if (end != nullptr) {
+        // The list ends at the inner ']', before the outer one.
+        const char *stop = end - 1;
+        while (stop > p + 1 && (is_blank(static_cast<unsigned char>(stop[-1])) || stop[-1] == '\n'))
+            --stop;
+        if (stop > p + 1 && stop[-1] == ']')
+            --stop;
+        lx.standardAttributes.append(p + 1, stop).append(", ");
+    }
     return true;
 }
 
@@ -575,6 +585,7 @@ void init_lexer(const char *file, uint32_t line)
     lx.atEnd = false;
     lx.pack = 0;
     lx.packStack.clear();
+    lx.standardAttributes.clear();
     lx.lineStart = lx.cursor;
     directive_lines();
 }

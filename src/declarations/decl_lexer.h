@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct LexContext;
@@ -32,6 +33,9 @@ struct DeclLexer {
     bool extensionsOn = false;        // sticky: an @ was met while TV_EXT was set
     int pack = 0;                     // the #pragma pack value in effect, 0 for the compiler's own
     std::vector<int> packStack;       // the values saved by #pragma pack(push ...)
+    // The lists of the C23 attribute specifiers [[ ... ]] passed over before the last token, each
+    // followed by ", ", for the reader of attributes to take.
+    std::string standardAttributes;
 };
 
 // The lexer of the declaration analysis in progress (decl_analysis.lexer, declarations.h).

@@ -63,13 +63,24 @@ struct TokenHistory {
     std::vector<bool> recordBraces;   // for each open '{': whether it opens a struct, union or enum body
 };
 
-// The layout attributes (packed, aligned) read where they apply to a struct or union: behind its
-// keyword, for the definition that follows; behind its closing brace, for the definition just
-// made (its type node); inside its body, for the members of the member declaration being read.
+// The layout attributes of the member declaration being read in a struct or union body: those
+// before its first declarator apply to each of its declarators, those behind a declarator (or
+// inside it) to that declarator alone.
+struct MemberLayout {
+    const char *body = nullptr;        // read behind the struct, union or enum keyword of this body
+    const char *specifiers = nullptr;  // for every declarator of the member declaration
+    const char *declarator = nullptr;  // for the declarator being read
+    bool inDeclarators = false;        // the first declarator of the member declaration has begun
+};
+
+// The layout attributes (packed, aligned) read where they apply to a struct, union or enum: behind
+// its keyword, for the definition that follows; behind its closing brace, for the definition just
+// made (its type node); inside its body, for the members being read.
 struct PendingLayout {
-    const char *beforeBody = nullptr;
-    TypeNode *lastRecord = nullptr;
-    const char *member = nullptr;
+    const char *beforeBody = nullptr;   // read behind a keyword whose body has not opened yet
+    const char *closedBody = nullptr;   // what the body just closed was given before it opened
+    TypeNode *lastDefinition = nullptr;
+    std::vector<MemberLayout> bodies;   // one for each open '{'
 };
 
 struct DeclParse {
@@ -85,6 +96,7 @@ struct DeclParse {
     int syntaxErrors = 0;
     TokenHistory tokens;
     PendingLayout layout;
+    const char *pendingEnumBase = nullptr;        // interned underlying type of the enum being defined
 };
 
 // The whole state of the declaration analyser: the lexer and the parse. It is one object so that

@@ -219,6 +219,7 @@ RecordInfo *copy_record(const RecordInfo *source, SymbolTable *table, TypeNode *
                                  copy_type(nullptr, member->symbol->type, table, 0, copy, original));
         auto *copied = new Member(symbol);
         copied->bitWidthText = duplicate(member->bitWidthText);
+        copied->layout = member->layout;
         copied->previous = info->lastMember;
         if (info->lastMember)
             info->lastMember->next = copied;
@@ -338,6 +339,8 @@ TypeNode *copy_type(TypeNode *target, const TypeNode *source, SymbolTable *table
             if (const EnumInfo *info = source->asEnum()) {
                 auto *copy = new EnumInfo(info->tag);
                 copy->count = info->count;
+                copy->layout = info->layout;
+                copy->base = info->base;
                 for (const Enumerator *enumerator = info->firstEnumerator; enumerator;
                      enumerator = enumerator->next) {
                     auto *copied = new Enumerator(enumerator->name, copy_value_text(enumerator->valueText));

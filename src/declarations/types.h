@@ -150,6 +150,10 @@ struct EnumInfo : CheckedRecord {
     int32_t count;    // number of enumerators
     Enumerator *firstEnumerator;
     Enumerator *lastEnumerator;
+    // Layout written with the definition (packed, aligned): interned attribute text, null when none.
+    const char *layout = nullptr;
+    // The underlying type written after ':' (enum e : unsigned char { ... }), interned; null when none.
+    const char *base = nullptr;
 
     // Also computes the value text of every enumerator and pushes it on the enumerator-value
     // list (not while collecting_names is set). copy_type builds its copies without this step.
@@ -194,6 +198,7 @@ struct Member : CheckedRecord {
     Member *next = nullptr;
     Member *previous = nullptr;
     char *bitWidthText = nullptr;  // width as written (owned, xstrdup); null for a plain member
+    const char *layout = nullptr;  // interned attributes (packed, aligned) of this member; null when none
 
     explicit Member(Symbol *symbol) : symbol(symbol) {}
 };

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <unordered_set>
 #include <cstdlib>
 #include <cstring>
@@ -100,13 +101,58 @@ char previous_significant(std::string_view text, std::size_t position)
     return 0;
 }
 
+// Whether the file-scope text before a ; may be the head of a K&R definition with its first
+// parameter declaration (int f(a, b) int a;): a group of names at parenthesis depth 0 followed by
+// a word.
+bool holds_kr_head(std::string_view segment)
+{
+    static const std::unordered_set<std::string_view> TYPE_WORDS = {
+        "void", "char", "short", "int", "long", "float", "double", "signed", "unsigned", "_Bool", "bool",
+        "struct", "union", "enum", "const", "volatile", "register", "auto", "static", "extern", "typedef"};
+    int depth = 0;
+    bool names = true;  // the innermost group holds only names and commas so far
+    for (std::size_t i = 0; i < segment.size();) {
+        const char c = segment[i];
+        if (c == '"' || c == '\'') {
+            i = skip_literal(segment, i);
+            names = false;
+            continue;
+        }
+        if (is_word_char(c)) {
+            const std::size_t start = i;
+            while (i < segment.size() && is_word_char(segment[i]))
+                ++i;
+            if (TYPE_WORDS.count(segment.substr(start, i - start)) > 0)
+                names = false;
+            continue;
+        }
+        ++i;
+        if (c == '(') {
+            ++depth;
+            names = true;
+        } else if (c == ')') {
+            if (depth > 0 && --depth == 0 && names) {
+                std::size_t next = i;
+                while (next < segment.size() && std::isspace(static_cast<unsigned char>(segment[next])))
+                    ++next;
+                if (next < segment.size() && is_word_char(segment[next]))
+                    return true;
+            }
+            names = false;
+        } else if (c != ',' && !std::isspace(static_cast<unsigned char>(c))) {
+            names = false;
+        }
+    }
+    return false;
+}
+
 // The text with the extern declarations of its blocks, at any depth, moved ahead of the functions
 // that hold them, so that the names they declare are known with their prototypes when the
 // function bodies are read, and after the declarations they use. Each declaration is written at
 // file scope after the declaration or function before that function, between line markers that
-// keep every line where it was; `ahead` receives those that have no such place (in the first
-// function of the text, in a K&R definition), to be parsed before the text. Empty when the text
-// has no such declaration.
+// keep every line where it was (for a K&R definition, before the declaration that holds its
+// head); `ahead` receives those that have no such place (in the first function of the text), to
+// be parsed before the text. Empty when the text has no such declaration.
 std::string with_block_level_externs(std::string_view text, std::string &ahead)
 {
     // At file scope only literals, braces, the ; that ends a declaration and the # of line
@@ -130,6 +176,9 @@ std::string with_block_level_externs(std::string_view text, std::string &ahead)
     TextPlace boundaryPlace{1, {}};
     std::size_t insertion = NO_PLACE;
     TextPlace insertionPlace{1, {}};
+    // The place before the last file-scope declaration that may hold the head of a K&R definition.
+    std::size_t krBoundary = NO_PLACE;
+    TextPlace krBoundaryPlace{1, {}};
     bool inFunction = false;
     struct Insertion {
         std::size_t position;
@@ -151,6 +200,11 @@ std::string with_block_level_externs(std::string_view text, std::string &ahead)
         }
         if (c == ';') {
             // Only at file scope: the end of a declaration.
+            const std::size_t start = boundary == NO_PLACE ? 0 : boundary;
+            if (holds_kr_head(text.substr(start, i - start))) {
+                krBoundary = boundary;
+                krBoundaryPlace = boundaryPlace;
+            }
             boundary = ++i;
             boundaryPlace = place_at(boundary);
             continue;
@@ -161,8 +215,11 @@ std::string with_block_level_externs(std::string_view text, std::string &ahead)
                 // definition, whose parameter declarations leave no place inside its head.
                 const char before = previous_significant(text, i);
                 inFunction = before == ')' || before == ';';
-                insertion = before == ';' || boundaryPlace.file.empty() ? NO_PLACE : boundary;
-                insertionPlace = boundaryPlace;
+                const bool kr = before == ';';
+                insertion = kr ? krBoundary : boundary;
+                insertionPlace = kr ? krBoundaryPlace : boundaryPlace;
+                if (insertionPlace.file.empty())
+                    insertion = NO_PLACE;
             }
             ++i;
             continue;
@@ -171,6 +228,7 @@ std::string with_block_level_externs(std::string_view text, std::string &ahead)
             if (--depth == 0 && inFunction) {
                 boundary = i + 1;
                 boundaryPlace = place_at(boundary);
+                krBoundary = NO_PLACE;
             }
             depth = std::max(depth, 0);
             ++i;

@@ -16,6 +16,8 @@
 #include "preprocessor/pp_state.h"
 #include "support/text_table.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <list>
 #include <string>
@@ -392,9 +394,14 @@ void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, in
             outer.prepend(std::move(piece));
             node = target;
             // Only the variable's own qualifiers stop it from being assigned: those of what it
-            // points to stay, or its address would not convert to the parameter's type.
+            // points to stay, or its address would not convert to the parameter's type. A return
+            // variable also drops those of its target (a const char * result goes into a char *,
+            // with at most a qualifier warning); deeper ones stay, or the result would not convert
+            // to the variable's type (const char ** into char **).
             if (context == CONTEXT_STUB_TARGET)
                 context = CONTEXT_PLAIN;
+            else if (context == CONTEXT_RETURN)
+                context = CONTEXT_STUB_TARGET;
             continue;
         }
         if (node->kind == KIND_ARRAY) {
@@ -419,6 +426,9 @@ void Imager::image(const TypeNode *type, Image &image, bool inlineAggregates, in
             image.suffix.append(parameter_list(function));
             image.suffix.append(")");
             node = function->returnType;
+            // The type of a function pointed to is written whole.
+            if (context == CONTEXT_STUB_TARGET)
+                context = CONTEXT_PLAIN;
             continue;
         }
         if (node->kind == KIND_MODIFIER) {
@@ -501,17 +511,17 @@ std::string trimmed_width(const char *width)
     return std::string(width, length);
 }
 
-// Whether a member's type writes a definition of its own (an anonymous struct, union or enum).
-bool defines_an_aggregate(const TypeNode *type)
+// The anonymous struct, union or enum whose definition a member's type writes; null when none.
+const TypeNode *defined_aggregate(const TypeNode *type)
 {
     CycleGuard guard;
     while (type && !guard.repeats(type)) {
         switch (type->kind) {
         case KIND_STRUCT:
         case KIND_UNION:
-            return type->asRecord() && !type->asRecord()->tag;
+            return type->asRecord() && !type->asRecord()->tag ? type : nullptr;
         case KIND_ENUM:
-            return type->asEnum() && !type->asEnum()->tag;
+            return type->asEnum() && !type->asEnum()->tag ? type : nullptr;
         case KIND_POINTER:
             type = type->asPointer() ? type->asPointer()->target : nullptr;
             break;
@@ -522,25 +532,154 @@ bool defines_an_aggregate(const TypeNode *type)
             type = type->asModifier() ? type->asModifier()->modified : nullptr;
             break;
         default:
-            return false;
+            return nullptr;
         }
     }
+    return nullptr;
+}
+
+// Whether writing the definition of `aggregate` a second time would declare enumerators again.
+bool defines_enumerators(const TypeNode *aggregate)
+{
+    if (aggregate == nullptr)
+        return false;
+    if (aggregate->kind == KIND_ENUM)
+        return true;
+    const RecordInfo *record = aggregate->asRecord();
+    for (const Member *member = record ? record->firstMember : nullptr; member; member = member->next)
+        if (member->symbol && defines_enumerators(defined_aggregate(member->symbol->type)))
+            return true;
     return false;
+}
+
+// The alignment of a member whose type is an anonymous enumeration defined there (or an array of
+// one), which cannot be named again without declaring its constants again: that of a struct
+// holding one object of the type of each constant, since a constant too wide for int has the
+// enumeration's type. False for other types, and for an enumeration whose size its attributes or
+// its underlying type decide.
+bool enumeration_alignment(const TypeNode *type, std::string &alignment)
+{
+    while (type && type->kind == KIND_ARRAY && type->asArray())
+        type = type->asArray()->element;
+    const EnumInfo *enumeration = type && type->kind == KIND_ENUM ? type->asEnum() : nullptr;
+    if (!enumeration || enumeration->tag || enumeration->layout || enumeration->base || !enumeration->firstEnumerator)
+        return false;
+    alignment = "__alignof__(struct {";
+    int k = 0;
+    for (const Enumerator *e = enumeration->firstEnumerator; e; e = e->next)
+        alignment += " __typeof__(" + std::string(e->name ? e->name : "0") + ") m" + std::to_string(k++) + ";";
+    alignment += " })";
+    return true;
+}
+
+// The alignments a member asks for in its attributes: whether it is packed, and the arguments of
+// its aligned items (aligned alone asks for the target's biggest alignment).
+struct AskedAlignment {
+    bool packed = false;
+    std::vector<std::string> values;
+};
+
+void read_alignment_items(const char *attributes, AskedAlignment &asked)
+{
+    const std::string text = attributes ? attributes : "";
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!(std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_')) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        const std::string word = text.substr(i, end - i);
+        i = end;
+        if (word == "packed") {
+            asked.packed = true;
+        } else if (word == "aligned" || word == "_Alignas" || word == "alignas") {
+            while (i < text.size() && text[i] == ' ')
+                ++i;
+            if (i >= text.size() || text[i] != '(') {
+                asked.values.push_back("__BIGGEST_ALIGNMENT__");
+                continue;
+            }
+            const std::size_t open = i;
+            int depth = 0;
+            do {
+                depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+                ++i;
+            } while (i < text.size() && depth > 0);
+            asked.values.push_back(text.substr(open, i - open));
+        }
+    }
+}
+
+// Takes the alignment specifiers (_Alignas (x), alignas (x)) out of a member's declaration text,
+// into `asked`: under a packing they would raise the member above it.
+void take_alignment_specifiers(std::string &declaration, AskedAlignment &asked)
+{
+    for (const char *keyword : {"_Alignas", "alignas"}) {
+        const std::size_t length = std::strlen(keyword);
+        std::size_t at = 0;
+        while ((at = declaration.find(keyword, at)) != std::string::npos) {
+            const bool wordStart = at == 0 || !(std::isalnum(static_cast<unsigned char>(declaration[at - 1])) ||
+                                                declaration[at - 1] == '_');
+            std::size_t open = at + length;
+            while (open < declaration.size() && declaration[open] == ' ')
+                ++open;
+            if (!wordStart || open >= declaration.size() || declaration[open] != '(') {
+                at += length;
+                continue;
+            }
+            std::size_t close = open;
+            int depth = 0;
+            do {
+                depth += declaration[close] == '(' ? 1 : declaration[close] == ')' ? -1 : 0;
+                ++close;
+            } while (close < declaration.size() && depth > 0);
+            read_alignment_items(declaration.substr(at, close - at).c_str(), asked);
+            while (close < declaration.size() && declaration[close] == ' ')
+                ++close;
+            declaration.erase(at, close - at);
+        }
+    }
+}
+
+// The alignment a member has under #pragma pack (n), as an attribute: the smaller of n and the
+// alignment the member would have without the packing (its type's, raised by the alignments it
+// asks for, or those alone when it is packed). `natural` is that of its type.
+std::string packed_member_alignment(const std::string &natural, const AskedAlignment &asked, int pack,
+                                    bool longNatural)
+{
+    const std::string packText = std::to_string(pack);
+    std::string alignment = asked.packed && !asked.values.empty() ? std::string() : natural;
+    if (asked.packed && asked.values.empty())
+        alignment = "1";
+    for (const std::string &value : asked.values)
+        alignment = alignment.empty() ? value : "(" + value + " > " + alignment + " ? " + value + " : " + alignment + ")";
+    if (longNatural && asked.values.empty() && !asked.packed)
+        // A definition written once: alignments and pack values are powers of two, so the
+        // remainder by 2n is the alignment when it is at most n, 0 above.
+        return " __attribute__((aligned(" + alignment + " % " + std::to_string(2 * pack) + " ?: " + packText + ")))";
+    return " __attribute__((aligned(" + alignment + " < " + packText + " ? " + alignment + " : " + packText + ")))";
 }
 
 void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
 {
     const RecordInfo *record = type->asRecord();
     // The packing of #pragma pack (n), written as attributes that give the same layout: the
-    // record packed, and each member aligned on the smaller of its own alignment and n.
+    // record packed, each member aligned on the smaller of its own alignment and n, and the
+    // record aligned at least on the smaller of n and the alignment of each named bit-field's type
+    // (its bits stay where the packing puts them).
     const int pack = record->pack;
-    const std::string packText = std::to_string(pack);
+    std::vector<std::string> bitFieldTypes;
     defining_.insert(type);
     base.append("{\n");
     for (const Member *member = record->firstMember; member; member = member->next) {
         const Symbol *symbol = member->symbol;
         const char *name = symbol && symbol->name ? symbol->name : "";
         const TypeNode *memberType = symbol ? symbol->type : nullptr;
+        const TypeNode *aggregate = defined_aggregate(memberType);
+        std::string alignment;
         std::string line = line_start(depth);
         if (record->tag && memberType && memberType->kind == KIND_POINTER && memberType->asPointer() &&
             memberType->asPointer()->target == type) {
@@ -554,16 +693,37 @@ void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
                 base.append(std::move(declaration));
                 line.clear();
             } else {
+                const std::size_t start = line.size();
                 declaration.write_to(line);
+                if (pack > 1 && !member->bitWidthText && !aggregate) {
+                    // What they ask for is read from the member's type below.
+                    std::string text = line.substr(start);
+                    AskedAlignment written;
+                    take_alignment_specifiers(text, written);
+                    line.replace(start, std::string::npos, text);
+                }
             }
         }
-        if (member->bitWidthText)
+        if (member->bitWidthText) {
             line += " : " + trimmed_width(member->bitWidthText);
-        else if (pack > 1 && memberType && !defines_an_aggregate(memberType)) {
-            const std::string alignment =
-                "__alignof__(" + joined(nested_image(memberType, false, depth + 1, CONTEXT_PLAIN), nullptr) + ")";
-            line += " __attribute__((aligned(" + alignment + " < " + packText + " ? " + alignment + " : " + packText +
-                    ")))";
+            if (pack > 1 && symbol && symbol->name && memberType && !aggregate) {
+                std::string typeText = joined(nested_image(memberType, false, depth + 1, CONTEXT_PLAIN), nullptr);
+                if (std::find(bitFieldTypes.begin(), bitFieldTypes.end(), typeText) == bitFieldTypes.end())
+                    bitFieldTypes.push_back(std::move(typeText));
+            }
+        }
+        if (pack > 1 && !member->bitWidthText && memberType && !defines_enumerators(aggregate)) {
+            AskedAlignment asked;
+            read_alignment_items(member->layout, asked);
+            std::string typeText = joined(nested_image(memberType, false, depth + 1, CONTEXT_PLAIN), nullptr);
+            take_alignment_specifiers(typeText, asked);
+            line += packed_member_alignment("__alignof__(" + typeText + ")", asked, pack, aggregate != nullptr);
+        } else if (pack > 1 && !member->bitWidthText && enumeration_alignment(memberType, alignment)) {
+            AskedAlignment asked;
+            read_alignment_items(member->layout, asked);
+            line += packed_member_alignment(alignment, asked, pack, false);
+        } else if (member->layout) {
+            line += std::string(" ") + member->layout;
         }
         line += ";\n";
         base.append(std::move(line));
@@ -571,6 +731,17 @@ void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
     base.append(line_start(depth - 1) + "}");
     if (pack > 0)
         base.append(" __attribute__((packed))");
+    if (!bitFieldTypes.empty()) {
+        std::string alignment = "__alignof__(" + bitFieldTypes.front() + ")";
+        if (bitFieldTypes.size() > 1) {
+            // The greatest alignment of the types is that of a struct holding one of each.
+            alignment = "__alignof__(struct {";
+            for (std::size_t k = 0; k < bitFieldTypes.size(); ++k)
+                alignment += " " + bitFieldTypes[k] + " m" + std::to_string(k) + ";";
+            alignment += " })";
+        }
+        base.append(packed_member_alignment(alignment, AskedAlignment{}, pack, false));
+    }
     if (record->layout)
         base.append(std::string(" ") + record->layout);
     defining_.erase(type);
@@ -578,6 +749,8 @@ void Imager::record_definition(const TypeNode *type, Rope &base, int depth)
 
 void Imager::enum_definition(const TypeNode *type, Rope &base, int depth)
 {
+    if (type->asEnum()->base)
+        base.append(std::string(": ") + type->asEnum()->base + " ");
     base.append("{\n");
     for (const Enumerator *e = type->asEnum()->firstEnumerator; e; e = e->next) {
         std::string line = e == type->asEnum()->firstEnumerator ? std::string() : std::string(",\n");
@@ -588,6 +761,8 @@ void Imager::enum_definition(const TypeNode *type, Rope &base, int depth)
         base.append(std::move(line));
     }
     base.append("\n" + line_start(depth - 1) + "}");
+    if (type->asEnum()->layout)
+        base.append(std::string(" ") + type->asEnum()->layout);
 }
 
 // The parameters of a function type in a nested declarator: each declared in plain C, an unnamed

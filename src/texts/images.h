@@ -13,7 +13,8 @@ enum ImageContext {
     CONTEXT_RETURN = 1,           // the return variable of a tested function (no const)
     CONTEXT_STUB = 4,             // a stub definition (unsized arrays get [10])
     CONTEXT_STUB_PARAMETER = 7,   // a tested parameter: pointers declared by their target
-    CONTEXT_STUB_TARGET = 12,     // the element or target inside a stub parameter (no const)
+    CONTEXT_STUB_TARGET = 12,     // the element or target inside a stub parameter, or the target
+                                  // of a return variable (no const at its own level)
 };
 
 // Forms of declaration_text.

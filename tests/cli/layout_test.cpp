@@ -25,12 +25,41 @@ std::string native_declarations(const std::string &templateText)
     return code;
 }
 
-// A main that prints sizeof and offsetof of every member of the fixture's types.
+// A main that prints sizeof and offsetof of every member of the fixture's types, and the value of
+// each bit-field read from the same bytes.
 const char *const LAYOUT_MAIN = R"(
 #include <stdio.h>
+#include <string.h>
 #define SHOW(T, m) printf("%s.%s %zu %zu\n", #T, #m, sizeof(T), offsetof(T, m));
+#define SIZE(T) printf("%s %zu %zu\n", #T, sizeof(T), _Alignof(T));
+#define BITS(T, m)                                                                             \
+    {                                                                                          \
+        T value;                                                                               \
+        unsigned char bytes[sizeof(T)];                                                        \
+        for (size_t k = 0; k < sizeof bytes; ++k)                                              \
+            bytes[k] = (unsigned char)(k * 37 + 11);                                           \
+        memcpy(&value, bytes, sizeof value);                                                   \
+        printf("%s.%s = %lld\n", #T, #m, (long long)value.m);                                  \
+    }
 int main(void)
 {
+    SHOW(struct one_declarator, a) SHOW(struct one_declarator, b) SHOW(struct one_declarator, c)
+    SHOW(struct one_declarator, d)
+    SHOW(struct all_declarators, a) SHOW(struct all_declarators, b) SHOW(struct all_declarators, c)
+    SHOW(struct all_declarators, d)
+    SHOW(struct standard_attributes, a) SHOW(struct standard_attributes, b) SHOW(struct standard_attributes, c)
+    SHOW(struct standard_attributes, d)
+    SHOW(struct packed_bit_fields, y) BITS(struct packed_bit_fields, a) BITS(struct packed_bit_fields, b)
+    SIZE(struct pack_bits) BITS(struct pack_bits, b)
+    SIZE(struct pack_bits_only) BITS(struct pack_bits_only, b)
+    SIZE(struct pack_wide_bits) SHOW(struct pack_wide_bits, d) BITS(struct pack_wide_bits, b) BITS(struct pack_wide_bits, s)
+    SHOW(struct pack_anonymous, in) SHOW(struct pack_anonymous, d) SHOW(struct pack_anonymous, w)
+    SHOW(struct pack_asks, a) SHOW(struct pack_asks, d) SHOW(struct pack_asks, s) SHOW(struct pack_asks, e)
+    SHOW(struct pack_asks, p)
+    SIZE(union pack_union_bits) BITS(union pack_union_bits, b)
+    SHOW(struct pack_enumerations, e) SHOW(struct pack_enumerations, d) SHOW(struct pack_enumerations, f)
+    SIZE(enum packed_enum) SIZE(enum packed_after) SIZE(packed_enum_t)
+    SHOW(struct with_packed_enums, e) SHOW(struct with_packed_enums, f) SHOW(struct with_packed_enums, g)
     SHOW(struct packed_by_pragma, c) SHOW(struct packed_by_pragma, i) SHOW(struct packed_by_pragma, s)
     SHOW(struct packed_two, c) SHOW(struct packed_two, i) SHOW(struct packed_two, d) SHOW(struct packed_two, e)
     SHOW(struct packed_two, ll) SHOW(struct packed_two, inner)

@@ -174,7 +174,8 @@ protected:
         return entry ? entry->symbol->type : nullptr;
     }
 
-    // "name:type" of every member of a struct or union type, with ":width" for a bit-field.
+    // "name:type" of every member of a struct or union type, with ":width" for a bit-field and
+    // " @attributes" for the layout attributes of the member.
     static std::vector<std::string> members(const TypeNode *record)
     {
         std::vector<std::string> list;
@@ -184,6 +185,8 @@ protected:
             std::string item = std::string(m->symbol->name ? m->symbol->name : "") + ":" + describe(m->symbol->type);
             if (m->bitWidthText)
                 item += std::string(":") + m->bitWidthText;
+            if (m->layout)
+                item += std::string(" @") + m->layout;
             list.push_back(item);
         }
         return list;

@@ -730,6 +730,9 @@ TEST_F(Declarations, LayoutAttributesGoWithTheirRecords)
         {"struct S { char c; } __attribute__((unused));", ""},
         {"struct S { char c; } s __attribute__((aligned(16)));", ""},
         {"struct S { char c; }; struct S __attribute__((packed)) *p;", ""},
+        {"struct __attribute__((packed)) R *r; struct S { char c; int i; };", ""},
+        {"struct __attribute__((aligned(8))) O { struct S { char c; } s; char d; };", ""},
+        {"struct __attribute__((packed)) S { struct R { char c; } r; struct Q *q; int i; };", "__attribute__((packed))"},
     };
     for (const LayoutCase &c : cases) {
         parse(c.text);
@@ -753,8 +756,104 @@ TEST_F(Declarations, AttributesArePassedOverWhereverTheyStand)
     EXPECT_TRUE(reported_messages().empty()) << message_lines()[0];
     EXPECT_EQ(type_of("old"), "(void)int");
     EXPECT_EQ(type_of("f"), "(int x, *char p)int");
-    EXPECT_EQ(members(tag("M", KIND_STRUCT)), (std::vector<std::string>{"a:int{__attribute__((aligned(8)))}", "b:char"}));
+    EXPECT_EQ(members(tag("M", KIND_STRUCT)), (std::vector<std::string>{"a:int @__attribute__((aligned(8)))", "b:char"}));
     EXPECT_EQ(type_of("after"), "int");
+}
+
+// A member attribute written before the first declarator of a member declaration (or right behind
+// its specifiers) applies to each declarator; one written behind or inside a declarator, to that
+// declarator alone. C23 attributes of the gnu namespace decide layouts as __attribute__ does.
+TEST_F(Declarations, MemberAttributesGoWithTheirDeclarators)
+{
+    const char *const A8 = " @__attribute__((aligned(8)))";
+    const char *const P = " @__attribute__((packed))";
+    struct MemberCase {
+        const char *body;  // of struct S
+        std::vector<std::string> members;
+    } cases[] = {
+        {"int a __attribute__((aligned(8))), b;", {std::string("a:int") + A8, "b:int"}},
+        {"int a, b __attribute__((aligned(8)));", {"a:int", std::string("b:int") + A8}},
+        {"char x; char c[3] __attribute__((packed)), d;", {"x:char", std::string("c:[3]char") + P, "d:char"}},
+        {"__attribute__((aligned(8))) int a, b;", {std::string("a:int") + A8, std::string("b:int") + A8}},
+        {"int __attribute__((aligned(8))) a, b;", {std::string("a:int") + A8, std::string("b:int") + A8}},
+        {"__attribute__((packed)) int a, *p __attribute__((aligned(8)));",
+         {std::string("a:int") + P, "p:*int @__attribute__((packed)) __attribute__((aligned(8)))"}},
+        {"int (*f)(int) __attribute__((aligned(16))), g;", {"f:*(int)int @__attribute__((aligned(16)))", "g:int"}},
+        {"__attribute__((packed)) int a : 3, b : 5;", {std::string("a:int: 3") + P, std::string("b:int: 5") + P}},
+        {"int a : 3 __attribute__((packed)), b : 2 __attribute__ ((unused)), c : 1;",
+         {std::string("a:int: 3") + P, "b:int: 2", "c:int: 1"}},
+        {"struct N { int x __attribute__((packed)); } in __attribute__((aligned(8))); int y;",
+         {std::string("in:struct N") + A8, "y:int"}},
+        {"__attribute__((aligned(8))) struct N { int x; } in; int y;", {std::string("in:struct N") + A8, "y:int"}},
+        {"int a [[gnu::aligned(8)]], b;", {std::string("a:int") + A8, "b:int"}},
+        {"[[gnu::aligned(8)]] int a, b;", {std::string("a:int") + A8, std::string("b:int") + A8}},
+        {"int [[__gnu__::aligned(8)]] a, b;", {std::string("a:int") + A8, std::string("b:int") + A8}},
+        {"int a [[maybe_unused]], b [[deprecated(\"x\"), gnu::packed]];", {"a:int", std::string("b:int") + P}},
+        {"int a __attribute__((unused)), b;", {"a:int", "b:int"}},
+    };
+    for (const MemberCase &c : cases) {
+        parse((std::string("struct S { ") + c.body + " };").c_str());
+        EXPECT_TRUE(reported_messages().empty()) << c.body << ": " << message_lines()[0];
+        EXPECT_EQ(members(tag("S", KIND_STRUCT)), c.members) << c.body;
+        clear_table(&table);
+    }
+    // A nested body has member declarations of its own.
+    parse("struct S { __attribute__((aligned(8))) struct N { int x, y __attribute__((packed)); } in; int z; };");
+    EXPECT_EQ(members(tag("N", KIND_STRUCT)), (std::vector<std::string>{"x:int", std::string("y:int") + P}));
+    EXPECT_EQ(members(tag("S", KIND_STRUCT)), (std::vector<std::string>{std::string("in:struct N") + A8, "z:int"}));
+}
+
+// The underlying type of a C23 enumeration is kept with its definition; a width after the tag of
+// an unnamed bit-field is still a width.
+TEST_F(Declarations, UnderlyingTypesOfEnumerationsAreKept)
+{
+    struct BaseCase {
+        const char *text;
+        const char *base;  // of enum E, "" for none
+    } cases[] = {
+        {"enum E : unsigned char { A, B };", "unsigned char"},
+        {"typedef unsigned short u16; enum E : u16 { A = 1, B } e;", "u16"},
+        {"typedef enum E : long long { A } E_t;", "long long"},
+        {"enum E : int;", ""},
+        {"enum E { A }; struct S { enum E : 3; enum E x : 2; };", ""},
+    };
+    for (const BaseCase &c : cases) {
+        parse((std::string(c.text) + "\nint after(void);").c_str());
+        EXPECT_TRUE(reported_messages().empty()) << c.text << ": " << message_lines()[0];
+        const TypeNode *e = tag("E", KIND_ENUM);
+        ASSERT_NE(e, nullptr) << c.text;
+        const char *base = e->asEnum()->base;
+        EXPECT_STREQ(base ? base : "", c.base) << c.text;
+        EXPECT_EQ(type_of("after"), "(void)int") << c.text;
+        clear_table(&table);
+    }
+    parse("enum E { A }; struct S { enum E : 3; enum E x : 2; };");
+    EXPECT_EQ(members(tag("S", KIND_STRUCT)), (std::vector<std::string>{":enum E: 3", "x:enum E: 2"}));
+}
+
+// packed and aligned of an enumeration go with its definition, before its name or behind its body.
+TEST_F(Declarations, LayoutAttributesGoWithTheirEnumerations)
+{
+    struct EnumCase {
+        const char *text;
+        const char *layout;  // of enum E, "" for none
+    } cases[] = {
+        {"enum __attribute__((packed)) E { A, B };", "__attribute__((packed))"},
+        {"enum E { A, B } __attribute__((__packed__));", "__attribute__((packed))"},
+        {"typedef enum __attribute__((packed)) E { A } E_t;", "__attribute__((packed))"},
+        {"enum [[gnu::packed]] E { A };", "__attribute__((packed))"},
+        {"enum E { A }; enum __attribute__((packed)) E e;", ""},
+        {"enum E { A } e __attribute__((aligned(8)));", ""},
+    };
+    for (const EnumCase &c : cases) {
+        parse(c.text);
+        EXPECT_TRUE(reported_messages().empty()) << c.text << ": " << message_lines()[0];
+        const TypeNode *e = tag("E", KIND_ENUM);
+        ASSERT_NE(e, nullptr) << c.text;
+        const char *layout = e->asEnum()->layout;
+        EXPECT_STREQ(layout ? layout : "", c.layout) << c.text;
+        clear_table(&table);
+    }
 }
 
 std::vector<std::string> &reported_names()

@@ -241,6 +241,23 @@ TEST_F(SourcesTest, BlockLevelExternsKeepTheLinesOfTheText)
     EXPECT_THAT(messages[0], testing::HasSubstr(":7"));
 }
 
+// The externs of a K&R definition's blocks are read before the declaration that holds its head,
+// after the declarations they use; a parameter declaration that looks like a head stays inside.
+TEST_F(SourcesTest, BlockLevelExternsOfKAndRDefinitionsFollowTheTypesTheyUse)
+{
+    const AnalysisTables scratch = parsed(file("calc.c",
+                                               "typedef int T;\n"
+                                               "typedef char *S;\n"
+                                               "int f(a) int a; { extern T g; return g + a; }\n"
+                                               "int h(a, b, fp) T a; S b; int (*fp)(int); { extern S s; return a + fp(0); }\n"
+                                               "typedef long L;\n"
+                                               "int m(x)\n  register x;\n{ extern L l; return x; }\n"
+                                               "int n(int v) { extern L l2; return v; }\n"));
+    EXPECT_THAT(messages, testing::IsEmpty());
+    for (const char *name : {"f", "g", "h", "s", "m", "l", "n", "l2"})
+        EXPECT_TRUE(declared(name, scratch)) << name;
+}
+
 // A source named by a macro whose value is a header name is read under that name.
 TEST_F(SourcesTest, AMacroMayNameTheSource)
 {

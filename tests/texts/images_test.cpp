@@ -172,6 +172,14 @@ const TextCase function_texts[] = {
     {"ReturnVariableOfVoidFunctionIsNothing", "void reset(void);", "reset", 1, ""},
     {"ReturnVariableOfTypedefVoidIsNothing", "typedef void V; V r2(void);", "r2", 1, ""},
     {"ReturnVariableWithoutConstFormOneIsContextOne", "const char *h(void);", "h", 1, "char *ret_h;"},
+    // The qualifiers behind the target stay: without them the result would not convert to the
+    // variable's type.
+    {"ReturnVariableKeepsConstBehindTheTarget", "const char **g(void);", "g", 1, "const char **ret_g;"},
+    {"ReturnVariableDropsConstOfItsTarget", "char *const *k(void);", "k", 1, "char **ret_k;"},
+    {"ReturnVariableDropsOnlyTheFirstTwoLevels", "const char *const *const *n(void);", "n", 1,
+     "const char * const **ret_n;"},
+    {"ReturnVariableKeepsTheFunctionTypeWhole", "const char *(*fp(void))(const char *);", "fp", 1,
+     "const char *(*ret_fp)(const char *);"},
     {"ReturnVariableOfFunctionPointerKeepsTheSuffix", "int (*getfp(void))(int);", "getfp", 1,
      "int (*ret_getfp)(int);"},
     {"ReturnVariableOfSignalKeepsTheSuffix", "void (*signal(int sig, void (*func)(int)))(int);", "signal", 1,
@@ -311,10 +319,46 @@ const TextCase layout_texts[] = {
     {"PackPragmaCapsEachMember", "#pragma pack(2)\nunion U { char c; int i : 3; long l[2]; };\n", "union U", 0,
      "union U {\n\tchar c __attribute__((aligned(__alignof__(char) < 2 ? __alignof__(char) : 2)));\n\tint i : 3;"
      "\n\tlong l[2] __attribute__((aligned(__alignof__(long [2]) < 2 ? __alignof__(long [2]) : 2)));\n} "
+     "__attribute__((packed)) __attribute__((aligned(__alignof__(int) < 2 ? __alignof__(int) : 2)));",
+     true},
+    {"PackPragmaAlignsOnTheBitFieldTypes", "#pragma pack(4)\nstruct S { char c; short s : 3; long long b : 30; int : 2; };\n",
+     "struct S", 0,
+     "struct S {\n\tchar c __attribute__((aligned(__alignof__(char) < 4 ? __alignof__(char) : 4)));\n\tshort s : 3;"
+     "\n\tlong long b : 30;\n\tint : 2;\n} __attribute__((packed)) __attribute__((aligned(__alignof__(struct { short m0; "
+     "long long m1; }) < 4 ? __alignof__(struct { short m0; long long m1; }) : 4)));",
+     true},
+    {"PackPragmaCapsAnAnonymousMember", "#pragma pack(2)\nstruct S { char c; struct { int y; } in; };\n", "struct S", 0,
+     "struct S {\n\tchar c __attribute__((aligned(__alignof__(char) < 2 ? __alignof__(char) : 2)));\n\tstruct {\n\t\tint "
+     "y __attribute__((aligned(__alignof__(int) < 2 ? __alignof__(int) : 2)));\n\t} __attribute__((packed)) in "
+     "__attribute__((aligned(__alignof__(struct {\n\t\tint y __attribute__((aligned(__alignof__(int) < 2 ? "
+     "__alignof__(int) : 2)));\n\t} __attribute__((packed))) % 4 ?: 2)));\n} __attribute__((packed));",
+     true},
+    {"PackPragmaCapsWhatAMemberAsks", "#pragma pack(2)\nstruct S { _Alignas(8) int a; int b __attribute__((packed)); };\n",
+     "struct S", 0,
+     "struct S {\n\tint a __attribute__((aligned(((8) > __alignof__(int) ? (8) : __alignof__(int)) < 2 ? ((8) > "
+     "__alignof__(int) ? (8) : __alignof__(int)) : 2)));\n\tint b __attribute__((aligned(1 < 2 ? 1 : 2)));\n} "
      "__attribute__((packed));",
      true},
     {"AlignedMember", "struct S { char c; short s __attribute__((aligned(4))); };", "struct S", 0,
-     "struct S {\n\tchar c;\n\tshort __attribute__((aligned(4))) s;\n};", true},
+     "struct S {\n\tchar c;\n\tshort s __attribute__((aligned(4)));\n};", true},
+    {"PackPragmaCapsAnAnonymousEnumeration", "#pragma pack(2)\nstruct S { char c; enum { A, B } e; };\n", "struct S", 0,
+     "struct S {\n\tchar c __attribute__((aligned(__alignof__(char) < 2 ? __alignof__(char) : 2)));\n\tenum {\n\t\tA,"
+     "\n\t\tB\n\t} e __attribute__((aligned(__alignof__(struct { __typeof__(A) m0; __typeof__(B) m1; }) < 2 ? "
+     "__alignof__(struct { __typeof__(A) m0; __typeof__(B) m1; }) : 2)));\n} __attribute__((packed));",
+     true},
+    {"AttributesOfOneDeclarator", "struct S { char c[3] __attribute__((packed)), d; __attribute__((aligned(2))) int e : 3, f; };",
+     "struct S", 0,
+     "struct S {\n\tchar c[3] __attribute__((packed));\n\tchar d;\n\tint e : 3 __attribute__((aligned(2)));\n\tint f "
+     "__attribute__((aligned(2)));\n};",
+     true},
+    {"EnumerationWithAnUnderlyingType", "enum E : unsigned char { A, B };", "enum E", 0,
+     "enum E : unsigned char {\n\tA,\n\tB\n};", true},
+    {"AnonymousEnumerationWithAnUnderlyingType", "typedef enum : short { A } E;", "E", 0,
+     "typedef enum : short {\n\tA\n} E;"},
+    {"PackedEnumeration", "enum __attribute__((packed)) E { A, B };", "enum E", 0,
+     "enum E {\n\tA,\n\tB\n} __attribute__((packed));", true},
+    {"PackedEnumerationTypedef", "typedef enum { A, B = 300 } __attribute__((packed)) E;", "E", 0,
+     "typedef enum {\n\tA,\n\tB = 300\n} __attribute__((packed)) E;"},
     {"LayoutOfAReferenceIsNotWritten", "struct S { char c; } __attribute__((packed)); struct S v;", "v", 0,
      "struct S  v;"},
 };
