@@ -5,6 +5,7 @@
 #include "diagnostics/reporter.h"
 #include "preprocessor/expansion.h"
 #include "preprocessor/features.h"
+#include "preprocessor/include_memo.h"
 #include "preprocessor/preprocessor.h"
 #include "support/memory.h"
 #include "support/text_table.h"
@@ -163,6 +164,15 @@ const PpBuffer *enclosing_file_level(const PpBuffer *level)
     return nullptr;
 }
 
+// The index of an entry in the search list; the list's length for null.
+int entry_index(const SearchDir *wanted)
+{
+    int index = 0;
+    for (const SearchDir *entry = search_list; entry != nullptr && entry != wanted; entry = entry->next)
+        ++index;
+    return index;
+}
+
 void remove_search_entry(SearchDir *entry)
 {
     if (entry->previous != nullptr)
@@ -203,10 +213,13 @@ private:
 IncludeSearch::IncludeSearch(const char *name, bool next, bool angle, const PpBuffer *level)
 {
     SearchDir *start = search_list;
+    const PpBuffer *nextFrom = nullptr;
     if (next && angle) {
         const PpBuffer *file = enclosing_file_level(level);
-        if (file != nullptr && file->searchEntry != nullptr)
+        if (file != nullptr && file->searchEntry != nullptr) {
             start = file->searchEntry->next;
+            nextFrom = file;
+        }
     }
     if (!(next && angle)) {
         const PpBuffer *named = innermost_named_level();
@@ -217,17 +230,22 @@ IncludeSearch::IncludeSearch(const char *name, bool next, bool angle, const PpBu
     path = name;
     supplier = start;
     file = &source_file(path);
-    if (file->found)
-        return;
-    for (SearchDir *entry = start; entry != nullptr; entry = entry->next) {
-        path = entry->directory != nullptr ? std::string(entry->directory) + "/" + name : std::string(name);
-        file = &source_file(path);
-        if (file->found) {
-            supplier = entry;
-            return;
+    int lastEntry = -1;  // the index of the last entry looked in
+    if (!file->found) {
+        file = nullptr;
+        lastEntry = entry_index(start) - 1;
+        for (SearchDir *entry = start; entry != nullptr; entry = entry->next) {
+            ++lastEntry;
+            path = entry->directory != nullptr ? std::string(entry->directory) + "/" + name : std::string(name);
+            SourceFile *found = &source_file(path);
+            if (found->found) {
+                file = found;
+                supplier = entry;
+                break;
+            }
         }
     }
-    file = nullptr;
+    memo_note_search(lastEntry, file != nullptr, nextFrom);
 }
 
 // The files that said #pragma once, per macro table: a preprocessor state reads each of them
@@ -514,6 +532,19 @@ void forget_once_files(HashNode **table)
     once_files.erase(table);
 }
 
+const std::set<FileIdentity> &once_files_of_table()
+{
+    static const std::set<FileIdentity> none;
+    const auto known = once_files.find(pp.macro_table);
+    return known != once_files.end() ? known->second : none;
+}
+
+void mark_once_file(const FileIdentity &identity)
+{
+    if (once_files[pp.macro_table].insert(identity).second)
+        memo_note_once_file(identity);
+}
+
 void forget_source_files()
 {
     // Levels read kept texts in place: while one is open, the texts it may be reading are set
@@ -524,6 +555,7 @@ void forget_source_files()
         source_files_set_aside.clear();
     source_files.clear();
     directories.clear();
+    forget_include_records();
 }
 
 void handle_include(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row)
@@ -695,10 +727,13 @@ void run_pragma(const char *start, const char *end, PpBuffer *, PpBuffer *output
             // expands to it stands).
             const PpBuffer *file = enclosing_file_level(current_level());
             if (file != nullptr && file->source != nullptr)
-                once_files[pp.macro_table].insert(file->source->identity);
+                mark_once_file(file->source->identity);
         }
         return;
     }
+    // The tool's own pragmas change settings of the run: an include that holds one is not replayed.
+    memo_spoil();
+    memo_settings_changed();
     p = skip_hspace(p + 5, end);
     const char *wordEnd = skip_word(p, end);
     const int index = find_pragma_word(p, static_cast<int>(wordEnd - p));
@@ -751,6 +786,7 @@ PragmaAlias *find_pragma_alias(const char *start, const char *end)
 
 void forget_pragma_aliases()
 {
+    memo_settings_changed();
     while (PragmaAlias *alias = pragma_aliases) {
         pragma_aliases = alias->next;
         xrelease(alias);

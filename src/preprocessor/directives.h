@@ -5,6 +5,7 @@
 
 #include "preprocessor/pp_state.h"
 
+#include <set>
 #include <string>
 
 // Headers are looked for and read once from the building of the search list to its end; this
@@ -12,6 +13,10 @@
 void forget_source_files();
 // A macro table's preprocessor state forgets the files that said #pragma once.
 void forget_once_files(HashNode **table);
+// The files that said #pragma once in the current table's state, in a fixed order (the include
+// memo compares them); marking one is what the pragma does.
+const std::set<FileIdentity> &once_files_of_table();
+void mark_once_file(const FileIdentity &identity);
 
 void handle_include(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);
 void handle_line(const char *start, const char *end, PpBuffer *level, PpBuffer *output, const DirectiveEntry *row);

@@ -3,6 +3,7 @@
 #include "diagnostics/reporter.h"
 #include "preprocessor/directives.h"
 #include "preprocessor/features.h"
+#include "preprocessor/include_memo.h"
 #include "support/memory.h"
 
 #include <cstdio>
@@ -344,6 +345,7 @@ void expand_predefined(HashNode *node, PpBuffer *output)
             expand_feature_test(node, output);
         return;
     case HN_COUNTER: {
+        memo_spoil();  // the next include takes the next value
         const std::string text = std::to_string(pp.counter++);
         put_text(output, text.data(), static_cast<int>(text.size()));
         return;
@@ -385,9 +387,11 @@ void expand_predefined(HashNode *node, PpBuffer *output)
         text = std::string("\"") + named->name + "\"";
         break;
     case HN_BASE_FILE:
+        memo_spoil();  // the same header's text differs by the source it is analysed for
         text = std::string("\"") + text_or_empty(pp.input_stack[0].name) + "\"";
         break;
     case HN_INCLUDE_LEVEL:
+        memo_spoil();  // the same header's text differs by the depth it is included at
         text = std::to_string(named_level_count() - 1);
         break;
     case HN_CONST:

@@ -1,5 +1,7 @@
 #include "preprocessor/features.h"
 
+#include "preprocessor/include_memo.h"
+
 #include <map>
 #include <utility>
 
@@ -141,7 +143,14 @@ void add_target_feature(FeatureKind kind, const std::string &name, int64_t value
     target_features()[{kind, key_name(kind, name)}] = value;
 }
 
+void visit_target_features(const std::function<void(FeatureKind, const std::string &, int64_t)> &visit)
+{
+    for (const auto &[key, value] : target_features())
+        visit(key.first, key.second, value);
+}
+
 void forget_target_features()
 {
+    memo_settings_changed();
     target_features().clear();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 enum class FeatureKind { attribute, c_attribute, builtin };
@@ -22,5 +23,7 @@ int64_t feature_value(FeatureKind kind, const std::string &name);
 
 // Adds a feature that the target supports (a value of 0 withdraws one), for the rest of the run.
 void add_target_feature(FeatureKind kind, const std::string &name, int64_t value);
+// Gives every feature added by target packs to `visit`, in a fixed order.
+void visit_target_features(const std::function<void(FeatureKind, const std::string &, int64_t)> &visit);
 // Forgets the features added by target packs (tests, a process that makes several runs).
 void forget_target_features();

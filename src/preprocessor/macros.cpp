@@ -1,6 +1,7 @@
 #include "preprocessor/macros.h"
 
 #include "diagnostics/reporter.h"
+#include "preprocessor/include_memo.h"
 #include "support/memory.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,10 @@ void free_definition(MacroDef *definition)
 {
     if (!definition)
         return;
+    if (definition->holders > 0) {
+        --definition->holders;  // another table or include record still holds it
+        return;
+    }
     for (PatternRef *ref = definition->pattern; ref;) {
         PatternRef *next = ref->next;
         record_release(ref, sizeof(PatternRef));
@@ -264,6 +269,7 @@ NameIndex &name_index()
 
 void unlink_node(HashNode *node)
 {
+    fingerprint_node_left(node);
     name_index().remove(node);
     if (node->previous)
         node->previous->next = node->next;
@@ -726,36 +732,54 @@ bool same_definition(const MacroDef *a, const MacroDef *b)
            && compare_definitions(a, b);
 }
 
-void install_definition(const char *name, int length, MacroDef *definition)
+// Stores a definition of the name; with warnings, a different earlier one, or a predefined name,
+// is reported as redefined.
+void store_definition(const char *name, int length, MacroDef *definition, bool warnings)
 {
     HashNode *node = pp_lookup(name, length, -1);
     if (!node) {
         pp_install(name, length, HN_MACRO, definition, -1);
         return;
     }
+    fingerprint_node_left(node);
     if (holds_definition(node)) {
         MacroDef *old = node->value.definition;
-        if (!same_definition(old, definition))
+        if (warnings && !same_definition(old, definition))
             warn_bytes("IDENREDEF", name, name + length);
         node->value.definition = definition;
         discard_definition(node, old);
-        return;
+    } else {
+        if (warnings && node->type != HN_CONST)
+            warn_bytes("IDENREDEF", name, name + length);
+        node->type = HN_MACRO;
+        node->value.definition = definition;
     }
-    if (node->type != HN_CONST)
-        warn_bytes("IDENREDEF", name, name + length);
-    node->type = HN_MACRO;
-    node->value.definition = definition;
+    fingerprint_node_entered(node);
+}
+
+void install_definition(const char *name, int length, MacroDef *definition)
+{
+    store_definition(name, length, definition, true);
+    memo_note_define(name, length, definition);
+}
+
+// Removes every node of the name; with warnings, one that is neither a macro nor __STDC__ is
+// reported.
+void remove_name(const char *name, int length, bool warnings)
+{
+    while (HashNode *node = pp_lookup(name, length, -1)) {
+        if (warnings && node->type != HN_CONST && node->type != HN_MACRO)
+            warn_bytes("UNDEFININ", name, name + length);
+        pp_remove(node);
+    }
 }
 
 void undefine_name(const char *name, int length)
 {
     if (length == DEFINED_LENGTH && std::memcmp(name, DEFINED_NAME, DEFINED_LENGTH) == 0)
         warn("UNDEFININ", QStringLiteral("defined"));
-    while (HashNode *node = pp_lookup(name, length, -1)) {
-        if (node->type != HN_CONST && node->type != HN_MACRO)
-            warn_bytes("UNDEFININ", name, name + length);
-        pp_remove(node);
-    }
+    remove_name(name, length, true);
+    memo_note_undefine(name, length);
 }
 
 // Runs a definition on a level of its own (the position of its messages).
@@ -801,6 +825,7 @@ HashNode *pp_install(const char *name, int length, int32_t type, int32_t constan
 {
     HashNode *node = new_node(name, length, type, bucket);
     node->value.constant = constant;
+    fingerprint_node_entered(node);
     return node;
 }
 
@@ -808,6 +833,7 @@ HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *defin
 {
     HashNode *node = new_node(name, length, type, bucket);
     node->value.definition = definition;
+    fingerprint_node_entered(node);
     return node;
 }
 
@@ -1017,6 +1043,32 @@ bool compare_definitions(const MacroDef *a, const MacroDef *b)
         return false;
     return !pieces_differ(first, p1, static_cast<int>(a->expansion + a->length - p1), p2,
                           static_cast<int>(b->expansion + b->length - p2), true);
+}
+
+bool macro_calls_in_progress()
+{
+    return expansions_in_progress();
+}
+
+MacroDef *share_definition(MacroDef *definition)
+{
+    ++definition->holders;
+    return definition;
+}
+
+void release_definition(MacroDef *definition)
+{
+    free_definition(definition);
+}
+
+void replay_definition(const char *name, int length, MacroDef *definition)
+{
+    store_definition(name, length, definition, false);
+}
+
+void replay_undefinition(const char *name, int length)
+{
+    remove_name(name, length, false);
 }
 
 void pin_macro(HashNode *node)

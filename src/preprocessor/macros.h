@@ -61,6 +61,8 @@ struct MacroDef {
     int32_t bracketParams;  // the parameter list was written in [ ]
     PatternRef *pattern;    // the parameter references, in body order
     char *argNames;         // parameter names joined by ", " ("" for an object-like macro)
+    int32_t holders;        // holders beyond the first (tables, include records); never changed
+                            // otherwise once installed, so that they can share it
 };
 
 struct HashNode {
@@ -74,6 +76,7 @@ struct HashNode {
         int32_t constant;     // HN_CONST
         MacroDef *definition; // HN_MACRO, HN_DISABLED
     } value;
+    uint64_t print[2];  // the node's part of its table's fingerprint, as it entered (include_memo.h)
 };
 
 // Makes `table` the macro table in use for a scope, and the one in use before it again when the
@@ -132,5 +135,14 @@ const char *pp_macro_text(const char *name);
 void pin_macro(HashNode *node);
 void unpin_macro(HashNode *node);
 
+// True while a macro call is read or its expansion scanned (a node pinned or held by a level).
+bool macro_calls_in_progress();
+// The include memo keeps definitions and replays them: one more holder of a definition (each
+// holder releases it with release_definition), and a definition or undefinition as a directive
+// makes it, without its messages (the memo replays those).
+MacroDef *share_definition(MacroDef *definition);
+void release_definition(MacroDef *definition);
+void replay_definition(const char *name, int length, MacroDef *definition);
+void replay_undefinition(const char *name, int length);
 // True when the definitions agree, white-space runs matching white-space runs.
 bool compare_definitions(const MacroDef *a, const MacroDef *b);

@@ -4,6 +4,7 @@
 
 #include "diagnostics/reporter.h"
 #include "support/lex_context.h"
+#include "preprocessor/include_memo.h"
 #include "preprocessor/macros.h"
 #include "support/memory.h"
 
@@ -33,6 +34,8 @@ PpBuffer *push_level()
     if (pp.input_depth > INPUT_STACK_SIZE - 2)
         pp_report(MSG_FATAL, 0, "NBRECURSI", QString());  // ends the run
     PpBuffer *level = &pp.input_stack[++pp.input_depth];
+    if (pp.input_depth > pp.deepest_input_depth)
+        pp.deepest_input_depth = pp.input_depth;
     *level = PpBuffer{};
     return level;
 }
@@ -81,6 +84,7 @@ void pp_abandon_run()
 {
     while (pp.input_depth >= 0)
         pop_level();
+    forget_include_records();
     while (!live_outputs().empty())
         release_output(*live_outputs().begin());
     xrelease(pp.output.text);
@@ -146,6 +150,12 @@ void pp_report(int kind, int line, const char *code, const QString &text)
     const char *file = named != nullptr ? named->name : "";
     if (line == 0)
         line = named != nullptr ? named->line : 0;
+    memo_note_message(kind, code, text, file, line);
+    pp_deliver(kind, code, text, file, line);
+}
+
+void pp_deliver(int kind, const char *code, const QString &text, const char *file, int line)
+{
     if (kind == MSG_ERROR)
         ++pp.error_count;
     ++pp.report_count;

@@ -104,6 +104,7 @@ struct PpState {
     // cost nothing until levels use them (reset_pp_state zero-fills it).
     PpBuffer input_stack[INPUT_STACK_SIZE];
     int input_depth = -1;  // index of the current level, -1 when empty
+    int deepest_input_depth = -1;  // the deepest index since the include memo last lowered it
 
     PpBuffer output{};  // the main output of the current pp_preprocess_text call
 
@@ -319,3 +320,6 @@ void emit_line_marker(PpBuffer *level, PpBuffer *output, int conditional);
 
 void pp_report(int kind, int line, const char *code, const QString &text);
 void pp_report_cstr(int kind, int line, const char *code, const char *text);
+// The message at the given place, counted and given to the analyser's callback (pp_report's
+// last step, also taken by a replayed include).
+void pp_deliver(int kind, const char *code, const QString &text, const char *file, int line);

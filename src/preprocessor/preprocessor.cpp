@@ -6,6 +6,7 @@
 #include "preprocessor/conditionals.h"
 #include "preprocessor/directives.h"
 #include "preprocessor/expansion.h"
+#include "preprocessor/include_memo.h"
 #include "support/deep_stack.h"
 #include "preprocessor/macros.h"
 #include "support/memory.h"
@@ -234,6 +235,7 @@ void pp_init(CDialect dialect, const char *const *defines, const char *const *in
              HashNode **table, int mode)
 {
     pp.macro_table = table;
+    recompute_fingerprint(table);
     init_char_classes();
     pp.no_output = 0;
     if (mode != 0)
@@ -291,6 +293,7 @@ void pp_reset(HashNode **table, int dropSearchList)
     pp.macro_table = table;
     release_conditionals();
     pp_undefine_all();
+    recompute_fingerprint(table);
     forget_once_files(table);
     reset_counter();
     while (type_modifiers != nullptr) {

@@ -2,6 +2,7 @@
 #include "preprocessor/pp_state.h"
 
 #include "preprocessor/conditionals.h"
+#include "preprocessor/include_memo.h"
 #include "diagnostics/reporter.h"
 #include "support/char_set.h"
 #include "support/files_read.h"
@@ -343,16 +344,20 @@ void prepare_source_text(char *text, int *length)
 
 namespace {
 
+const char *level_name(const char *path)
+{
+    const char *name = intern_text(path);
+    return name != nullptr ? name : "";
+}
+
 // Scans `text`, a prepared text of `length` characters followed by a NUL, as the file `path` into
 // a new file level. The level frees `release` (the text, or null for a kept text, which is only
-// read) when it is popped.
+// read) when it is popped. A kept header's scan is recorded for the include memo.
 void scan_source_text(char *text, int length, char *release, const char *path, PpBuffer *output,
                       SearchDir *searchEntry, KeptSource *source)
 {
     PpBuffer *level = push_level();  // NBRECURSI above 1998 levels
-    level->name = intern_text(path);
-    if (level->name == nullptr)
-        level->name = "";
+    level->name = level_name(path);
     level->line = 1;
     level->kind = LEVEL_FILE;
     level->conditionalMark = pp.if_stack;
@@ -364,8 +369,10 @@ void scan_source_text(char *text, int length, char *release, const char *path, P
     level->source = source;
 
     emit_line_marker(level, output, 0);
+    void *recording = source != nullptr ? begin_include_record(*source, path, searchEntry, output) : nullptr;
     scan_text(output, 0);
     pop_level();
+    end_include_record(recording, output);
     if (pp.input_depth >= 0)
         emit_line_marker(current_level(), output, 0);
 }
@@ -390,10 +397,24 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
 void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, SearchDir *searchEntry)
 {
     note_file_read(path);
-    // Nothing writes into the text of an input level (directive operands are read only; a
-    // changed operand is a copy), so every inclusion reads the kept text itself.
-    scan_source_text(source.text.data(), static_cast<int>(source.text.size()), nullptr, path, output, searchEntry,
-                     &source);
+    memo_note_file_read(path);
+    const IncludeRecord *record = find_include_record(source, path, searchEntry, output);
+    if (record == nullptr) {
+        // Nothing writes into the text of an input level (directive operands are read only; a
+        // changed operand is a copy), so every inclusion reads the kept text itself.
+        scan_source_text(source.text.data(), static_cast<int>(source.text.size()), nullptr, path, output,
+                         searchEntry, &source);
+        return;
+    }
+    // The same processing as the one recorded: its line marker on entry, its effects, and the
+    // line marker on return.
+    PpBuffer entry{};
+    entry.name = level_name(path);
+    entry.line = 1;
+    emit_line_marker(&entry, output, 0);
+    replay_include(*record, output);
+    if (pp.input_depth >= 0)
+        emit_line_marker(current_level(), output, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -113,7 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "declaration_kinds.ptu"},
         // Const objects get no extern line and no environment line; a block of them alone is not written.
         TemplateCase{"ConstGlobalsAreNotAssigned", "const_only", {"calc.c", "calc.ptu"}, {}, "calc.ptu", "const_only.ptu"},
-        TemplateCase{"TestedFileGivenWithoutExtension", "worked", {"calc", "calc"}, {}, "calc.ptu", "worked_completed.ptu"}),
+        TemplateCase{"TestedFileGivenWithoutExtension", "worked", {"calc", "calc"}, {}, "calc.ptu", "worked_completed.ptu"},
+        // Headers preprocessed in the include copy's state and replayed in the tested file's
+        // analysis (nested includes, definitions, an #undef, __has_include and #include_next):
+        // the template is the one that preprocessing every header anew writes.
+        TemplateCase{"HeadersReusedBetweenStates", "reused", {"queue.c", "queue.ptu", "-INCL=inc,inc/next"}, {},
+                     "queue.ptu", "reused.ptu"}),
     [](const testing::TestParamInfo<TemplateCase> &info) { return std::string(info.param.name); });
 
 TEST(Template, AnExistingTemplateIsKeptUnderTheBackupName)
