@@ -283,6 +283,7 @@ struct Recording {
     const PpBuffer *output;
     int outputStart;
     int pieceStart;     // where the output's text not yet in `pieces` starts
+    std::size_t kept = 0;  // the bytes of text in `pieces`
     std::vector<TextPiece> pieces;
     int startDepth;     // the includer's level
     int deepestBefore;  // pp.deepest_input_depth when the recording began
@@ -312,11 +313,21 @@ struct IncludeRecord {
 namespace {
 
 // The output's text from the recording's piece start to `end` becomes a piece of its own.
+// A text longer than this is not kept: a source that size is the analysed file itself rather
+// than a header that another state includes again, and copying it would cost time and memory.
+constexpr std::size_t RECORD_TEXT_LIMIT = std::size_t{2} << 20;
+
 void cut_piece(Recording &recording, const PpBuffer *output, int end)
 {
-    if (end > recording.pieceStart)
-        recording.pieces.push_back(
-            {std::string(output->text + recording.pieceStart, static_cast<std::size_t>(end - recording.pieceStart))});
+    const std::size_t length = end > recording.pieceStart ? static_cast<std::size_t>(end - recording.pieceStart) : 0;
+    if (recording.kept + length > RECORD_TEXT_LIMIT) {
+        recording.spoiled = true;
+        recording.pieces.clear();
+    }
+    if (length > 0 && !recording.spoiled) {
+        recording.pieces.push_back({std::string(output->text + recording.pieceStart, length)});
+        recording.kept += length;
+    }
     recording.pieceStart = end;
 }
 
@@ -634,6 +645,8 @@ void end_include_record(void *token, const PpBuffer *output)
                            pp.if_stack == recording->ifStack && pp.cond_states == recording->condStates &&
                            (state_flags() | PENDING_LINE_MARKER_FLAG) == (key.flags | PENDING_LINE_MARKER_FLAG) &&
                            current_settings() == key.settings && search_list_length() == recording->listLength;
+    if (sameState)
+        cut_piece(*recording, output, output_used(output));
     if (recording->spoiled || !sameState) {
         ++counts.spoiled;
         // The includer's record, if it is kept, holds what this one did.
@@ -643,7 +656,6 @@ void end_include_record(void *token, const PpBuffer *output)
         return;
     }
     auto record = std::make_unique<IncludeRecord>();
-    cut_piece(*recording, output, output_used(output));
     record->text = std::move(recording->pieces);
     record->outputLine = output->line;
     record->pendingLineMarker = pp.pending_line_marker;

@@ -6,19 +6,21 @@
 // What an include's processing reads: the header's text (kept for the run), its path and the
 // search entry that supplied it, the include search list (for the nested includes and
 // __has_include), the macro table and the files that said #pragma once in its state, the dialect
-// and the run's modes, the scanner flags at entry, and the settings the tavel pragmas change. The macro table is compared by a fingerprint that
-// every install, change and removal of a node keeps up to date: the sum of a 128-bit hash of each
-// node's name, type and full definition, so that equal tables have equal fingerprints whatever
-// the order the nodes came in (the order of a bucket is not observable: no output lists the
-// table). The output starts the same way for every include (the entry line marker has just
-// been written), so the header's text in the output does not depend on the includer.
+// and the run's modes, the scanner flags at entry, and the settings the tavel pragmas change.
+// The macro table is compared by a fingerprint that every install, change and removal of a node
+// keeps up to date: the sum of a 128-bit hash of each node's name, type and full definition, so
+// that equal tables have equal fingerprints whatever the order the nodes came in (the order of a
+// bucket is not observable: no output lists the table). The output starts the same way for
+// every include (the entry line marker has just been written), so the header's text in the
+// output does not depend on the includer.
 //
 // What it changes, recorded in order and replayed: the text appended to the output (line markers
 // included) with the output's line count and the pending line marker, the definitions and
 // undefinitions, the files that said #pragma once, the messages (through the current callback,
-// counted as reported), and the files read. Anything else makes the record unusable: a tavel pragma, __COUNTER__, __BASE_FILE__,
-// __INCLUDE_LEVEL__, a conditional or comment left open, the analysis suspended. A replay also
-// needs the input stack to have room for the levels the processing pushed.
+// counted as reported), and the files read. Anything else makes the record unusable: a tavel
+// pragma, __COUNTER__, __BASE_FILE__, __INCLUDE_LEVEL__, a conditional or comment left open, the
+// analysis suspended; a text of more than 2 MB is not kept either. A replay also needs the input
+// stack to have room for the levels the processing pushed.
 #pragma once
 
 #include "preprocessor/pp_state.h"

@@ -212,6 +212,18 @@ TEST_F(IncludeMemoTest, FilesThatSaidPragmaOnceAreReadAndMarkedAsInTheProcessing
     EXPECT_NE(afterOnce.find("int h;"), std::string::npos);
 }
 
+TEST_F(IncludeMemoTest, AHeaderOfMoreThanTwoMegabytesIsNotKept)
+{
+    std::string big;
+    while (big.size() <= (std::size_t{2} << 20))
+        big += "int a_declaration_of_the_big_source;\n";
+    const std::string include = "#include \"" + dir.file("big.h", big) + "\"\n";
+    const std::string first = run_in(include, table);
+    const long before = replayed();
+    EXPECT_EQ(run_in(include), first);
+    EXPECT_EQ(replayed(), before);
+}
+
 TEST_F(IncludeMemoTest, APreprocessOnlyRunRecordsNothing)
 {
     const std::string header = dir.file("h.h", "int h;\n");
