@@ -981,8 +981,12 @@ std::string declaration_body(Imager &imager, Symbol *symbol, const char *name, D
                                  : form == FORM_STUB_PARAMETER ? CONTEXT_STUB_PARAMETER
                                                                : CONTEXT_PLAIN;
     TypeNode *type = symbol->type;
-    if (!type)
-        return symbol->name ? symbol->name : "";
+    if (!type) {
+        // A K&R parameter that no declaration types (or that only "register" declares) is an
+        // int: its test variable says so, where the name alone would be no declaration at all.
+        const std::string bare = symbol->name ? symbol->name : "";
+        return form == FORM_STUB_PARAMETER ? "int " + bare : bare;
+    }
     if (form == FORM_STUB_PARAMETER && type->kind != KIND_FUNCTION) {
         const TypeNode *named = strip_type(type);
         if (named && named->kind == KIND_FUNCTION) {

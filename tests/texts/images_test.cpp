@@ -264,6 +264,8 @@ const TextCase parameter_texts[] = {
     {"UnsignedCharPointerIsItsTarget", "void uc(unsigned char *u);", "uc.u", 7, "unsigned char u;"},
     {"PlainParameter", "int add(int a, int b);", "add.b", 7, "int b;"},
     {"TypedefPointerIsTheTypedef", "typedef int *ip; void ti(ip q);", "ti.q", 7, "ip q;"},
+    {"UntypedOldStyleParameterIsAnInt", "int g(c) { return c; }", "g.c", 7, "int c;"},
+    {"RegisterOnlyOldStyleParameterIsAnInt", "int f(a, b) register a; char b; { return a + b; }", "f.a", 7, "int a;"},
 };
 INSTANTIATE_TEST_SUITE_P(StubParameters, DeclarationTexts, ::testing::ValuesIn(parameter_texts), case_name);
 
@@ -656,6 +658,8 @@ const CompileCase compile_cases[] = {
      "enum E { R, G = 5, B2 };",
      {},
      {"struct B", "struct L", "struct A", "struct Z", "struct O", "enum E"}},
+    {"OldStyleDefinitions", "", "int old_g(c) { return c; } int old_f(a, b) register a; char b; { return a + b; }",
+     {"old_g", "old_f"}},
     {"EnumeratorBounds", "enum { A = 1 << 2, B }; enum { N = 3 };",
      "int t[B * 2]; int a[N + 1] = {1, 2}; void fill(int v[B]);", {"t", "a", "fill"}},
 };
