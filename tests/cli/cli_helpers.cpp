@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -131,4 +134,32 @@ std::string WorkDirectory::file(const std::string &name) const
     if (stat((path_ + "/" + name).c_str(), &status) != 0)
         return "<missing>";
     return read_file(path_ + "/" + name);
+}
+
+std::string fixture(const std::string &name)
+{
+    std::ifstream stream(std::string(ZV_FIXTURES) + "/" + name, std::ios::binary);
+    if (!stream)
+        return "<missing fixture " + name + ">";
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+void write_file(const std::string &path, const std::string &contents)
+{
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::vector<std::string> directory_entries(const std::string &directory)
+{
+    std::vector<std::string> names;
+    if (DIR *listing = opendir(directory.c_str())) {
+        while (const dirent *entry = readdir(listing))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        closedir(listing);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }

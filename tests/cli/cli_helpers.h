@@ -40,6 +40,13 @@ private:
     std::string path_;
 };
 
+// The contents of a file of the test folder's fixtures/, or "<missing fixture NAME>".
+std::string fixture(const std::string &name);
+// Writes `contents` to `path`, replacing what the file held.
+void write_file(const std::string &path, const std::string &contents);
+// The names in a directory, hidden ones included, sorted; "." and ".." left out.
+std::vector<std::string> directory_entries(const std::string &directory);
+
 // The first lines of every run that gets past the catalogues: the identity line and the rights
 // statement.
 constexpr char IDENTITY_LINE[] = "Quorvo-I-STARTEXEC,  Quorvo C Source Code Parser 8.3.0.1.342.020\n";

@@ -128,17 +128,6 @@ std::set<std::string> compiler_dependencies(const std::string &directory, const 
     return real_paths(relative);
 }
 
-std::vector<std::string> entries(const std::string &directory)
-{
-    std::vector<std::string> names;
-    if (DIR *listing = opendir(directory.c_str())) {
-        while (const dirent *entry = readdir(listing))
-            names.push_back(entry->d_name);
-        closedir(listing);
-    }
-    return names;
-}
-
 class Depfile : public ::testing::Test {
 protected:
     void SetUp() override { work.copy_tree("depfile"); }
@@ -221,7 +210,7 @@ TEST_F(Depfile, AFailedRunWritesNoDepfileAndLeavesThePreviousOne)
     const ToolRun run = run_tool({"missing.c", "missing.ptu", OPTIONS, "-DEPFILE=missing.d"}, HOST, work.path());
     EXPECT_EQ(run.status, 7) << run.errors;
     EXPECT_EQ(work.file("missing.d"), "previous rule\n");
-    for (const std::string &name : entries(work.path()))
+    for (const std::string &name : directory_entries(work.path()))
         EXPECT_EQ(name.find("missing.d."), std::string::npos) << "temporary file left: " << name;
 }
 
@@ -231,7 +220,7 @@ TEST_F(Depfile, TheDepfileReplacesThePreviousOneWhole)
     const ToolRun run = run_tool({"tested.c", "tested.ptu", OPTIONS, "-DEPFILE=tested.d"}, HOST, work.path());
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(work.file("tested.d").find('x' + std::string(10, 'x')), std::string::npos);
-    EXPECT_EQ(entries(work.path()).size(), entries(std::string(ZV_FIXTURES) + "/depfile").size() + 2)
+    EXPECT_EQ(directory_entries(work.path()).size(), directory_entries(std::string(ZV_FIXTURES) + "/depfile").size() + 2)
         << "the new tested.d, tested.ptu and no temporary file";
 }
 

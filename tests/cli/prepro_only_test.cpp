@@ -17,19 +17,6 @@ const std::string BANNER = std::string(IDENTITY_LINE) + COPYRIGHT_LINE;
 const std::string CLEAN_END = "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n";
 const std::string ONE_WARNING_END = "Quorvo-I-ENDNOEWAR,  End of execution with 1 warning(s)\n";
 
-std::string fixture(const std::string &name)
-{
-    std::ifstream stream(std::string(ZV_FIXTURES) + "/" + name, std::ios::binary);
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
-
-void write_file(const std::string &path, const std::string &contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
 std::string renamed(const std::string &name)
 {
     return "Quorvo-I-FICRENAME,  The file 'generated_file' has been renamed in 'generated_file'_bck: " + name + "\n";

@@ -25,28 +25,9 @@ namespace {
 const std::string BANNER = std::string(IDENTITY_LINE) + COPYRIGHT_LINE;
 const std::string CLEAN_END = "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n";
 
-void write_file(const std::string &path, const std::string &contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
 std::string renamed(const std::string &name)
 {
     return "Quorvo-I-FICRENAME,  The file 'generated_file' has been renamed in 'generated_file'_bck: " + name + "\n";
-}
-
-// The names in a directory, hidden ones included, sorted.
-std::vector<std::string> entries(const std::string &directory)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(directory.c_str())) {
-        while (const dirent *entry = readdir(d))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.push_back(entry->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A working directory with a tested file, its header and an edited template with a backup.
@@ -69,7 +50,7 @@ struct EditedTemplate {
         EXPECT_EQ(work.file("t.lis"), "edited listing\n") << what;
         EXPECT_EQ(work.file("t.i"), "previous output\n") << what;
         EXPECT_EQ(work.file("h.h"), "int h(void);\n") << what;
-        EXPECT_EQ(entries(work.path()), (std::vector<std::string>{"h.h", "t.c", "t.i", "t.lis", "t.ptu", "t.ptu_bck"}))
+        EXPECT_EQ(directory_entries(work.path()), (std::vector<std::string>{"h.h", "t.c", "t.i", "t.lis", "t.ptu", "t.ptu_bck"}))
             << what;
     }
 };
@@ -165,7 +146,7 @@ TEST(SafeOutput, AnOutputThatTheRunReadIsRefused)
         EXPECT_EQ(work.file("h.h"), "int h(void);\n");
         EXPECT_EQ(work.file("t.ptu"), "edited template\n");
         EXPECT_EQ(work.file("t.ptu_bck"), "older template\n");
-        EXPECT_EQ(entries(work.path()),
+        EXPECT_EQ(directory_entries(work.path()),
                   (std::vector<std::string>{"h.h", "link.h", "sub", "t.c", "t.i", "t.lis", "t.ptu", "t.ptu_bck"}))
             << c.refused;
     }
@@ -199,7 +180,7 @@ TEST(SafeOutput, EveryFileReadIsProtected)
         write_file(work.path() + "/s.h", "#define S 1\n");
         write_file(work.path() + "/words.lis", "-DEFINE=W\n");
         write_file(work.path() + "/system.def", "ignored_word\n");
-        const std::vector<std::string> before = entries(work.path());
+        const std::vector<std::string> before = directory_entries(work.path());
         const ToolRun run = run_tool(c.arguments, c.environment, work.path());
         EXPECT_EQ(run.errors, BANNER + "Quorvo-F-IMPOUVFIC,  Cannot open the file " + c.refused + "\n") << c.refused;
         EXPECT_EQ(run.status, 7);
@@ -209,7 +190,7 @@ TEST(SafeOutput, EveryFileReadIsProtected)
         EXPECT_EQ(work.file("words.lis"), "-DEFINE=W\n");
         EXPECT_EQ(work.file("system.def"), "ignored_word\n");
         EXPECT_EQ(work.file("t.ptu"), "edited template\n");
-        EXPECT_EQ(entries(work.path()), before) << c.refused;
+        EXPECT_EQ(directory_entries(work.path()), before) << c.refused;
     }
 }
 
@@ -250,7 +231,7 @@ TEST(SafeOutput, AnInterruptedRunLeavesNothing)
         const WorkDirectory &work = edited.work;
         ASSERT_EQ(mkfifo((work.path() + "/pipe.h").c_str(), 0644), 0);
         write_file(work.path() + "/t.c", "#include \"pipe.h\"\nint f(int a) { return a; }\n");
-        const std::vector<std::string> before = entries(work.path());
+        const std::vector<std::string> before = directory_entries(work.path());
 
         std::vector<char *> argv{const_cast<char *>(ZV_TOOL), const_cast<char *>("t.c"), const_cast<char *>("t.ptu"),
                                  nullptr};
@@ -269,7 +250,7 @@ TEST(SafeOutput, AnInterruptedRunLeavesNothing)
         // Waits for the temporary template to appear.
         bool pending = false;
         for (int i = 0; i < 2000 && !pending; ++i) {
-            pending = entries(work.path()).size() > before.size();
+            pending = directory_entries(work.path()).size() > before.size();
             if (!pending)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -278,7 +259,7 @@ TEST(SafeOutput, AnInterruptedRunLeavesNothing)
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-        EXPECT_EQ(entries(work.path()), before) << signal_number;
+        EXPECT_EQ(directory_entries(work.path()), before) << signal_number;
         EXPECT_EQ(work.file("t.ptu"), "edited template\n");
         EXPECT_EQ(work.file("t.ptu_bck"), "older template\n");
     }

@@ -16,16 +16,6 @@ namespace {
 const std::string CLEAN_RUN = std::string(IDENTITY_LINE) + COPYRIGHT_LINE +
                               "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n";
 
-std::string fixture(const std::string &name)
-{
-    std::ifstream stream(std::string(ZV_FIXTURES) + "/" + name, std::ios::binary);
-    if (!stream)
-        return "<missing fixture " + name + ">";
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
-
 // Whether the 24 characters at `at` have the form of a ctime date ("Fri Dec 18 22:26:01 2026").
 bool is_date_at(const std::string &text, std::size_t at)
 {

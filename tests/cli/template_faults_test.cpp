@@ -14,11 +14,6 @@
 
 namespace {
 
-void write_file(const std::string &path, const std::string &contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
 struct FaultCase {
     const char *name;
     std::map<std::string, std::string> files;  // written into the work directory

@@ -19,21 +19,6 @@ const std::string BANNER = std::string(IDENTITY_LINE) + COPYRIGHT_LINE;
 const std::string CLEAN_END = "Quorvo-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n";
 const std::string DATE_MARK = "--%d DATE : <date>";
 
-std::string fixture(const std::string &name)
-{
-    std::ifstream stream(std::string(ZV_FIXTURES) + "/" + name, std::ios::binary);
-    if (!stream)
-        return "<missing fixture " + name + ">";
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
-
-void write_file(const std::string &path, const std::string &contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
 // Whether `date` has the form that ctime gives, such as "Fri Dec 18 22:26:01 2026".
 bool is_ctime_date(const std::string &date)
 {

@@ -24,21 +24,6 @@ namespace {
 const std::string BANNER = std::string(IDENTITY_LINE) + COPYRIGHT_LINE;
 const std::string SEP(80, '-');
 
-std::string fixture(const std::string &name)
-{
-    std::ifstream stream(std::string(ZV_FIXTURES) + "/" + name, std::ios::binary);
-    if (!stream)
-        return "<missing fixture " + name + ">";
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
-
-void write_file(const std::string &path, const std::string &contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
 bool exists(const std::string &path)
 {
     struct stat status {};
