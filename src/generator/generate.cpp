@@ -7,6 +7,7 @@
 #include "diagnostics/reporter.h"
 #include "generator/environments.h"
 #include "generator/header.h"
+#include "generator/header_reuse.h"
 #include "generator/keywords.h"
 #include "generator/output.h"
 #include "generator/services.h"
@@ -305,6 +306,7 @@ void finish_template(const std::string &commandLine)
     if (!settings.symbtab_file.empty())
         make_symbol_listing(commandLine);
     release_tested_file_table();
+    drop_environment_prefix();
     pp_reset(used_file_tables().state->macros, 0);
     pp_reset(environment_tables().state->macros, 1);
     close_output_file(template_name, template_stream);
