@@ -541,6 +541,9 @@ void remember(int token)
 // and "aligned (n)" in any of their spellings; null when the list holds none.
 const char *layout_attribute(const std::string &list)
 {
+    // Most lists (nothrow, nonnull, format, ...) hold neither word.
+    if (list.find("packed") == std::string::npos && list.find("aligned") == std::string::npos)
+        return nullptr;
     std::vector<std::string> items;
     std::size_t i = 0;
     while (i < list.size()) {

@@ -10,6 +10,7 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +87,7 @@ public:
     WordTable()
     {
         for (const Keyword &keyword : KEYWORDS)
-            add(Slot{hash_of(keyword.word, std::strlen(keyword.word)),
+            add(Slot{key_of(keyword.word, std::strlen(keyword.word)),
                      static_cast<std::uint16_t>(std::strlen(keyword.word)),
                      static_cast<std::int16_t>(keyword.token), keyword.word});
     }
@@ -94,55 +95,77 @@ public:
     // `text` is NUL-terminated after its `length` characters.
     Word find(const char *text, std::size_t length)
     {
-        const std::uint32_t hash = hash_of(text, length);
+        const Key key = key_of(text, length);
         const bool remembered = length <= UINT16_MAX;
         if (remembered)
-            for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            for (std::size_t i = key.hash & mask();; i = (i + 1) & mask()) {
                 const Slot &slot = slots_[i];
                 if (slot.text == nullptr)
                     break;
-                if (slot.hash == hash && slot.length == length && slot.holds(text))
+                if (slot.hash == key.hash && slot.length == length && slot.holds(key, text))
                     return slot.keyword != 0 ? Word{nullptr, slot.keyword} : Word{slot.text, 0};
             }
         const char *interned = intern_text(text);
         if (remembered)
-            add(Slot{hash, static_cast<std::uint16_t>(length), 0, interned});
+            add(Slot{key, static_cast<std::uint16_t>(length), 0, interned});
         return Word{interned, 0};
     }
 
 private:
-    static constexpr std::size_t INLINE_LENGTH = 16;
+    static constexpr std::size_t HEAD_LENGTH = 16;
 
-    // Half a cache line. Keywords keep their own text, other words the interned copy; a word of up
-    // to 16 characters is also held in the slot, so that matching it reads nothing else.
+    // A word's first 16 characters, zero-padded, read as two machine words, and a hash of the
+    // whole word: comparing two words of up to 16 characters is then two integer comparisons.
+    struct Key {
+        std::uint64_t head[2] = {};
+        std::uint32_t hash = 0;
+    };
+
+    static Key key_of(const char *text, std::size_t length)
+    {
+        Key key;
+        std::memcpy(key.head, text, std::min(length, HEAD_LENGTH));
+        std::uint64_t hash = 0xcbf29ce484222325ULL ^ length;
+        const auto mix = [&hash](std::uint64_t word) {
+            hash = (hash ^ word) * 0x100000001b3ULL;
+            hash ^= hash >> 29;
+        };
+        mix(key.head[0]);
+        mix(key.head[1]);
+        for (std::size_t i = HEAD_LENGTH; i < length; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text + i, std::min<std::size_t>(8, length - i));
+            mix(word);
+        }
+        hash ^= hash >> 32;
+        hash *= 0xd6e8feb86659fd93ULL;
+        hash ^= hash >> 32;
+        key.hash = static_cast<std::uint32_t>(hash);
+        return key;
+    }
+
+    // Half a cache line. Keywords keep their own text, other words the interned copy.
     struct Slot {
         std::uint32_t hash = 0;
         std::uint16_t length = 0;
         std::int16_t keyword = 0;
         const char *text = nullptr;  // null: free slot
-        char chars[INLINE_LENGTH] = {};
+        std::uint64_t head[2] = {};
 
         Slot() = default;
-        Slot(std::uint32_t hash, std::uint16_t length, std::int16_t keyword, const char *text)
-            : hash(hash), length(length), keyword(keyword), text(text)
+        Slot(const Key &key, std::uint16_t length, std::int16_t keyword, const char *text)
+            : hash(key.hash), length(length), keyword(keyword), text(text), head{key.head[0], key.head[1]}
         {
-            if (length <= INLINE_LENGTH)
-                std::memcpy(chars, text, length);
         }
 
-        bool holds(const char *word) const
+        // `word` has this slot's length and `key` is its key.
+        bool holds(const Key &key, const char *word) const
         {
-            return std::memcmp(length <= INLINE_LENGTH ? chars : text, word, length) == 0;
+            return head[0] == key.head[0] && head[1] == key.head[1] &&
+                   (length <= HEAD_LENGTH ||
+                    std::memcmp(text + HEAD_LENGTH, word + HEAD_LENGTH, length - HEAD_LENGTH) == 0);
         }
     };
-
-    static std::uint32_t hash_of(const char *text, std::size_t length)
-    {
-        std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
-        for (std::size_t i = 0; i < length; ++i)
-            hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ULL;
-        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-    }
 
     std::size_t mask() const { return slots_.size() - 1; }
 
@@ -345,6 +368,14 @@ void line_marker(const char *p)
     if (*p != '"')
         return;
     const char *start = ++p;
+    // Most markers name the file of the marker before them: its name is then neither scanned
+    // nor interned again.
+    const std::size_t marked = lx.markedFileLength;
+    if (lx.markedFile != nullptr && std::strncmp(start, lx.markedFile, marked) == 0 && start[marked] == '"') {
+        set_token_text(start, marked);
+        current_unit = lx.markedFile;
+        return;
+    }
     while (*p != '"' && *p != '\n' && *p != '\0')
         p += (*p == '\\' && p[1] != '\n' && p[1] != '\0') ? 2 : 1;
     if (*p != '"')
@@ -353,6 +384,8 @@ void line_marker(const char *p)
     set_token_text(start, length);
     set_lex_file_name(lx.context, lx.context->text, static_cast<int>(length));
     current_unit = intern_text(lx.context->text);
+    lx.markedFile = current_unit;
+    lx.markedFileLength = length;
 }
 
 // One directive line; the cursor is behind its '#'. Leaves the cursor at the next line.
@@ -587,6 +620,8 @@ void init_lexer(const char *file, uint32_t line)
     lx.packStack.clear();
     lx.standardAttributes.clear();
     lx.lineStart = lx.cursor;
+    lx.markedFile = nullptr;
+    lx.markedFileLength = 0;
     directive_lines();
 }
 
@@ -643,6 +678,8 @@ int next_token()
 {
     DeclLexer &lx = decl_lexer;
     for (;;) {
+        if (lx.pendingChar < 0 && lx.cursor != nullptr)
+            lx.cursor = skip_blanks(lx.cursor);
         const int c = take_char();
         if (is_blank(c))
             continue;

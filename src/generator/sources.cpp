@@ -109,9 +109,16 @@ bool holds_kr_head(std::string_view segment)
     static const std::unordered_set<std::string_view> TYPE_WORDS = {
         "void", "char", "short", "int", "long", "float", "double", "signed", "unsigned", "_Bool", "bool",
         "struct", "union", "enum", "const", "volatile", "register", "auto", "static", "extern", "typedef"};
+    // Once a group holds something else, only literals and parentheses matter up to its end.
+    static constexpr CharSet groups("\"'()");
     int depth = 0;
     bool names = true;  // the innermost group holds only names and commas so far
     for (std::size_t i = 0; i < segment.size();) {
+        if (!names) {
+            i = groups.find_in(segment, i);
+            if (i == segment.size())
+                break;
+        }
         const char c = segment[i];
         if (c == '"' || c == '\'') {
             i = skip_literal(segment, i);
@@ -122,7 +129,7 @@ bool holds_kr_head(std::string_view segment)
             const std::size_t start = i;
             while (i < segment.size() && is_word_char(segment[i]))
                 ++i;
-            if (TYPE_WORDS.count(segment.substr(start, i - start)) > 0)
+            if (names && TYPE_WORDS.count(segment.substr(start, i - start)) > 0)
                 names = false;
             continue;
         }
