@@ -160,12 +160,14 @@ bool holds_kr_head(std::string_view segment)
 // keep every line where it was (for a K&R definition, before the declaration that holds its
 // head); `ahead` receives those that have no such place (in the first function of the text), to
 // be parsed before the text. Empty when the text has no such declaration.
-std::string with_block_level_externs(std::string_view text, std::string &ahead)
+std::string with_block_level_externs(const char *preprocessed, std::string &ahead)
 {
+    const std::string_view text(preprocessed);
     // At file scope only literals, braces, the ; that ends a declaration and the # of line
-    // markers matter; inside a block also the e that may begin the keyword.
-    static constexpr CharSet structure("\"'{};#");
-    static constexpr CharSet block_structure("\"'{}#e");
+    // markers matter; inside a block also the e that may begin the keyword. The text ends with a
+    // NUL and holds no other, so the C library's span search finds them.
+    static constexpr const char *structure = "\"'{};#";
+    static constexpr const char *block_structure = "\"'{}#e";
     static constexpr std::string_view MARKER = "#line ";
     static constexpr std::size_t NO_PLACE = std::string_view::npos;
 
@@ -197,7 +199,7 @@ std::string with_block_level_externs(std::string_view text, std::string &ahead)
     int depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        i = (depth > 0 ? block_structure : structure).find_in(text, i);
+        i += std::strcspn(preprocessed + i, depth > 0 ? block_structure : structure);
         if (i == text.size())
             break;
         const char c = text[i];
