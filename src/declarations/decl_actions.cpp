@@ -9,6 +9,7 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -669,14 +670,11 @@ void keep_layout_attribute(const char *attribute)
     }
 }
 
-// The items of the C23 attribute specifiers passed over before the last token read that decide a
-// layout: those of the gnu namespace (gnu::packed, __gnu__::aligned(8)), taken as the same items
-// of __attribute__ would be; the standard attributes decide none.
-void keep_standard_attributes()
+// The items of the C23 attribute specifiers in `lists` (decl_lexer.standardAttributes) that decide
+// a layout: those of the gnu namespace (gnu::packed, __gnu__::aligned(8)), taken as the same
+// items of __attribute__ would be; the standard attributes decide none.
+void keep_attribute_lists(std::string &lists)
 {
-    std::string &lists = decl_lexer.standardAttributes;
-    if (lists.empty())
-        return;
     std::string items;
     std::size_t start = 0;
     int depth = 0;
@@ -704,6 +702,14 @@ void keep_standard_attributes()
     }
     lists.clear();
     keep_layout_attribute(layout_attribute(items));
+}
+
+// Those passed over before the last token read; most tokens follow none.
+void keep_standard_attributes()
+{
+    std::string &lists = decl_lexer.standardAttributes;
+    if (!lists.empty())
+        keep_attribute_lists(lists);
 }
 
 // __attribute__ (( list )) after the keyword has been read: the list is passed over as raw text,
@@ -801,20 +807,39 @@ void discard_type(TypeNode *type)
         destroy_type(type, table());
 }
 
+const char *keyword_spelling(int token)
+{
+    static constexpr std::pair<int, const char *> SPELLINGS[] = {
+        {CHAR, "char"},     {SHORT, "short"},       {INT, "int"},           {LONG, "long"},
+        {SIGNED, "signed"}, {UNSIGNED, "unsigned"}, {FLOAT, "float"},       {DOUBLE, "double"},
+        {INLINE, "inline"}, {VOLATILE, "volatile"}, {CONST, "const"},       {ATOMIC, "_Atomic"}};
+    using Interned = std::array<const char *, std::size(SPELLINGS)>;
+    static const Interned interned = [] {
+        Interned texts{};
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = intern_text(SPELLINGS[i].second);
+        return texts;
+    }();
+    for (std::size_t i = 0; i < interned.size(); ++i)
+        if (SPELLINGS[i].first == token)
+            return interned[i];
+    return nullptr;
+}
+
 TypeNode *integer_type(const char *name, int32_t bits, int32_t isChar)
 {
-    return new TypeNode(KIND_INTEGER, new IntegerInfo(intern_text(name), bits, isChar));
+    return new TypeNode(KIND_INTEGER, new IntegerInfo(name, bits, isChar));
 }
 
 TypeNode *char_type()
 {
     const int32_t width = target_sizes[TARGET_CHAR];
-    return integer_type("char", char_is_unsigned ? width : -width, 1);
+    return integer_type(keyword_spelling(CHAR), char_is_unsigned ? width : -width, 1);
 }
 
 TypeNode *float_type(const char *name)
 {
-    return new TypeNode(KIND_FLOAT, new FloatInfo(intern_text(name)));
+    return new TypeNode(KIND_FLOAT, new FloatInfo(name));
 }
 
 TypeNode *void_type()
@@ -830,7 +855,7 @@ TypeNode *modifier_type(ModifierInfo *modifier, int32_t marked)
 
 ModifierInfo *modifier_word(const char *word)
 {
-    return new ModifierInfo(intern_text(word));
+    return new ModifierInfo(word);
 }
 
 TypeNode *atomic_type(TypeNode *type)
@@ -839,7 +864,7 @@ TypeNode *atomic_type(TypeNode *type)
     // the type's for any other.
     if (type == nullptr)
         return nullptr;
-    return compose(type, modifier_type(modifier_word("_Atomic"), 0));
+    return compose(type, modifier_type(modifier_word(keyword_spelling(ATOMIC)), 0));
 }
 
 TypeNode *int128_type(const char *keyword)
@@ -856,7 +881,7 @@ TypeNode *bit_precise_type(const char *keyword, const char *width)
     if (*width != '\0' && std::strspn(width, "0123456789") == std::strlen(width) && std::strlen(width) < 9)
         bits = static_cast<int32_t>(std::strtol(width, nullptr, 10));
     const std::string name = std::string(keyword) + "(" + width + ")";
-    return integer_type(name.c_str(), -bits, 0);
+    return integer_type(intern_text(name.c_str()), -bits, 0);
 }
 
 const char *alignment_word(const char *keyword, const char *argument)
