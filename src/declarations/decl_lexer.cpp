@@ -114,7 +114,7 @@ public:
                 if (slot.hash == key.hash && slot.length == length && slot.holds(key, text))
                     return slot.keyword != 0 ? Word{nullptr, slot.keyword} : Word{slot.text, 0};
             }
-        const char *interned = intern_text(text);
+        const char *interned = intern_text(text, length);
         if (remembered)
             add(Slot{key, static_cast<std::uint16_t>(length), 0, interned});
         return Word{interned, 0};
@@ -477,7 +477,8 @@ std::unordered_set<const char *> &words_read_as_modifiers()
 
 bool is_type_modifier_word(const char *word)
 {
-    if (words_read_as_modifiers().count(word) != 0)
+    const std::unordered_set<const char *> &words = words_read_as_modifiers();
+    if (!words.empty() && words.count(word) != 0)
         return true;
     for (const TypeModifier *modifier = type_modifiers; modifier != nullptr; modifier = modifier->next)
         if (modifier->word == word)
@@ -709,11 +710,12 @@ int next_token()
 {
     DeclLexer &lx = decl_lexer;
     for (;;) {
+        // Blanks are passed over, the one read ahead by the previous token among them.
+        if (lx.pendingChar >= 0 && is_blank(lx.pendingChar))
+            lx.pendingChar = -1;
         if (lx.pendingChar < 0 && lx.cursor != nullptr)
             lx.cursor = skip_blanks(lx.cursor);
         const int c = take_char();
-        if (is_blank(c))
-            continue;
         switch (c) {
         case '\n':
             count_line(lx.cursor);
