@@ -538,12 +538,18 @@ void remember(int token)
     h.last = token;
 }
 
+// Whether an attribute list may hold an item that decides a layout: most (nothrow, nonnull,
+// format, ...) spell neither word.
+bool may_decide_layout(std::string_view list)
+{
+    return list.find("packed") != std::string_view::npos || list.find("aligned") != std::string_view::npos;
+}
+
 // The items of an attribute list that decide a layout, as one attribute: "packed", "aligned"
 // and "aligned (n)" in any of their spellings; null when the list holds none.
 const char *layout_attribute(const std::string &list)
 {
-    // Most lists (nothrow, nonnull, format, ...) hold neither word.
-    if (list.find("packed") == std::string::npos && list.find("aligned") == std::string::npos)
+    if (!may_decide_layout(list))
         return nullptr;
     std::vector<std::string> items;
     std::size_t i = 0;
@@ -728,10 +734,13 @@ int attribute_then_next_token()
     skipped_identifier_hook = hook;
     if (decl_lexer.cursor == nullptr)
         return next_token();
-    // The text between the two parentheses of (( list )).
-    std::string list = trimmed(start, decl_lexer.cursor);
-    if (list.size() >= 2 && list.front() == '(' && list.back() == ')')
-        list = list.substr(1, list.size() - 2);
+    // The text between the two parentheses of (( list )), when it may decide a layout.
+    std::string list;
+    if (may_decide_layout(std::string_view(start, static_cast<std::size_t>(decl_lexer.cursor - start)))) {
+        list = trimmed(start, decl_lexer.cursor);
+        if (list.size() >= 2 && list.front() == '(' && list.back() == ')')
+            list = list.substr(1, list.size() - 2);
+    }
     next_token();  // the closing ')'
     keep_layout_attribute(layout_attribute(list));
     return next_token();
@@ -1052,18 +1061,14 @@ void take_bound_text(bool blankIsEmpty)
 
 void take_body_text()
 {
-    // One buffer for every body: long bodies then cost no allocation each.
-    static std::string *const body = new std::string;  // lives for the process
     DeclParse &p = decl_parse;
     p.takingBody = true;
     const char *start = scan_raw_text("}");
     p.takingBody = false;
     const char *stop = decl_lexer.cursor;
     p.pendingBody = nullptr;
-    if (p.keepBodies && stop != nullptr && stop != start) {
-        body->assign(start, stop);
-        p.pendingBody = intern_text(body->c_str());
-    }
+    if (p.keepBodies && stop != nullptr && stop != start)
+        p.pendingBody = intern_text(start, static_cast<std::size_t>(stop - start));
 }
 
 // ---------------------------------------------------------------------------------------------
