@@ -55,7 +55,8 @@ std::vector<const char *> text_list(const NameList &names)
 
 bool is_word_char(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    static constexpr CharSet WORD_CHARS("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$");
+    return WORD_CHARS.contains(c);
 }
 
 // Skips the literal that starts at text[i] (a quote), backslash escapes included; returns the
