@@ -326,10 +326,8 @@ void pragma_incl_std(const char *p, const char *end)
                 item += *p;
             ++p;
         }
-        if (!item.empty()) {
-            append_search_dir(item.c_str());
-            register_system_dir(item.c_str());
-        }
+        if (!item.empty())
+            append_standard_dir(item.c_str());
         p = skip_hspace(p, end);
         if (p < end)
             ++p;  // the separator, normally a comma
