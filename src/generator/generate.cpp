@@ -304,9 +304,7 @@ void finish_template(const std::string &commandLine)
 {
     if (!settings.symbtab_file.empty())
         make_symbol_listing(commandLine);
-    release_tested_file_table();
-    pp_reset(used_file_tables().state->macros, 0);
-    pp_reset(environment_tables().state->macros, 1);
+    // The states and tables are not taken apart: the process ends with the run.
     close_output_file(template_name, template_stream);
     template_stream = nullptr;
     if (merge_pending)

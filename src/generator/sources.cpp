@@ -347,18 +347,11 @@ SymbolTable *tested_file_table()
     return tested.table;
 }
 
-void release_tested_file_table()
-{
-    if (!tables().tested_analysed)
-        return;
-    tables().tested_analysed = false;
-    pp_reset(tables().tested_state.macros, 0);
-    clear_table(&tables().tested_table);
-}
-
 void clear_generator_tables()
 {
     GeneratorTables &all = tables();
+    if (all.tested_analysed)
+        pp_reset(all.tested_state.macros, 0);
     for (SymbolTable *table : {&all.environment_table, &all.used_table, &all.scratch_table, &all.tested_table})
         clear_table(table);
     all.tested_analysed = false;
