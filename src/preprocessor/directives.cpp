@@ -294,6 +294,26 @@ const char *const pragma_words[] = {
 };
 constexpr int PRAGMA_WORD_COUNT = sizeof pragma_words / sizeof pragma_words[0];
 
+// A sub-keyword that changes nothing the preprocessor keeps: it stays in the output or is inert.
+bool preprocessor_inert_pragma(int index)
+{
+    switch (index) {
+    case PRAGMA_INCL_STD:
+    case PRAGMA_STOP_ANALYSE:
+    case PRAGMA_START_ANALYSE:
+    case PRAGMA_ALIAS:
+    case PRAGMA_TYPE_MODIFIER:
+    case PRAGMA_STOP_ANALYZE:
+    case PRAGMA_START_ANALYZE:
+    case PRAGMA_HAS_ATTRIBUTE:
+    case PRAGMA_HAS_C_ATTRIBUTE:
+    case PRAGMA_HAS_BUILTIN:
+        return false;
+    default:
+        return index >= 0;
+    }
+}
+
 // The first sub-keyword of which [word, word + length) is a beginning, or -1.
 int find_pragma_word(const char *word, int length)
 {
@@ -729,12 +749,18 @@ void run_pragma(const char *start, const char *end, PpBuffer *, PpBuffer *output
         }
         return;
     }
-    // The tool's own pragmas change settings of the run: an include that holds one is not replayed.
-    memo_spoil();
-    memo_settings_changed();
     p = skip_hspace(p + 5, end);
     const char *wordEnd = skip_word(p, end);
     const int index = find_pragma_word(p, static_cast<int>(wordEnd - p));
+    // Most of the tool's own pragmas change settings of the run: an include that holds one is
+    // not replayed. The others stay in the output for the declaration lexer (sizeof, signof) or
+    // change nothing here. So does incl_std in a replay: the directories it appended while the
+    // include was recorded stay listed as long as the record lives (both end when the search list
+    // is built again), and a directory already listed is not appended again.
+    if (index != PRAGMA_INCL_STD && !preprocessor_inert_pragma(index)) {
+        memo_spoil();
+        memo_settings_changed();
+    }
     if (index < 0) {
         if (!quiet_unknown_pragmas) {
             const int length = wordEnd > p ? static_cast<int>(wordEnd - p) : (p < end ? 1 : 0);

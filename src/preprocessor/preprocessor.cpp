@@ -219,6 +219,8 @@ bool append_standard_dir(const char *directory)
     return true;
 }
 
+std::size_t standard_dir_count() { return standard_dirs.size(); }
+
 SearchDir *add_file_directory(const char *path)
 {
     if (search_list == nullptr)
