@@ -69,23 +69,29 @@ std::FILE *open_source(const char *path, FileIdentity &identity)
     return std::fopen(path, "r");
 }
 
-// The entries of the directories that includes looked in, listed once per run: a name that a
-// listed directory does not hold is not looked for with a system call of its own. A directory
-// that cannot be listed (missing, or not readable) is not listed: its names are looked for.
+// The directories that includes looked in. A name is looked for with a system call of its own
+// until the directory has failed to hold a few of them; it is then listed, once per run, and a
+// name it does not hold costs no system call. A directory where nearly every name looked for is
+// found (the last standard directory, those of the C library) is never listed: its listing would
+// cost more than the calls it saves. A directory that cannot be listed (missing, or not
+// readable) is not listed: its names are looked for.
 struct DirectoryEntries {
+    int misses = 0;     // names looked for and not found before it was listed
+    bool tried = false; // a listing was asked for
     bool listed = false;
     std::unordered_set<std::string> names;  // entries that may be regular files
 };
 std::unordered_map<std::string, DirectoryEntries> directories;
 
-DirectoryEntries list_directory(const std::string &directory)
+constexpr int LIST_AFTER_MISSES = 4;
+
+void list_directory(const std::string &directory, DirectoryEntries &entries)
 {
-    DirectoryEntries entries;
     DIR *stream = opendir(directory.c_str());
     if (stream == nullptr) {
         // A missing directory holds nothing; any other failure leaves the question to stat.
         entries.listed = errno == ENOENT || errno == ENOTDIR;
-        return entries;
+        return;
     }
     while (const dirent *entry = readdir(stream)) {
         if (entry->d_type != DT_DIR)
@@ -93,21 +99,18 @@ DirectoryEntries list_directory(const std::string &directory)
     }
     closedir(stream);
     entries.listed = true;
-    return entries;
 }
 
-// False when the listing of the directory of `path` shows that it names no regular file.
-bool may_be_a_file(const std::string &path)
+// The directory of `path` (named in *directory) and the name in it (*name); null when the name is
+// not one that a listing holds.
+DirectoryEntries *directory_of(const std::string &path, std::string *directory, std::string *name)
 {
     const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
-        return true;
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    auto known = directories.find(directory);
-    if (known == directories.end())
-        known = directories.emplace(directory, list_directory(directory)).first;
-    return !known->second.listed || known->second.names.count(name) != 0;
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name->empty() || *name == "." || *name == "..")
+        return nullptr;
+    *directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return &directories[*directory];
 }
 
 // The paths that includes tried since the search list was built, with the prepared text of those
@@ -126,7 +129,17 @@ SourceFile &source_file(const std::string &path)
     if (known != source_files.end())
         return known->second;
     SourceFile file{};
-    if (std::FILE *stream = may_be_a_file(path) ? open_source(path.c_str(), file.source.identity) : nullptr) {
+    std::string directoryName;
+    std::string name;
+    DirectoryEntries *directory = directory_of(path, &directoryName, &name);
+    // False when the listing of the directory shows that it holds no such regular file.
+    const bool mayBeAFile = directory == nullptr || !directory->listed || directory->names.count(name) != 0;
+    std::FILE *stream = mayBeAFile ? open_source(path.c_str(), file.source.identity) : nullptr;
+    if (stream == nullptr && directory != nullptr && !directory->tried && ++directory->misses >= LIST_AFTER_MISSES) {
+        directory->tried = true;
+        list_directory(directoryName, *directory);
+    }
+    if (stream != nullptr) {
         int length = 0;
         char *text = read_whole_stream(stream, &length);
         std::fclose(stream);

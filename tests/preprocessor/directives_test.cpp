@@ -109,6 +109,52 @@ TEST_F(DirectivesTest, SearchOrder)
     }
 }
 
+// A directory is looked in name by name until it has failed to hold four of them; it is then
+// listed once for the run: a file that appears afterwards is not seen, one that appeared before
+// is. A subdirectory named like a header is never taken for it, listed or not.
+TEST_F(DirectivesTest, ADirectoryIsListedOnceItHasFailedToHoldAFewNames)
+{
+    ScratchDir dir;
+    dir.file("d1/a.h", "d1\n");
+    dir.file("d1/sub.h/x", "");
+    dir.file("d2/sub.h", "d2 sub\n");
+    dir.file("d2/late1.h", "d2\n");
+    dir.file("d2/late2.h", "d2\n");
+    with_includes({dir.path() + "/d1", dir.path() + "/d2"});
+    const std::string d1 = dir.path() + "/d1/";
+    const std::string d2 = dir.path() + "/d2/";
+    struct Step {
+        const char *create;  // written into d1 before the include, when not null
+        const char *name;
+        std::string opened;
+        const char *body;
+    } steps[] = {
+        {nullptr, "a.h", d1 + "a.h", "d1\n"},
+        {nullptr, "sub.h", d2 + "sub.h", "d2 sub\n"},  // first miss in d1
+        {"late1.h", "late1.h", d1 + "late1.h", "d1 late\n"},  // d1 not listed yet
+        {nullptr, "m1.h", "", ""},  // misses 2 to 4: d1 is listed
+        {nullptr, "m2.h", "", ""},
+        {nullptr, "m3.h", "", ""},
+        {"late2.h", "late2.h", d2 + "late2.h", "d2\n"},  // the listing does not hold it
+        {nullptr, "sub.h", d2 + "sub.h", "d2 sub\n"},
+        {nullptr, "a.h", d1 + "a.h", "d1\n"},
+    };
+    prepro_only_run = 1;  // a missing header is a warning
+    for (const Step &step : steps) {
+        if (step.create != nullptr)
+            dir.file(std::string("d1/") + step.create, "d1 late\n");
+        captured_messages.clear();
+        pp.output.line = 0;
+        const std::string out = run("#include <" + std::string(step.name) + ">\n", "");
+        if (step.opened.empty()) {
+            EXPECT_EQ(message_summary(), "FILNOTANA@0") << step.name;
+        } else {
+            EXPECT_EQ(out, included(step.opened, step.body)) << step.name;
+            EXPECT_EQ(message_summary(), "") << step.name;
+        }
+    }
+}
+
 TEST_F(DirectivesTest, IncludingFileDirectoryIsSearchedLast)
 {
     ScratchDir dir;
