@@ -14,6 +14,7 @@
 #include "generator/sources.h"
 #include "generator/update_merge.h"
 #include "support/deep_stack.h"
+#include "preprocessor/conditionals.h"
 #include "preprocessor/preprocessor.h"
 
 #include <QCoreApplication>
@@ -304,7 +305,10 @@ void finish_template(const std::string &commandLine)
 {
     if (!settings.symbtab_file.empty())
         make_symbol_listing(commandLine);
-    // The states and tables are not taken apart: the process ends with the run.
+    // The process ends with the run, and the tables with it (a caller that runs again resets
+    // them first): tearing them down macro by macro and symbol by symbol would only cost time.
+    // What the resets report, the conditionals left open, is still reported here.
+    release_conditionals();
     close_output_file(template_name, template_stream);
     template_stream = nullptr;
     if (merge_pending)
