@@ -72,10 +72,9 @@ protected:
         if (files.count("std.def") != 0)
             settings.std_define_file = dir + "/std.def";
         complete_file_name(settings.tested_file, KIND_SOURCE);
-        for (const AnalysisTables &tables : {environment_tables(), used_file_tables()}) {
+        for (const AnalysisTables &tables : {environment_tables(), used_file_tables()})
             pp_reset(tables.state->macros, 1);
-            clear_table(tables.table);
-        }
+        clear_generator_tables();
         reset_name_uses();
         reset_declaration_analysis();
         install_name_collection();
@@ -104,7 +103,7 @@ protected:
                              std::to_string(use->storage) + " " + (use->declarationText ? use->declarationText : "-") +
                              "\n";
         analysis.messages = messages;
-        release_tested_file_table();
+        clear_generator_tables();
         drop_environment_prefix();
         close_output_file(template_name, template_stream);
         template_stream = nullptr;
