@@ -143,7 +143,7 @@ public:
     // `node` has just become the newest of its name in its bucket.
     void add(HashNode *node)
     {
-        if ((used_ + removed_ + 1) * 4 >= slots_.size() * 3)
+        if ((used_ + removed_ + 1) * 2 >= slots_.size())
             rehash(std::max<std::size_t>(1024, used_ * 4));
         const uint64_t hash = key_hash(node->bucket, node->name, node->length);
         Slot *free = nullptr;
@@ -214,7 +214,8 @@ private:
     }
 
     // Every identifier the scanner meets is looked up: the name is taken eight bytes at a time,
-    // its last bytes as one word, and the result mixed.
+    // its last bytes (fewer than eight) as one word read in at most three pieces, and the result
+    // mixed.
     static uint64_t key_hash(HashNode **bucket, const char *name, int length)
     {
         uint64_t hash = 0xcbf29ce484222325u ^ reinterpret_cast<uintptr_t>(bucket) ^ static_cast<uint64_t>(length);
@@ -226,7 +227,22 @@ private:
             hash ^= hash >> 29;
         }
         uint64_t last = 0;
-        for (int shift = 0; i < length; ++i, shift += 8)
+        int shift = 0;
+        if (length - i >= 4) {
+            uint32_t piece;
+            std::memcpy(&piece, name + i, 4);
+            last = piece;
+            i += 4;
+            shift = 32;
+        }
+        if (length - i >= 2) {
+            uint16_t piece;
+            std::memcpy(&piece, name + i, 2);
+            last |= static_cast<uint64_t>(piece) << shift;
+            i += 2;
+            shift += 16;
+        }
+        if (length - i == 1)
             last |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << shift;
         hash = (hash ^ last) * 0x100000001b3u;
         hash ^= hash >> 32;
@@ -256,7 +272,8 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;  // a power of two of them, at most three quarters taken
+    std::vector<Slot> slots_;  // a power of two of them, at most half of them taken: most
+                               // lookups are of names the table does not hold
     std::size_t used_ = 0;
     std::size_t removed_ = 0;
 };
@@ -267,9 +284,10 @@ NameIndex &name_index()
     return *index;
 }
 
-void unlink_node(HashNode *node)
+// Takes the node out of its bucket and of the name index, leaving the table's fingerprint as it
+// was.
+void unlink_from_table(HashNode *node)
 {
-    fingerprint_node_left(node);
     name_index().remove(node);
     if (node->previous)
         node->previous->next = node->next;
@@ -278,6 +296,27 @@ void unlink_node(HashNode *node)
     if (node->next)
         node->next->previous = node->previous;
     node->next = node->previous = nullptr;
+}
+
+void unlink_node(HashNode *node)
+{
+    fingerprint_node_left(node);
+    unlink_from_table(node);
+}
+
+// Frees an unlinked node, or keeps it until no expansion uses it.
+void dispose_node(HashNode *node)
+{
+    if (node_in_use(node))
+        retired_nodes().push_back(node);
+    else
+        free_node(node);
+}
+
+void remove_node(HashNode *node)
+{
+    unlink_from_table(node);
+    dispose_node(node);
 }
 
 void release_retired()
@@ -840,10 +879,7 @@ HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *defin
 void pp_remove(HashNode *node)
 {
     unlink_node(node);
-    if (node_in_use(node))
-        retired_nodes().push_back(node);
-    else
-        free_node(node);
+    dispose_node(node);
 }
 
 void pp_install_predefined_names()
@@ -870,28 +906,18 @@ void pp_install_predefined_names()
 
 void pp_undefine_all()
 {
-    static char undefName[] = "*undef*";
-    PpBuffer *level = push_level();
-    if (!level)
-        return;
-    level->name = undefName;
-    level->kind = LEVEL_TEMPORARY;
+    // Each name has one node here (a definition takes over the node of a predefined name), so
+    // removing the macro nodes one by one is what an #undef of each name would do, without its
+    // look-ups; the caller computes the table's fingerprint afresh.
     for (int bucket = 0; bucket < MACRO_BUCKETS; ++bucket) {
         HashNode *node = pp.macro_table[bucket];
         while (node) {
             HashNode *next = node->next;
-            if (node->type == HN_MACRO) {
-                // handle_undef removes every node of the name; the next one may go too.
-                while (next && next->length == node->length
-                       && std::memcmp(next->name, node->name, node->length) == 0)
-                    next = next->next;
-                std::string name(node->name, node->length);
-                handle_undef(&name[0], &name[0] + name.size(), level, nullptr, nullptr);
-            }
+            if (node->type == HN_MACRO)
+                remove_node(node);
             node = next;
         }
     }
-    pop_level();
     release_retired();
 }
 

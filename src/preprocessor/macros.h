@@ -112,8 +112,8 @@ void pp_remove(HashNode *node);
 // the feature tests __has_include, __has_include_next, __has_attribute, __has_c_attribute and
 // __has_builtin, the _Pragma operator and, unless in K&R mode, __STDC__ in pp.macro_table.
 void pp_install_predefined_names();
-// Removes every HN_MACRO node of pp.macro_table through handle_undef on a level named "*undef*";
-// the predefined names stay.
+// Removes every HN_MACRO node of pp.macro_table, as an #undef of each name would; the predefined
+// names stay. The table's fingerprint is not kept up to date: the caller computes it again.
 void pp_undefine_all();
 
 // Directive handlers (#define, #undef).

@@ -63,7 +63,7 @@ struct KeptSource {
 
 // One record type for every input level and every output buffer.
 struct PpBuffer {
-    const char *name;          // file path, caller's name, "*Initialization*", "*undef*"; null if unnamed
+    const char *name;          // file path, caller's name, "*Initialization*"; null if unnamed
     int32_t line;              // input: current line; output: line count of the text written so far
     int32_t length;            // input: number of text bytes; output: capacity
     char *text;                // input: followed by a NUL; output: kept NUL-terminated
@@ -219,6 +219,17 @@ inline bool idchar(char c) { return is_idchar[static_cast<unsigned char>(c)] != 
 inline bool idstart(char c) { return is_idstart[static_cast<unsigned char>(c)] != 0; }
 inline bool hspace(char c) { return is_hspace[static_cast<unsigned char>(c)] != 0; }
 inline bool space(char c) { return is_space[static_cast<unsigned char>(c)] != 0; }
+
+// The newlines of [from, to). The loop has no branch, so that the compiler can look at many
+// characters per step; comments are passed over by finding their end first and then counting
+// their lines this way.
+inline int count_newlines(const char *from, const char *to)
+{
+    int newlines = 0;
+    for (const char *p = from; p < to; ++p)
+        newlines += *p == '\n';
+    return newlines;
+}
 
 
 // ---------------------------------------------------------------------------------------------
