@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -340,9 +341,10 @@ void skip_text(PpBuffer *level, int any)
                 return;
             }
         } else {
-            // Within a line only its end, splices, comments and literals matter.
-            static constexpr CharSet stops("\n\\/\"'");
-            p = stops.find_in(p + 1, end);
+            // Within a line only its end, splices, comments and literals matter. The text ends
+            // with a NUL, where the C library's search (which takes many characters a step) stops
+            // at the latest; a NUL before the end is looked at as any other character.
+            p = std::min(p + 1 + std::strcspn(p + 1, "\n\\/\"'"), end);
             lineStart = false;
         }
     }

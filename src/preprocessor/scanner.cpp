@@ -952,11 +952,12 @@ char *Scanner::skipDirectiveHeaderName(char *r)
 
 Scanner::DirectiveOperand Scanner::scanDirectiveOperand(char *r, const DirectiveEntry *row)
 {
-    // The characters that the cases below look at; the others are passed over in one scan.
-    static constexpr CharSet stops("\n\\\"'</");
+    // The characters that the cases below look at; the others are passed over by the C library's
+    // search, which stops at them or at the NUL that ends the text.
+    static constexpr char stops[] = "\n\\\"'</";
     DirectiveOperand operand;
     while (!operand.ended) {
-        r = stops.find_in(r);
+        r += std::strcspn(r, stops);
         const char c = *r;
         if (c == '\n' || c == '\0')
             break;
