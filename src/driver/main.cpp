@@ -47,6 +47,7 @@ int main(int argc, char **argv)
     // (and a thread) of its own.
     run_with_deep_stack(
         [](void *line) {
+            prepare_thread_heap();
             if (settings.prepro_only)
                 preprocess_only();
             else

@@ -14,6 +14,7 @@
 #include "generator/sources.h"
 #include "generator/update_merge.h"
 #include "support/deep_stack.h"
+#include "preprocessor/conditionals.h"
 #include "preprocessor/preprocessor.h"
 
 #include <QCoreApplication>
@@ -304,9 +305,10 @@ void finish_template(const std::string &commandLine)
 {
     if (!settings.symbtab_file.empty())
         make_symbol_listing(commandLine);
-    release_tested_file_table();
-    pp_reset(used_file_tables().state->macros, 0);
-    pp_reset(environment_tables().state->macros, 1);
+    // The process ends with the run, and the tables with it (a caller that runs again resets
+    // them first): tearing them down macro by macro and symbol by symbol would only cost time.
+    // What the resets report, the conditionals left open, is still reported here.
+    release_conditionals();
     close_output_file(template_name, template_stream);
     template_stream = nullptr;
     if (merge_pending)

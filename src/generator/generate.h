@@ -15,7 +15,8 @@ void generate_template(const std::string &commandLine);
 bool open_template(const std::string &commandLine);
 // Every section after the header, in the template's order.
 void write_template_sections();
-// The listing (with -SYMBTAB), the resets of the long-lived preprocessor states, the close.
+// The listing (with -SYMBTAB), the conditionals left open, the close. The tables are left as
+// they are: the run ends the process, or its caller resets them before the next run.
 void finish_template(const std::string &commandLine);
 
 // The -SYMBTAB listing of the environment table (symbol_listing.cpp).

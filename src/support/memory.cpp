@@ -10,6 +10,17 @@
 #include <cstring>
 #include <new>
 
+#ifdef __GLIBC__
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25  // the system's value; older C libraries do not name it
+#endif
+#endif
+
 namespace {
 
 long failure_countdown = -1;  // test seam: allocations left before one fails
@@ -189,3 +200,24 @@ void install_new_handler()
 }
 
 void set_allocation_failure_after(long successes) { failure_countdown = successes; }
+
+void prepare_thread_heap()
+{
+#if defined(__GLIBC__) && UINTPTR_MAX > 0xffffffffu && !defined(__SANITIZE_ADDRESS__)
+    // A thread's first allocation gives it a heap of its own: on 64-bit systems a 64 MB
+    // reservation aligned on its size, which the heap grows in. Backed by large pages where the system offers them on
+    // request, a run takes thousands of page faults fewer (one fault maps 2 MB, not 4 KB).
+    constexpr std::uintptr_t heap_reservation = std::uintptr_t{64} << 20;
+    void *volatile probe = std::malloc(1);  // volatile: the allocation is made, not elided
+    const auto address = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    const auto main_heap_end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (address < main_heap_end && main_heap_end - address < heap_reservation)
+        return;  // the main thread's heap, which the program shares with the libraries
+    auto *heap = reinterpret_cast<void *>(address & ~(heap_reservation - 1));
+    madvise(heap, heap_reservation, MADV_HUGEPAGE);
+    // The heap's header is already on small pages; where the system can, the first 2 MB, where
+    // the run's allocations begin, become a large page too.
+    madvise(heap, std::size_t{2} << 20, MADV_COLLAPSE);
+#endif
+}

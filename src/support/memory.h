@@ -31,6 +31,10 @@ constexpr int CONCAT_LIMIT = 61440;
 // Makes a failed operator new end the run like a failed xmalloc.
 void install_new_handler();
 
+// Lets the heap of the calling thread, when it has one of its own, take large pages; called
+// first thing by the thread that does a run's work.
+void prepare_thread_heap();
+
 // Reports memory overflow exactly as an exhausted allocation does; never returns.
 [[noreturn]] void report_memory_overflow();
 

@@ -169,3 +169,19 @@ TEST(TemplateFaults, CopiedCodeAfterAnIncludeInBracesNamesTheTemplate)
 }
 
 }  // namespace
+
+// Conditionals left open by a header and by the tested file are reported once each when the run
+// ends, and the template is still written.
+TEST(TemplateFaults, ConditionalsLeftOpenAreReportedAtTheEnd)
+{
+    WorkDirectory work;
+    write_file(work.path() + "/h.h", "#if 1\nint x;\n");
+    write_file(work.path() + "/t.c", "#include \"h.h\"\nint f(void) { return 1; }\n#ifdef X\nint y;\n");
+    const ToolRun run = run_tool({"t.c", "t.ptu"}, {}, work.path());
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.errors, std::string(IDENTITY_LINE) + COPYRIGHT_LINE +
+                              "Quorvo-W-UNTERCOND,  [3] unterminated #if conditional\n"
+                              "Quorvo-W-UNTERCOND,  [1] unterminated #if conditional\n"
+                              "Quorvo-I-ENDNOEWAR,  End of execution with 2 warning(s)\n");
+    EXPECT_NE(work.file("t.ptu").find("\nSERVICE f\n"), std::string::npos);
+}
