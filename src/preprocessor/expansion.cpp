@@ -155,7 +155,7 @@ void expand_defined(PpBuffer *output)
     while (p < level_end(level) && idchar(*p))
         ++p;
     level->position = p;
-    const bool found = pp_lookup(name, static_cast<int>(p - name), -1) != nullptr;
+    const bool found = pp_lookup(name, static_cast<int>(p - name)) != nullptr;
     skip_operand_space();
     if (parenthesis) {
         level = readable_level();

@@ -121,16 +121,26 @@ void free_node(HashNode *node)
     record_release(node, node_size(node->length));
 }
 
+uint32_t running_hash(const char *name, int length)
+{
+    uint32_t hash = 0;
+    for (int i = 0; i < length; ++i)
+        hash = pp_hash_step(hash, static_cast<unsigned char>(name[i]));
+    return hash;
+}
+
 // The newest node of each name of each bucket head, found by open addressing. A bucket of a large
 // program holds many names, and finding one by walking the bucket would compare most of them; the
 // buckets keep their chains, which the index only mirrors.
 class NameIndex {
 public:
-    HashNode *find(HashNode **bucket, const char *name, int length) const
+    // `nameHash` is the running hash of the name (pp_hash_step), which the scanner has computed
+    // as it read the name.
+    HashNode *find(HashNode **bucket, const char *name, int length, uint32_t nameHash) const
     {
         if (slots_.empty())
             return nullptr;
-        const uint64_t hash = key_hash(bucket, name, length);
+        const uint64_t hash = key_hash(bucket, length, nameHash);
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             const Slot &slot = slots_[i];
             if (slot.node == nullptr)
@@ -145,7 +155,7 @@ public:
     {
         if ((used_ + removed_ + 1) * 2 >= slots_.size())
             rehash(std::max<std::size_t>(1024, used_ * 4));
-        const uint64_t hash = key_hash(node->bucket, node->name, node->length);
+        const uint64_t hash = key_hash(node);
         Slot *free = nullptr;
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             Slot &slot = slots_[i];
@@ -176,7 +186,7 @@ public:
     {
         if (slots_.empty())
             return;
-        const uint64_t hash = key_hash(node->bucket, node->name, node->length);
+        const uint64_t hash = key_hash(node);
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             Slot &slot = slots_[i];
             if (slot.node == nullptr)
@@ -213,41 +223,23 @@ private:
         return node->bucket == bucket && node->length == length && std::memcmp(node->name, name, length) == 0;
     }
 
-    // Every identifier the scanner meets is looked up: the name is taken eight bytes at a time,
-    // its last bytes (fewer than eight) as one word read in at most three pieces, and the result
-    // mixed.
-    static uint64_t key_hash(HashNode **bucket, const char *name, int length)
+    // Every identifier the scanner meets is looked up, with the running hash that it computed
+    // as it read the name: the key mixes that hash, the length and the bucket head, so that the
+    // name is not read again. Names of one length that share a running hash share a key; the
+    // comparison of the names tells them apart.
+    static uint64_t key_hash(HashNode **bucket, int length, uint32_t nameHash)
     {
-        uint64_t hash = 0xcbf29ce484222325u ^ reinterpret_cast<uintptr_t>(bucket) ^ static_cast<uint64_t>(length);
-        int i = 0;
-        for (; i + 8 <= length; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, name + i, 8);
-            hash = (hash ^ word) * 0x100000001b3u;
-            hash ^= hash >> 29;
-        }
-        uint64_t last = 0;
-        int shift = 0;
-        if (length - i >= 4) {
-            uint32_t piece;
-            std::memcpy(&piece, name + i, 4);
-            last = piece;
-            i += 4;
-            shift = 32;
-        }
-        if (length - i >= 2) {
-            uint16_t piece;
-            std::memcpy(&piece, name + i, 2);
-            last |= static_cast<uint64_t>(piece) << shift;
-            i += 2;
-            shift += 16;
-        }
-        if (length - i == 1)
-            last |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << shift;
-        hash = (hash ^ last) * 0x100000001b3u;
-        hash ^= hash >> 32;
-        hash *= 0xd6e8feb86659fd93u;
-        return hash ^ (hash >> 32);
+        uint64_t key = (static_cast<uint64_t>(nameHash) << 32 | static_cast<uint32_t>(length))
+                       ^ reinterpret_cast<uintptr_t>(bucket);
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdu;
+        key ^= key >> 33;
+        key *= 0xc4ceb9fe1a85ec53u;
+        return key ^ (key >> 33);
+    }
+    static uint64_t key_hash(const HashNode *node)
+    {
+        return key_hash(node->bucket, node->length, running_hash(node->name, node->length));
     }
 
     std::size_t mask() const { return slots_.size() - 1; }
@@ -775,7 +767,7 @@ bool same_definition(const MacroDef *a, const MacroDef *b)
 // is reported as redefined.
 void store_definition(const char *name, int length, MacroDef *definition, bool warnings)
 {
-    HashNode *node = pp_lookup(name, length, -1);
+    HashNode *node = pp_lookup(name, length);
     if (!node) {
         pp_install(name, length, HN_MACRO, definition, -1);
         return;
@@ -806,7 +798,7 @@ void install_definition(const char *name, int length, MacroDef *definition)
 // reported.
 void remove_name(const char *name, int length, bool warnings)
 {
-    while (HashNode *node = pp_lookup(name, length, -1)) {
+    while (HashNode *node = pp_lookup(name, length)) {
         if (warnings && node->type != HN_CONST && node->type != HN_MACRO)
             warn_bytes("UNDEFININ", name, name + length);
         pp_remove(node);
@@ -841,23 +833,20 @@ void define_on_level(const char *levelName, char *text, int length)
 
 // ---------------------------------------------------------------------------------------------
 
-int pp_hash(const char *name, int length)
+int pp_hash(const char *name, int length) { return pp_bucket(running_hash(name, length)); }
+
+HashNode *pp_lookup(const char *name, int length)
 {
-    uint32_t hash = 0;
-    for (int i = 0; i < length; ++i)
-        hash = pp_hash_step(hash, static_cast<unsigned char>(name[i]));
-    return pp_bucket(hash);
+    if (length < 0)
+        length = identifier_length(name);
+    return pp_lookup_hashed(name, length, running_hash(name, length));
 }
 
-HashNode *pp_lookup(const char *name, int length, int bucket)
+HashNode *pp_lookup_hashed(const char *name, int length, uint32_t hash)
 {
     if (!pp.macro_table)
         return nullptr;
-    if (length < 0)
-        length = identifier_length(name);
-    if (bucket < 0)
-        bucket = pp_hash(name, length);
-    return name_index().find(&pp.macro_table[bucket], name, length);
+    return name_index().find(&pp.macro_table[pp_bucket(hash)], name, length, hash);
 }
 
 HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket)
@@ -1025,7 +1014,7 @@ void pp_define_if_absent(const char *text)
     int length = 0;
     while (length < ABSENT_NAME_LIMIT && idchar(p[length]))
         ++length;
-    const HashNode *node = pp_lookup(p, length, -1);
+    const HashNode *node = pp_lookup(p, length);
     if (node && node->type == HN_MACRO)
         return;
     // The text may come as written in a file: its comments and continuations go as they do when
@@ -1044,7 +1033,7 @@ void pp_undefine(const char *name)
 
 const char *pp_macro_text(const char *name)
 {
-    const HashNode *node = pp_lookup(name, static_cast<int>(std::strlen(name)), -1);
+    const HashNode *node = pp_lookup(name, static_cast<int>(std::strlen(name)));
     if (!node || node->type != HN_MACRO || node->value.definition->length == 0)
         return nullptr;
     return node->value.definition->expansion;

@@ -98,9 +98,11 @@ inline int pp_bucket(uint32_t hash) { return static_cast<int>((hash & 0x7fffffff
 // The bucket of a name.
 int pp_hash(const char *name, int length);
 
-// The first node of the bucket whose name equals [name, name + length), or null. A length below 0
-// stands for the run of identifier characters at name, a bucket below 0 for pp_hash's.
-HashNode *pp_lookup(const char *name, int length = -1, int bucket = -1);
+// The newest node whose name equals [name, name + length), or null. A length below 0 stands for
+// the run of identifier characters at name.
+HashNode *pp_lookup(const char *name, int length = -1);
+// The same for a name whose running hash (pp_hash_step over its characters) is known.
+HashNode *pp_lookup_hashed(const char *name, int length, uint32_t hash);
 // A new node at the head of its bucket, holding a constant (HN_CONST, HN_DEFINED, the other
 // predefined types) or a definition (HN_MACRO).
 HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket = -1);

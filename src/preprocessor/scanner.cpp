@@ -503,7 +503,7 @@ void Scanner::identifier()
         noExpand_ = false;
         return;
     }
-    HashNode *node = pp_lookup(output_->position - length, length, pp_bucket(hash));
+    HashNode *node = pp_lookup_hashed(output_->position - length, length, hash);
     if (node != nullptr)
         macroName(node, length);
 }
