@@ -1,9 +1,10 @@
 // The message catalogue of the tool chain's four modules (squelet, modbas, bibli, ana_c_cpp).
 //
-// Each entry is translated at registration, in the context of its class, through the
-// translators installed at start-up; a text missing from the translation files stays in English.
-// The modules register in that order, and a later registration replaces the text of an earlier
-// one with the same code (ERRINTERN, IMPOUVFIC and IMPFERFIC are registered more than once).
+// Each entry is translated in the context of its class, through the translators installed at
+// start-up, when its text is first looked up; a text missing from the translation files stays in
+// English. The modules register in that order, and a later registration replaces the text of an
+// earlier one with the same code (ERRINTERN, IMPOUVFIC and IMPFERFIC are registered more than
+// once).
 
 #include "diagnostics/catalogue.h"
 
@@ -18,7 +19,7 @@
 #include <vector>
 
 // Never destroyed: the process ends without taking apart the map node by node.
-QMap<QString, QString> &message_catalogue = *new QMap<QString, QString>;
+MessageCatalogue &message_catalogue = *new MessageCatalogue;
 
 namespace {
 
@@ -31,6 +32,28 @@ struct Entry {
 // Most classes give each entry the translator comment that names its code, so that a translation
 // file can tell apart two codes of one class that share a source text.
 enum class Comment { error_code, none };
+
+}  // namespace
+
+// The entries that a module registers together: a translated class (with its translation
+// context), or entries whose text is only the markers (no context: never translated).
+struct CatalogueSource {
+    const char *module;
+    const char *context;
+    const Entry *first;
+    std::size_t count;
+    Comment comment;
+
+    template <std::size_t N>
+    CatalogueSource(const char *module, const char *context, const Entry (&entries)[N], Comment comment)
+        : module(module), context(context), first(entries), count(N), comment(comment)
+    {
+    }
+    const Entry *begin() const { return first; }
+    const Entry *end() const { return first + count; }
+};
+
+namespace {
 
 // The translator comment of one entry of a class (null when it has none).
 QByteArray translator_comment(const Entry &entry, Comment comment)
@@ -75,13 +98,6 @@ private:
     const char *text_ = nullptr;
 };
 
-// Entries whose text is only the markers: they are never translated.
-template <std::size_t N>
-void register_plain(const Entry (&entries)[N])
-{
-    for (const Entry &entry : entries)
-        message_catalogue.insert(QString::fromLatin1(entry.code), QString::fromLatin1(entry.text));
-}
 
 // squelet: the template generator's own messages.
 const Entry squelet_fatal_errors[] = {
@@ -521,24 +537,12 @@ const Entry anaccpp_informations[] = {
     {"MULTIBYTE", "%1Use of Microsoft Multibyte character form %2"},
 };
 
+// Entries whose text is only the markers: they are never translated.
+const CatalogueSource modbas_plain_source("modbas", nullptr, modbas_plain, Comment::none);
+const CatalogueSource bibli_plain_source("bibli", nullptr, bibli_plain, Comment::none);
+
 // The translated classes of every module, in registration order.
-struct EntryClass {
-    const char *module;
-    const char *context;
-    const Entry *first;
-    std::size_t count;
-    Comment comment;
-
-    template <std::size_t N>
-    EntryClass(const char *module, const char *context, const Entry (&entries)[N], Comment comment)
-        : module(module), context(context), first(entries), count(N), comment(comment)
-    {
-    }
-    const Entry *begin() const { return first; }
-    const Entry *end() const { return first + count; }
-};
-
-const EntryClass entry_classes[] = {
+const CatalogueSource entry_classes[] = {
     {"squelet", "Fatal Error (squelet)", squelet_fatal_errors, Comment::error_code},
     {"squelet", "Error (squelet)", squelet_errors, Comment::error_code},
     {"squelet", "Warnings (squelet)", squelet_warnings, Comment::error_code},
@@ -556,18 +560,21 @@ const EntryClass entry_classes[] = {
     {"anaccpp", "Information (ana_c_cpp)", anaccpp_informations, Comment::error_code},
 };
 
-// Translates and inserts every entry of the module's classes.
+// Registers the module's classes, in order.
 void register_classes(const char *module)
 {
-    for (const EntryClass &entries : entry_classes) {
-        if (std::strcmp(entries.module, module) != 0)
-            continue;
-        for (const Entry &entry : entries) {
-            const RegistrationComment note(entry, entries.comment);
-            message_catalogue.insert(QString::fromLatin1(entry.code),
-                                     QCoreApplication::translate(entries.context, entry.text, note.text()));
-        }
-    }
+    for (const CatalogueSource &entries : entry_classes)
+        if (std::strcmp(entries.module, module) == 0)
+            message_catalogue.add_source(&entries);
+}
+
+// The text of an entry as its source gives it.
+QString source_text(const CatalogueSource &source, const Entry &entry)
+{
+    if (source.context == nullptr)
+        return QString::fromLatin1(entry.text);
+    const RegistrationComment note(entry, source.comment);
+    return QCoreApplication::translate(source.context, entry.text, note.text());
 }
 
 // Which modules have registered their messages: each does so only once per process, until the
@@ -594,14 +601,14 @@ void register_modbas_messages()
     if (std::exchange(registered.modbas, true))
         return;
     register_classes("modbas");
-    register_plain(modbas_plain);
+    message_catalogue.add_source(&modbas_plain_source);
 }
 
 void register_bibli_messages()
 {
     if (std::exchange(registered.bibli, true))
         return;
-    register_plain(bibli_plain);
+    message_catalogue.add_source(&bibli_plain_source);
     register_classes("bibli");
 }
 
@@ -621,11 +628,99 @@ void reset_message_catalogue()
 std::vector<CatalogueEntry> translated_entries()
 {
     std::vector<CatalogueEntry> list;
-    for (const EntryClass &entries : entry_classes)
+    for (const CatalogueSource &entries : entry_classes)
         for (const Entry &entry : entries)
             list.push_back({entries.module, entries.context, entry.code, entry.text,
                             translator_comment(entry, entries.comment).toStdString()});
     return list;
+}
+
+const CatalogueSource *MessageCatalogue::registered_source(const QString &code, int *index) const
+{
+    for (auto source = sources_.rbegin(); source != sources_.rend(); ++source)
+        for (std::size_t i = (*source)->count; i-- > 0;)
+            if (code == QLatin1String((*source)->first[i].code)) {
+                *index = static_cast<int>(i);
+                return *source;
+            }
+    return nullptr;
+}
+
+bool MessageCatalogue::find(const QString &code, QString *text) const
+{
+    const auto known = known_.constFind(code);
+    if (known != known_.constEnd()) {
+        *text = known.value();
+        return true;
+    }
+    if (removed_.contains(code))
+        return false;
+    int index = 0;
+    const CatalogueSource *source = registered_source(code, &index);
+    if (source == nullptr)
+        return false;
+    *text = source_text(*source, source->first[index]);
+    known_.insert(code, *text);
+    return true;
+}
+
+bool MessageCatalogue::contains(const QString &code) const
+{
+    int index = 0;
+    return known_.contains(code) || (!removed_.contains(code) && registered_source(code, &index) != nullptr);
+}
+
+QString MessageCatalogue::value(const QString &code) const
+{
+    QString text;
+    return find(code, &text) ? text : QString();
+}
+
+void MessageCatalogue::insert(const QString &code, const QString &text)
+{
+    removed_.remove(code);
+    known_.insert(code, text);
+}
+
+int MessageCatalogue::remove(const QString &code)
+{
+    const bool held = contains(code);
+    known_.remove(code);
+    int index = 0;
+    if (registered_source(code, &index) != nullptr)
+        removed_.insert(code, true);
+    return held ? 1 : 0;
+}
+
+QMap<QString, QString> MessageCatalogue::texts() const
+{
+    QMap<QString, QString> all;
+    QString text;
+    for (const CatalogueSource *source : sources_)
+        for (const Entry &entry : *source)
+            if (find(QString::fromLatin1(entry.code), &text))
+                all.insert(QString::fromLatin1(entry.code), text);
+    for (auto known = known_.constBegin(); known != known_.constEnd(); ++known)
+        all.insert(known.key(), known.value());
+    return all;
+}
+
+void MessageCatalogue::clear()
+{
+    sources_.clear();
+    known_.clear();
+    removed_.clear();
+}
+
+void MessageCatalogue::add_source(const CatalogueSource *source)
+{
+    // A text given before for one of its codes gives way to the new registration.
+    if (!known_.isEmpty() || !removed_.isEmpty())
+        for (const Entry &entry : *source) {
+            known_.remove(QString::fromLatin1(entry.code));
+            removed_.remove(QString::fromLatin1(entry.code));
+        }
+    sources_.push_back(source);
 }
 
 void register_messages()

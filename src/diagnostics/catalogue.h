@@ -1,4 +1,4 @@
-// The message catalogue: code -> translated message text, filled once at start-up.
+// The message catalogue: code -> translated message text, registered once at start-up.
 #pragma once
 
 #include <QMap>
@@ -7,7 +7,41 @@
 #include <string>
 #include <vector>
 
-extern QMap<QString, QString> &message_catalogue;  // lives for the process
+struct CatalogueSource;
+
+// The texts of the registered modules and those inserted since, by code. A registered text is
+// translated when it is first looked up (a run shows a few of its messages, and translators are
+// installed once, before the modules register), and is kept from then on. A later registration
+// or insertion of a code replaces its text; a removed code is absent until then.
+class MessageCatalogue {
+public:
+    // The code's text: true and *text, or false when the code has none.
+    bool find(const QString &code, QString *text) const;
+    bool contains(const QString &code) const;
+    // The code's text, or an empty text.
+    QString value(const QString &code) const;
+    void insert(const QString &code, const QString &text);
+    int remove(const QString &code);
+    // Every code with its text.
+    QMap<QString, QString> texts() const;
+    int size() const { return texts().size(); }
+    bool isEmpty() const { return size() == 0; }
+    // Forgets every text, those of the registered modules too.
+    void clear();
+
+    // A module's entries registered after those before (the catalogue keeps the pointer).
+    void add_source(const CatalogueSource *source);
+
+private:
+    // The registered text of a code, newest registration first; null when none.
+    const CatalogueSource *registered_source(const QString &code, int *index) const;
+
+    std::vector<const CatalogueSource *> sources_;  // in registration order
+    mutable QMap<QString, QString> known_;           // translated, or inserted
+    QMap<QString, bool> removed_;                    // codes removed since they were registered
+};
+
+extern MessageCatalogue &message_catalogue;  // lives for the process
 
 // Registers every module's messages in module order, so that a code registered twice keeps the
 // text of the later module. Only the first call does anything.

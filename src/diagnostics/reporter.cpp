@@ -70,9 +70,9 @@ void write_message(MessageKind kind, const char *code, const QString &first, con
     ReporterState &s = state();
 
     QString line = QStringLiteral("Quorvo-%1-%2,  ").arg(QChar(letters[kind]), QString::fromLatin1(code));
-    const auto entry = message_catalogue.constFind(QString::fromLatin1(code));
-    if (entry != message_catalogue.constEnd())
-        line += fill_markers(entry.value(), first, second);
+    QString text;
+    if (message_catalogue.find(QString::fromLatin1(code), &text))
+        line += fill_markers(text, first, second);
     else
         line += first + QLatin1Char(' ') + second;
 

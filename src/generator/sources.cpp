@@ -7,6 +7,7 @@
 #include "generator/output.h"
 #include "generator/settings.h"
 #include "support/lex_context.h"
+#include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"
 #include "support/char_set.h"
 #include "support/files_read.h"
@@ -346,18 +347,11 @@ SymbolTable *tested_file_table()
     return tested.table;
 }
 
-void release_tested_file_table()
-{
-    if (!tables().tested_analysed)
-        return;
-    tables().tested_analysed = false;
-    pp_reset(tables().tested_state.macros, 0);
-    clear_table(&tables().tested_table);
-}
-
 void clear_generator_tables()
 {
     GeneratorTables &all = tables();
+    if (all.tested_analysed)
+        pp_reset(all.tested_state.macros, 0);
     for (SymbolTable *table : {&all.environment_table, &all.used_table, &all.scratch_table, &all.tested_table})
         clear_table(table);
     all.tested_analysed = false;
@@ -473,8 +467,16 @@ void parse_source_file(const std::string &file, AnalysisTables analysis)
 
 void init_long_lived_tables()
 {
+    const int counter = pp.counter;
     prepare_tables(environment_tables(), 1);
-    prepare_tables(used_file_tables(), 0);
+    // The used-files pair serves only the used files of a template run. Preparing it reads the
+    // standard-define file again, which leaves the rest of the run as it was (the directories of
+    // its incl_std pragma are listed already, its other pragmas set again what they set), unless
+    // the file takes values of __COUNTER__: the pair is then prepared all the same, so that the
+    // sources take the values they always took.
+    const bool used = !settings.used_files.empty() && !prepro_only_run;
+    if (used || pp.counter != counter)
+        prepare_tables(used_file_tables(), 0);
 }
 
 void back_up_generated_file()

@@ -38,13 +38,12 @@ AnalysisTables scratch_tables();
 
 // The tested file's analysis, shared by every section that reads it (declarations, environment,
 // services and the listing): the first call prepares the tested pair and parses the tested file
-// into it, later calls give the same table. The analysis is kept until it is released, which the
-// end of the template does.
+// into it, later calls give the same table. The analysis is kept for the rest of the run.
 AnalysisTables tested_tables();
 SymbolTable *tested_file_table();
-void release_tested_file_table();
-// Frees what the four tables hold (their preprocessor states are kept): for tests that run many
-// analyses in one process. A run never needs it, its tables live until it ends.
+// Frees what the four tables hold, the tested pair's macros too (the other preprocessor states are
+// kept): for tests that run many analyses in one process. A run never needs it, its tables and
+// states live until it ends.
 void clear_generator_tables();
 
 // Completes `name` with its directory ("./" for none) and, when it has no extension, the default

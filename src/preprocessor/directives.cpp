@@ -69,23 +69,29 @@ std::FILE *open_source(const char *path, FileIdentity &identity)
     return std::fopen(path, "r");
 }
 
-// The entries of the directories that includes looked in, listed once per run: a name that a
-// listed directory does not hold is not looked for with a system call of its own. A directory
-// that cannot be listed (missing, or not readable) is not listed: its names are looked for.
+// The directories that includes looked in. A name is looked for with a system call of its own
+// until the directory has failed to hold a few of them; it is then listed, once per run, and a
+// name it does not hold costs no system call. A directory where nearly every name looked for is
+// found (the last standard directory, those of the C library) is never listed: its listing would
+// cost more than the calls it saves. A directory that cannot be listed (missing, or not
+// readable) is not listed: its names are looked for.
 struct DirectoryEntries {
+    int misses = 0;     // names looked for and not found before it was listed
+    bool tried = false; // a listing was asked for
     bool listed = false;
     std::unordered_set<std::string> names;  // entries that may be regular files
 };
 std::unordered_map<std::string, DirectoryEntries> directories;
 
-DirectoryEntries list_directory(const std::string &directory)
+constexpr int LIST_AFTER_MISSES = 4;
+
+void list_directory(const std::string &directory, DirectoryEntries &entries)
 {
-    DirectoryEntries entries;
     DIR *stream = opendir(directory.c_str());
     if (stream == nullptr) {
         // A missing directory holds nothing; any other failure leaves the question to stat.
         entries.listed = errno == ENOENT || errno == ENOTDIR;
-        return entries;
+        return;
     }
     while (const dirent *entry = readdir(stream)) {
         if (entry->d_type != DT_DIR)
@@ -93,21 +99,18 @@ DirectoryEntries list_directory(const std::string &directory)
     }
     closedir(stream);
     entries.listed = true;
-    return entries;
 }
 
-// False when the listing of the directory of `path` shows that it names no regular file.
-bool may_be_a_file(const std::string &path)
+// The directory of `path` (named in *directory) and the name in it (*name); null when the name is
+// not one that a listing holds.
+DirectoryEntries *directory_of(const std::string &path, std::string *directory, std::string *name)
 {
     const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
-        return true;
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    auto known = directories.find(directory);
-    if (known == directories.end())
-        known = directories.emplace(directory, list_directory(directory)).first;
-    return !known->second.listed || known->second.names.count(name) != 0;
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name->empty() || *name == "." || *name == "..")
+        return nullptr;
+    *directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return &directories[*directory];
 }
 
 // The paths that includes tried since the search list was built, with the prepared text of those
@@ -126,7 +129,17 @@ SourceFile &source_file(const std::string &path)
     if (known != source_files.end())
         return known->second;
     SourceFile file{};
-    if (std::FILE *stream = may_be_a_file(path) ? open_source(path.c_str(), file.source.identity) : nullptr) {
+    std::string directoryName;
+    std::string name;
+    DirectoryEntries *directory = directory_of(path, &directoryName, &name);
+    // False when the listing of the directory shows that it holds no such regular file.
+    const bool mayBeAFile = directory == nullptr || !directory->listed || directory->names.count(name) != 0;
+    std::FILE *stream = mayBeAFile ? open_source(path.c_str(), file.source.identity) : nullptr;
+    if (stream == nullptr && directory != nullptr && !directory->tried && ++directory->misses >= LIST_AFTER_MISSES) {
+        directory->tried = true;
+        list_directory(directoryName, *directory);
+    }
+    if (stream != nullptr) {
         int length = 0;
         char *text = read_whole_stream(stream, &length);
         std::fclose(stream);
@@ -294,6 +307,26 @@ const char *const pragma_words[] = {
 };
 constexpr int PRAGMA_WORD_COUNT = sizeof pragma_words / sizeof pragma_words[0];
 
+// A sub-keyword that changes nothing the preprocessor keeps: it stays in the output or is inert.
+bool preprocessor_inert_pragma(int index)
+{
+    switch (index) {
+    case PRAGMA_INCL_STD:
+    case PRAGMA_STOP_ANALYSE:
+    case PRAGMA_START_ANALYSE:
+    case PRAGMA_ALIAS:
+    case PRAGMA_TYPE_MODIFIER:
+    case PRAGMA_STOP_ANALYZE:
+    case PRAGMA_START_ANALYZE:
+    case PRAGMA_HAS_ATTRIBUTE:
+    case PRAGMA_HAS_C_ATTRIBUTE:
+    case PRAGMA_HAS_BUILTIN:
+        return false;
+    default:
+        return index >= 0;
+    }
+}
+
 // The first sub-keyword of which [word, word + length) is a beginning, or -1.
 int find_pragma_word(const char *word, int length)
 {
@@ -326,10 +359,8 @@ void pragma_incl_std(const char *p, const char *end)
                 item += *p;
             ++p;
         }
-        if (!item.empty()) {
-            append_search_dir(item.c_str());
-            register_system_dir(item.c_str());
-        }
+        if (!item.empty())
+            append_standard_dir(item.c_str());
         p = skip_hspace(p, end);
         if (p < end)
             ++p;  // the separator, normally a comma
@@ -731,12 +762,18 @@ void run_pragma(const char *start, const char *end, PpBuffer *, PpBuffer *output
         }
         return;
     }
-    // The tool's own pragmas change settings of the run: an include that holds one is not replayed.
-    memo_spoil();
-    memo_settings_changed();
     p = skip_hspace(p + 5, end);
     const char *wordEnd = skip_word(p, end);
     const int index = find_pragma_word(p, static_cast<int>(wordEnd - p));
+    // Most of the tool's own pragmas change settings of the run: an include that holds one is
+    // not replayed. The others stay in the output for the declaration lexer (sizeof, signof) or
+    // change nothing here. So does incl_std in a replay: the directories it appended while the
+    // include was recorded stay listed as long as the record lives (both end when the search list
+    // is built again), and a directory already listed is not appended again.
+    if (index != PRAGMA_INCL_STD && !preprocessor_inert_pragma(index)) {
+        memo_spoil();
+        memo_settings_changed();
+    }
     if (index < 0) {
         if (!quiet_unknown_pragmas) {
             const int length = wordEnd > p ? static_cast<int>(wordEnd - p) : (p < end ? 1 : 0);

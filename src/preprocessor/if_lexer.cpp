@@ -6,6 +6,7 @@
 
 #include "diagnostics/reporter.h"
 #include "preprocessor/conditionals.h"
+#include "preprocessor/include_memo.h"
 #include "preprocessor/macros.h"
 #include "preprocessor/pp_state.h"
 #include "preprocessor/preprocessor.h"
@@ -208,6 +209,9 @@ int lex_number()
 // whose last character other than a blank is *); 0 for any other text.
 int64_t type_size(const char *name, size_t length)
 {
+    // The sizes change between preprocessings (the declaration lexer applies the sizeof pragmas
+    // of the output): an include that reads one is not replayed.
+    memo_spoil();
     for (const SizeofPragma *entry = sizeof_pragmas; entry != nullptr; entry = entry->next) {
         if (std::strlen(entry->name) == length && std::memcmp(entry->name, name, length) == 0)
             return entry->size;

@@ -288,6 +288,7 @@ struct Recording {
     int startDepth;     // the includer's level
     int deepestBefore;  // pp.deepest_input_depth when the recording began
     int listLength;     // the search list's length when it began
+    std::size_t standardDirs;  // the directories that incl_std pragmas had appended then
     const SearchDir *supplier;
     ListUse list;
     const IfFrame *ifStack;
@@ -621,6 +622,7 @@ void *begin_include_record(const KeptSource &source, const char *path, const Sea
     recording->startDepth = pp.input_depth - 1;  // the header's level is pushed
     recording->deepestBefore = pp.deepest_input_depth;
     recording->listLength = search_list_length();
+    recording->standardDirs = standard_dir_count();
     recording->supplier = searchEntry;
     recording->ifStack = pp.if_stack;
     recording->condStates = pp.cond_states;
@@ -632,7 +634,9 @@ void *begin_include_record(const KeptSource &source, const char *path, const Sea
 void end_include_record(void *token, const PpBuffer *output)
 {
     // Recordings end in the order they began (an include's scan ends before its includer's);
-    // one dropped meanwhile (the records forgotten) ends with nothing kept.
+    // one dropped meanwhile (the records forgotten) ends with nothing kept. The search list is
+    // as long as it was, but for the directories that incl_std pragmas appended: they stay listed
+    // as long as the record lives, so that a replay finds them there and has nothing to append.
     if (token == nullptr || recordings.empty() || recordings.back().get() != token)
         return;
     std::unique_ptr<Recording> recording = std::move(recordings.back());
@@ -644,7 +648,9 @@ void end_include_record(void *token, const PpBuffer *output)
     const bool sameState = output == recording->output && output_used(output) >= recording->outputStart &&
                            pp.if_stack == recording->ifStack && pp.cond_states == recording->condStates &&
                            (state_flags() | PENDING_LINE_MARKER_FLAG) == (key.flags | PENDING_LINE_MARKER_FLAG) &&
-                           current_settings() == key.settings && search_list_length() == recording->listLength;
+                           current_settings() == key.settings &&
+                           search_list_length() == recording->listLength +
+                                                       static_cast<int>(standard_dir_count() - recording->standardDirs);
     if (sameState)
         cut_piece(*recording, output, output_used(output));
     if (recording->spoiled || !sameState) {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 int32_t target_sizes[6] = {8, 16, 32, 32, 64, 32};
 int32_t char_is_unsigned = 0;
@@ -44,6 +45,10 @@ SearchDir builtin_dirs[2] = {
 };
 
 bool is_builtin(const SearchDir *entry) { return entry == &builtin_dirs[0] || entry == &builtin_dirs[1]; }
+
+// The directories that incl_std pragmas put on the search list since it was built. Every state
+// of a run preprocesses the standard-define file, whose pragma names the same directories again.
+std::unordered_set<std::string> standard_dirs;
 
 void link_search_dir(SearchDir *entry)
 {
@@ -77,6 +82,7 @@ void empty_search_list()
     }
     search_list = nullptr;
     search_list_tail = nullptr;
+    standard_dirs.clear();
     forget_source_files();
 }
 
@@ -203,6 +209,17 @@ SearchDir *append_search_dir(const char *directory)
     link_search_dir(entry);
     return entry;
 }
+
+bool append_standard_dir(const char *directory)
+{
+    if (!standard_dirs.insert(directory).second)
+        return false;
+    append_search_dir(directory);
+    register_system_dir(directory);
+    return true;
+}
+
+std::size_t standard_dir_count() { return standard_dirs.size(); }
 
 SearchDir *add_file_directory(const char *path)
 {

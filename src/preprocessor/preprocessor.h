@@ -4,6 +4,7 @@
 #include "support/lex_context.h"
 #include "preprocessor/pp_state.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Prepares the preprocessor for a run or for a new macro table (an array of 1403 bucket heads).
@@ -83,3 +84,10 @@ extern int32_t max_include_len;      // longest directory of the list, 19 after 
 
 // Appends a copy of `directory` to the search list and returns the new entry.
 SearchDir *append_search_dir(const char *directory);
+// A directory of the incl_std pragma: appended to the search list and registered as a system
+// directory, unless an earlier incl_std pragma put it on the list since the list was built (false
+// then). A second entry would only give #include_next from the last standard directory the first
+// one again, where a compiler finds no further file.
+bool append_standard_dir(const char *directory);
+// The number of directories that incl_std pragmas appended to the search list since it was built.
+std::size_t standard_dir_count();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,6 +67,30 @@ TEST(PreproOnly, AMissingHeaderIsOnlyWarnedAbout)
     EXPECT_EQ(run.errors, BANNER + "Quorvo-W-FILNOTANA,  [./calc.c:1] File absent.h is not analysed\n" + ONE_WARNING_END);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(work.file("calc.i"), "\n#line 1 \"./calc.c\"\n\nint x;\n#line 1 \"\"\n\n");
+}
+
+// Each state of a run reads the standard-define file, and with it its incl_std pragma: the
+// directories are searched once all the same, so #include_next from the last of them finds no
+// further header, as a compiler finds none (it used to go round to the first one again).
+TEST(PreproOnly, IncludeNextFromTheLastStandardDirectoryFindsNothing)
+{
+    WorkDirectory work;
+    ASSERT_EQ(std::system(("mkdir -p '" + work.path() + "/s1' '" + work.path() + "/s2'").c_str()), 0);
+    write_file(work.path() + "/std.def", "#pragma tavel incl_std = s1, s2\n");
+    write_file(work.path() + "/s1/wrap.h", "#ifndef FIRST\n#define FIRST\n#include_next <wrap.h>\nint in_first;\n#endif\n");
+    write_file(work.path() + "/s2/wrap.h", "#include_next <wrap.h>\nint in_second;\n");
+    write_file(work.path() + "/t.c", "#include <wrap.h>\nint tested;\n");
+
+    const ToolRun run = run_tool({"t.c", "t.i", "-PREPRO_ONLY", "-STD_DEFINE=std.def"}, {}, work.path());
+    EXPECT_EQ(run.errors, BANNER + "Quorvo-W-FILNOTANA,  [s2/wrap.h:1] File wrap.h is not analysed\n" + ONE_WARNING_END);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(work.file("t.i"), "\n#line 1 \"./t.c\"\n#line 1 \"s1/wrap.h\"\n\n\n#line 1 \"s2/wrap.h\"\n\nint in_second;\n"
+                                "#line 3 \"s1/wrap.h\"\n\nint in_first;\n\n#line 1 \"./t.c\"\n\nint tested;\n#line 1 \"\"\n\n");
+
+    // A template run stops there.
+    const ToolRun templated = run_tool({"t.c", "t.ptu", "-STD_DEFINE=std.def"}, {}, work.path());
+    EXPECT_EQ(templated.errors, BANNER + "Quorvo-F-IMPOUVFIC,  [s2/wrap.h:1] Cannot open the file wrap.h\n");
+    EXPECT_EQ(templated.status, 7);
 }
 
 TEST(PreproOnly, AMissingTestedFileIsOnlyWarnedAbout)

@@ -302,7 +302,8 @@ TEST_F(Catalogue, EveryTextOfAPositionedMessageStartsWithThePrefixMarker)
     // Only the plain entries and the ones whose markers are arguments may do without it.
     const QStringList exceptions = {"ENDERRWAR", "ENDERRNWR", "ENDNOEWAR", "ENDNOENWR", "MORERWALI",
                                     "FICERROPN", "EROPFICMD", "NOMESSDEF", "USAGE_CMD"};
-    for (auto entry = message_catalogue.cbegin(); entry != message_catalogue.cend(); ++entry) {
+    const QMap<QString, QString> texts = message_catalogue.texts();
+    for (auto entry = texts.cbegin(); entry != texts.cend(); ++entry) {
         if (exceptions.contains(entry.key()))
             continue;
         EXPECT_TRUE(entry.value().startsWith("%1")) << entry.key().toStdString();
@@ -386,12 +387,13 @@ TEST(FrenchCatalogues, EveryCodeOfEveryModuleHasAFinishedText)
     }
 }
 
-TEST_F(TranslatedCatalogue, TranslatorsInstalledAfterRegistrationChangeNothing)
+TEST_F(TranslatedCatalogue, ATextIsTranslatedWhenFirstLookedUpAndKeptFromThen)
 {
-    // Registration translates at once: what is installed later is never consulted.
+    // The start-up installs its translators before the modules register, and a run looks up only
+    // the texts it shows: each is translated the first time, with the translators installed then.
     translators.clear();
     register_messages();
-    const QMap<QString, QString> english = message_catalogue;
+    EXPECT_EQ(message_catalogue.value("IMPOUVFIC"), "%1Cannot open the file %2");
     for (const char *prefix : {"modbas_", "bibli_", "anaccpp_"}) {
         auto translator = std::make_unique<QTranslator>();
         ASSERT_TRUE(translator->load(QString(prefix) + "fr_FR", ZV_DATA_DIR "/lib/locale")) << prefix;
@@ -399,6 +401,34 @@ TEST_F(TranslatedCatalogue, TranslatorsInstalledAfterRegistrationChangeNothing)
         translators.push_back(std::move(translator));
     }
     register_messages();
-    EXPECT_EQ(message_catalogue, english);
     EXPECT_EQ(message_catalogue.value("IMPOUVFIC"), "%1Cannot open the file %2");
+    EXPECT_EQ(message_catalogue.value("SYNTAXERR"), "%1Erreur de syntaxe : %2");
+    EXPECT_EQ(message_catalogue.size(), 372);
+}
+
+// Texts inserted, removed or registered, in any order: the latest of them holds.
+TEST_F(Catalogue, TheLatestInsertionRemovalOrRegistrationOfACodeHolds)
+{
+    message_catalogue.insert("IMPFERFIC", "given before");
+    message_catalogue.insert("OWNCODE", "own");
+    register_squelet_messages();
+    EXPECT_NE(message_catalogue.value("IMPFERFIC"), "given before");
+    EXPECT_EQ(message_catalogue.value("OWNCODE"), "own");
+    message_catalogue.insert("FICRENAME", "given after");
+    EXPECT_EQ(message_catalogue.remove("NOGENUNIT"), 1);
+    EXPECT_EQ(message_catalogue.remove("NOGENUNIT"), 0);
+    EXPECT_EQ(message_catalogue.remove("NOSUCHCODE"), 0);
+    EXPECT_EQ(message_catalogue.value("FICRENAME"), "given after");
+    EXPECT_FALSE(message_catalogue.contains("NOGENUNIT"));
+    EXPECT_EQ(message_catalogue.value("NOGENUNIT"), "");
+    register_bibli_messages();  // IMPFERFIC again, and none of squelet's other codes
+    EXPECT_EQ(message_catalogue.value("IMPFERFIC"), "%1Cannot close the file %2");
+    EXPECT_FALSE(message_catalogue.contains("NOGENUNIT"));
+    message_catalogue.insert("NOGENUNIT", "back");
+    EXPECT_EQ(message_catalogue.value("NOGENUNIT"), "back");
+    const QMap<QString, QString> texts = message_catalogue.texts();
+    EXPECT_EQ(texts.value("OWNCODE"), "own");
+    EXPECT_EQ(texts.value("FICRENAME"), "given after");
+    EXPECT_EQ(texts.value("NOGENUNIT"), "back");
+    EXPECT_EQ(texts.size(), message_catalogue.size());
 }

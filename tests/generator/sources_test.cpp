@@ -174,15 +174,43 @@ TEST_F(SourcesTest, PreparedTablesHoldTheOptionsAndTheStandardDefinitions)
     EXPECT_THAT(messages, testing::IsEmpty());
 }
 
-TEST_F(SourcesTest, LongLivedTablesAreBothPrepared)
+// The environment pair is always prepared; the used-files pair for a template run with used
+// files, or when the standard-define file takes values of __COUNTER__ (so that the sources take
+// the values that follow the ones of both preparations).
+TEST_F(SourcesTest, LongLivedTablesArePreparedForTheRunsThatUseThem)
 {
-    settings.std_define_file = file("std.def", "#define FROM_STD 5\nint std_variable;\n");
-    init_long_lived_tables();
-    for (const AnalysisTables &tables : {environment_tables(), used_file_tables()}) {
-        pp.macro_table = tables.state->macros;
-        EXPECT_NE(pp_macro_text("FROM_STD"), nullptr);
-        EXPECT_TRUE(declared("std_variable", tables));
+    struct Case {
+        const char *name;
+        const char *std_define;
+        bool used_files;
+        bool prepro_only;
+        bool used_prepared;
+    } cases[] = {
+        {"used files", "#define FROM_STD 5\nint std_variable;\n", true, false, true},
+        {"no used files", "#define FROM_STD 5\nint std_variable;\n", false, false, false},
+        {"used files, preprocessing only", "#define FROM_STD 5\nint std_variable;\n", true, true, false},
+        {"a counter taken", "#define FROM_STD __COUNTER__\nint std_variable[FROM_STD + 1];\n", false, false, true},
+    };
+    for (const Case &c : cases) {
+        for (const AnalysisTables &tables : {environment_tables(), used_file_tables()}) {
+            pp_reset(tables.state->macros, 1);
+            clear_table(tables.table);
+        }
+        settings.std_define_file = file("std.def", c.std_define);
+        settings.used_files.clear();
+        if (c.used_files)
+            settings.used_files.push_back(NameNode{"used.h"});
+        prepro_only_run = c.prepro_only ? 1 : 0;
+        init_long_lived_tables();
+        prepro_only_run = 0;
+        pp.macro_table = environment_tables().state->macros;
+        EXPECT_NE(pp_macro_text("FROM_STD"), nullptr) << c.name;
+        EXPECT_TRUE(declared("std_variable", environment_tables())) << c.name;
+        pp.macro_table = used_file_tables().state->macros;
+        EXPECT_EQ(pp_macro_text("FROM_STD") != nullptr, c.used_prepared) << c.name;
+        EXPECT_EQ(declared("std_variable", used_file_tables()), c.used_prepared) << c.name;
     }
+    settings.used_files.clear();
     EXPECT_NE(environment_tables().table, used_file_tables().table);
     EXPECT_NE(environment_tables().table, scratch_tables().table);
 }

@@ -109,6 +109,52 @@ TEST_F(DirectivesTest, SearchOrder)
     }
 }
 
+// A directory is looked in name by name until it has failed to hold four of them; it is then
+// listed once for the run: a file that appears afterwards is not seen, one that appeared before
+// is. A subdirectory named like a header is never taken for it, listed or not.
+TEST_F(DirectivesTest, ADirectoryIsListedOnceItHasFailedToHoldAFewNames)
+{
+    ScratchDir dir;
+    dir.file("d1/a.h", "d1\n");
+    dir.file("d1/sub.h/x", "");
+    dir.file("d2/sub.h", "d2 sub\n");
+    dir.file("d2/late1.h", "d2\n");
+    dir.file("d2/late2.h", "d2\n");
+    with_includes({dir.path() + "/d1", dir.path() + "/d2"});
+    const std::string d1 = dir.path() + "/d1/";
+    const std::string d2 = dir.path() + "/d2/";
+    struct Step {
+        const char *create;  // written into d1 before the include, when not null
+        const char *name;
+        std::string opened;
+        const char *body;
+    } steps[] = {
+        {nullptr, "a.h", d1 + "a.h", "d1\n"},
+        {nullptr, "sub.h", d2 + "sub.h", "d2 sub\n"},  // first miss in d1
+        {"late1.h", "late1.h", d1 + "late1.h", "d1 late\n"},  // d1 not listed yet
+        {nullptr, "m1.h", "", ""},  // misses 2 to 4: d1 is listed
+        {nullptr, "m2.h", "", ""},
+        {nullptr, "m3.h", "", ""},
+        {"late2.h", "late2.h", d2 + "late2.h", "d2\n"},  // the listing does not hold it
+        {nullptr, "sub.h", d2 + "sub.h", "d2 sub\n"},
+        {nullptr, "a.h", d1 + "a.h", "d1\n"},
+    };
+    prepro_only_run = 1;  // a missing header is a warning
+    for (const Step &step : steps) {
+        if (step.create != nullptr)
+            dir.file(std::string("d1/") + step.create, "d1 late\n");
+        captured_messages.clear();
+        pp.output.line = 0;
+        const std::string out = run("#include <" + std::string(step.name) + ">\n", "");
+        if (step.opened.empty()) {
+            EXPECT_EQ(message_summary(), "FILNOTANA@0") << step.name;
+        } else {
+            EXPECT_EQ(out, included(step.opened, step.body)) << step.name;
+            EXPECT_EQ(message_summary(), "") << step.name;
+        }
+    }
+}
+
 TEST_F(DirectivesTest, IncludingFileDirectoryIsSearchedLast)
 {
     ScratchDir dir;
@@ -571,6 +617,52 @@ TEST_F(DirectivesTest, InclStdAddsSystemDirectories)
     EXPECT_STREQ(system_dirs->directory, "/my dir");
     EXPECT_STREQ(system_dirs->next->directory, "/opt/inc");
     EXPECT_EQ(system_dirs->next->next, before);
+}
+
+// Every state of a run reads the standard-define file, whose pragma names the same directories:
+// they are on the list once, so #include_next from the last of them finds no further file,
+// while a directory that no earlier pragma named is still appended after them.
+TEST_F(DirectivesTest, InclStdDirectoriesAreListedOncePerSearchList)
+{
+    ScratchDir dir;
+    dir.file("s1/x.h", "#include_next <x.h>\nint s1;\n");
+    dir.file("s2/x.h", "#include_next <x.h>\nint s2;\n");
+    const std::string pragma = "#pragma tavel incl_std = " + dir.path() + "/s1, " + dir.path() + "/s2\n";
+    run(pragma);
+    SystemDir *const registered = system_dirs;
+    HashNode *other[MACRO_BUCKETS] = {};  // a second state, sharing the run's search list
+    pp_init(CDialect::ansi, nullptr, nullptr, nullptr, other, 0);
+    char *result = nullptr;
+    pp_preprocess_text((pragma + "#pragma tavel incl_std = " + dir.path() + "/s3\n").c_str(), 0, "t.c", 0, &result,
+                       other, capture_message);
+    xrelease(result);
+    pp_reset(other, 0);
+    release_table(other);
+
+    std::vector<std::string> listed;
+    for (const SearchDir *d = search_list; d != nullptr; d = d->next)
+        listed.push_back(d->directory);
+    EXPECT_EQ(listed, (std::vector<std::string>{dir.path() + "/s1", dir.path() + "/s2", dir.path() + "/s3"}));
+    ASSERT_NE(system_dirs, nullptr);
+    EXPECT_EQ(system_dirs->directory, dir.path() + "/s3");
+    EXPECT_EQ(system_dirs->next, registered);
+
+    prepro_only_run = 1;  // not found: a warning
+    captured_messages.clear();
+    pp.output.line = 0;
+    const std::string s1 = dir.path() + "/s1/x.h";
+    const std::string s2 = dir.path() + "/s2/x.h";
+    EXPECT_EQ(run("#include <x.h>\n", ""), "#line 1 \"" + s1 + "\"\n#line 1 \"" + s2 + "\"\n\nint s2;\n#line 1 \"" +
+                                               s1 + "\"\n\nint s1;\n#line 0 \"\"\n\n");
+    EXPECT_EQ(message_summary(), "FILNOTANA@1");
+    ASSERT_EQ(captured_messages.size(), 1u);
+    EXPECT_EQ(captured_messages[0].file, s2);
+    // A list built anew takes them again.
+    pp_reset(table, 1);
+    init(CDialect::ansi);
+    run(pragma);
+    EXPECT_NE(search_list, nullptr);
+    EXPECT_EQ(search_list->next, search_list_tail);
 }
 
 TEST_F(DirectivesTest, TypeModifiersAreListedOnce)

@@ -143,6 +143,42 @@ INSTANTIATE_TEST_SUITE_P(
         MissCase{"TheHeaderLeavesAConditionalOpen", "#if 1\nint open;\n", "", "int open;"}),
     [](const testing::TestParamInfo<MissCase> &info) { return std::string(info.param.name); });
 
+// The sizes that sizeof reads in #if are set between preprocessings (the declaration lexer applies
+// the sizeof pragmas of the output): a header that reads one is processed again.
+TEST_F(IncludeMemoTest, AHeaderThatReadsATargetSizeIsProcessedAgain)
+{
+    const std::string header = dir.file("h.h", "#if sizeof(int) == 2\nint small;\n#else\nint big;\n#endif\n");
+    const std::string include = "#include \"" + header + "\"\n";
+    EXPECT_NE(run_in(include, table).find("int big;"), std::string::npos);
+    target_sizes[TARGET_INT] = 16;
+    const long before = replayed();
+    const std::string again = run_in(include);
+    target_sizes[TARGET_INT] = 32;
+    EXPECT_EQ(replayed(), before);
+    EXPECT_NE(again.find("int small;"), std::string::npos) << again;
+}
+
+// The tool's pragmas that the preprocessor keeps nothing of are replayed with the rest: sizeof
+// and signof stay in the output for the declaration lexer, and incl_std appends no directory in a
+// replay, since the ones it appended are listed already.
+TEST_F(IncludeMemoTest, AHeaderWithTargetPragmasIsReplayed)
+{
+    const std::string header =
+        dir.file("std.def", "#pragma tavel incl_std = " + dir.path() + "/std\n#pragma tavel sizeof (int) = 32\n"
+                            "#pragma tavel signof (char) = signed\n#pragma tavel crc_justify\n#define STD 1\n");
+    const std::string include = "#include \"" + header + "\"\n";
+    const std::string first = run_in(include, table);
+    const std::string defined = macro("STD");
+    ASSERT_NE(search_list, nullptr);
+    EXPECT_STREQ(search_list_tail->directory, (dir.path() + "/std").c_str());
+    const long before = replayed();
+    EXPECT_EQ(run_in(include), first);
+    EXPECT_EQ(replayed(), before + 1);
+    EXPECT_EQ(macro("STD"), defined);
+    EXPECT_NE(first.find("#pragma tavel sizeof (int) = 32\n"), std::string::npos) << first;
+    EXPECT_EQ(search_list->next, nullptr);  // the directory once
+}
+
 TEST_F(IncludeMemoTest, AnIncludeNextIsReplayedOnlyAfterTheSameEntry)
 {
     // d2 is searched first and again after d1: its x.h continues with the next directory that
