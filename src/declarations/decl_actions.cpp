@@ -9,6 +9,7 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -537,10 +538,19 @@ void remember(int token)
     h.last = token;
 }
 
+// Whether an attribute list may hold an item that decides a layout: most (nothrow, nonnull,
+// format, ...) spell neither word.
+bool may_decide_layout(std::string_view list)
+{
+    return list.find("packed") != std::string_view::npos || list.find("aligned") != std::string_view::npos;
+}
+
 // The items of an attribute list that decide a layout, as one attribute: "packed", "aligned"
 // and "aligned (n)" in any of their spellings; null when the list holds none.
 const char *layout_attribute(const std::string &list)
 {
+    if (!may_decide_layout(list))
+        return nullptr;
     std::vector<std::string> items;
     std::size_t i = 0;
     while (i < list.size()) {
@@ -666,14 +676,11 @@ void keep_layout_attribute(const char *attribute)
     }
 }
 
-// The items of the C23 attribute specifiers passed over before the last token read that decide a
-// layout: those of the gnu namespace (gnu::packed, __gnu__::aligned(8)), taken as the same items
-// of __attribute__ would be; the standard attributes decide none.
-void keep_standard_attributes()
+// The items of the C23 attribute specifiers in `lists` (decl_lexer.standardAttributes) that decide
+// a layout: those of the gnu namespace (gnu::packed, __gnu__::aligned(8)), taken as the same
+// items of __attribute__ would be; the standard attributes decide none.
+void keep_attribute_lists(std::string &lists)
 {
-    std::string &lists = decl_lexer.standardAttributes;
-    if (lists.empty())
-        return;
     std::string items;
     std::size_t start = 0;
     int depth = 0;
@@ -703,6 +710,14 @@ void keep_standard_attributes()
     keep_layout_attribute(layout_attribute(items));
 }
 
+// Those passed over before the last token read; most tokens follow none.
+void keep_standard_attributes()
+{
+    std::string &lists = decl_lexer.standardAttributes;
+    if (!lists.empty())
+        keep_attribute_lists(lists);
+}
+
 // __attribute__ (( list )) after the keyword has been read: the list is passed over as raw text,
 // wherever it stands, and what decides a layout is kept for the struct, union or member it
 // applies to (the other attributes, and those of variables and functions, change no layout the
@@ -719,10 +734,13 @@ int attribute_then_next_token()
     skipped_identifier_hook = hook;
     if (decl_lexer.cursor == nullptr)
         return next_token();
-    // The text between the two parentheses of (( list )).
-    std::string list = trimmed(start, decl_lexer.cursor);
-    if (list.size() >= 2 && list.front() == '(' && list.back() == ')')
-        list = list.substr(1, list.size() - 2);
+    // The text between the two parentheses of (( list )), when it may decide a layout.
+    std::string list;
+    if (may_decide_layout(std::string_view(start, static_cast<std::size_t>(decl_lexer.cursor - start)))) {
+        list = trimmed(start, decl_lexer.cursor);
+        if (list.size() >= 2 && list.front() == '(' && list.back() == ')')
+            list = list.substr(1, list.size() - 2);
+    }
     next_token();  // the closing ')'
     keep_layout_attribute(layout_attribute(list));
     return next_token();
@@ -798,20 +816,39 @@ void discard_type(TypeNode *type)
         destroy_type(type, table());
 }
 
+const char *keyword_spelling(int token)
+{
+    static constexpr std::pair<int, const char *> SPELLINGS[] = {
+        {CHAR, "char"},     {SHORT, "short"},       {INT, "int"},           {LONG, "long"},
+        {SIGNED, "signed"}, {UNSIGNED, "unsigned"}, {FLOAT, "float"},       {DOUBLE, "double"},
+        {INLINE, "inline"}, {VOLATILE, "volatile"}, {CONST, "const"},       {ATOMIC, "_Atomic"}};
+    using Interned = std::array<const char *, std::size(SPELLINGS)>;
+    static const Interned interned = [] {
+        Interned texts{};
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = intern_text(SPELLINGS[i].second);
+        return texts;
+    }();
+    for (std::size_t i = 0; i < interned.size(); ++i)
+        if (SPELLINGS[i].first == token)
+            return interned[i];
+    return nullptr;
+}
+
 TypeNode *integer_type(const char *name, int32_t bits, int32_t isChar)
 {
-    return new TypeNode(KIND_INTEGER, new IntegerInfo(intern_text(name), bits, isChar));
+    return new TypeNode(KIND_INTEGER, new IntegerInfo(name, bits, isChar));
 }
 
 TypeNode *char_type()
 {
     const int32_t width = target_sizes[TARGET_CHAR];
-    return integer_type("char", char_is_unsigned ? width : -width, 1);
+    return integer_type(keyword_spelling(CHAR), char_is_unsigned ? width : -width, 1);
 }
 
 TypeNode *float_type(const char *name)
 {
-    return new TypeNode(KIND_FLOAT, new FloatInfo(intern_text(name)));
+    return new TypeNode(KIND_FLOAT, new FloatInfo(name));
 }
 
 TypeNode *void_type()
@@ -827,7 +864,7 @@ TypeNode *modifier_type(ModifierInfo *modifier, int32_t marked)
 
 ModifierInfo *modifier_word(const char *word)
 {
-    return new ModifierInfo(intern_text(word));
+    return new ModifierInfo(word);
 }
 
 TypeNode *atomic_type(TypeNode *type)
@@ -836,7 +873,7 @@ TypeNode *atomic_type(TypeNode *type)
     // the type's for any other.
     if (type == nullptr)
         return nullptr;
-    return compose(type, modifier_type(modifier_word("_Atomic"), 0));
+    return compose(type, modifier_type(modifier_word(keyword_spelling(ATOMIC)), 0));
 }
 
 TypeNode *int128_type(const char *keyword)
@@ -853,7 +890,7 @@ TypeNode *bit_precise_type(const char *keyword, const char *width)
     if (*width != '\0' && std::strspn(width, "0123456789") == std::strlen(width) && std::strlen(width) < 9)
         bits = static_cast<int32_t>(std::strtol(width, nullptr, 10));
     const std::string name = std::string(keyword) + "(" + width + ")";
-    return integer_type(name.c_str(), -bits, 0);
+    return integer_type(intern_text(name.c_str()), -bits, 0);
 }
 
 const char *alignment_word(const char *keyword, const char *argument)
@@ -1024,18 +1061,14 @@ void take_bound_text(bool blankIsEmpty)
 
 void take_body_text()
 {
-    // One buffer for every body: long bodies then cost no allocation each.
-    static std::string *const body = new std::string;  // lives for the process
     DeclParse &p = decl_parse;
     p.takingBody = true;
     const char *start = scan_raw_text("}");
     p.takingBody = false;
     const char *stop = decl_lexer.cursor;
     p.pendingBody = nullptr;
-    if (p.keepBodies && stop != nullptr && stop != start) {
-        body->assign(start, stop);
-        p.pendingBody = intern_text(body->c_str());
-    }
+    if (p.keepBodies && stop != nullptr && stop != start)
+        p.pendingBody = intern_text(start, static_cast<std::size_t>(stop - start));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -79,9 +79,13 @@ Chain<T> no_chain()
     return Chain<T>{nullptr, nullptr};
 }
 
-// Type fragments.
+// Type fragments. The names and words they are given are interned texts.
 TypeNode *compose(TypeNode *left, TypeNode *right);
 void discard_type(TypeNode *type);
+// The interned spelling of a keyword token that names a type or qualifies one (CHAR, SHORT, INT,
+// LONG, SIGNED, UNSIGNED, FLOAT, DOUBLE, INLINE, VOLATILE, CONST, ATOMIC): each declaration
+// takes it without interning it again.
+const char *keyword_spelling(int token);
 TypeNode *integer_type(const char *name, int32_t bits, int32_t isChar);
 TypeNode *char_type();
 TypeNode *float_type(const char *name);

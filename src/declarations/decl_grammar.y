@@ -162,13 +162,13 @@ type_specifier_bis
     | '@' type_modifier                                     { $$ = modifier_type($2, 1); }
     | '%' type_modifier                                     { $$ = modifier_type($2, 1); }
     | CHAR                                                  { $$ = char_type(); }
-    | SHORT                                                 { $$ = integer_type("short", -target_sizes[TARGET_SHORT], 0); }
-    | INT                                                   { $$ = integer_type("int", -target_sizes[TARGET_INT], 0); }
-    | LONG                                                  { $$ = integer_type("long", -target_sizes[TARGET_LONG], 0); }
-    | SIGNED                                                { $$ = integer_type("signed", -target_sizes[TARGET_INT], 0); }
-    | UNSIGNED                                              { $$ = integer_type("unsigned", target_sizes[TARGET_INT], 0); }
-    | FLOAT                                                 { $$ = float_type("float"); }
-    | DOUBLE                                                { $$ = float_type("double"); }
+    | SHORT                                                 { $$ = integer_type(keyword_spelling(SHORT), -target_sizes[TARGET_SHORT], 0); }
+    | INT                                                   { $$ = integer_type(keyword_spelling(INT), -target_sizes[TARGET_INT], 0); }
+    | LONG                                                  { $$ = integer_type(keyword_spelling(LONG), -target_sizes[TARGET_LONG], 0); }
+    | SIGNED                                                { $$ = integer_type(keyword_spelling(SIGNED), -target_sizes[TARGET_INT], 0); }
+    | UNSIGNED                                              { $$ = integer_type(keyword_spelling(UNSIGNED), target_sizes[TARGET_INT], 0); }
+    | FLOAT                                                 { $$ = float_type(keyword_spelling(FLOAT)); }
+    | DOUBLE                                                { $$ = float_type(keyword_spelling(DOUBLE)); }
     | VOID                                                  { $$ = void_type(); }
     | struct_or_union_specifier                             { $$ = $1; }
     | enum_specifier                                        { $$ = $1; }
@@ -179,9 +179,9 @@ type_specifier_bis
 
 type_modifier
     : TYPE_MODIFIER                                         { $$ = modifier_word($1); }
-    | INLINE                                                { $$ = modifier_word("inline"); }
-    | VOLATILE                                              { $$ = modifier_word("volatile"); }
-    | CONST                                                 { $$ = modifier_word("const"); }
+    | INLINE                                                { $$ = modifier_word(keyword_spelling(INLINE)); }
+    | VOLATILE                                              { $$ = modifier_word(keyword_spelling(VOLATILE)); }
+    | CONST                                                 { $$ = modifier_word(keyword_spelling(CONST)); }
     ;
 
 struct_or_union_specifier

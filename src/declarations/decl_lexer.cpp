@@ -10,6 +10,7 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,14 +24,16 @@ namespace {
 
 constexpr int INITIAL_TOKEN_ROOM = 50;
 
-bool is_blank(int c)
-{
-    return c == ' ' || c == '\t' || c == '\b' || c == '\v' || c == '\f' || c == '\r';
-}
+// The character classes, one table lookup each (`c` is a character's code, 0 to 255).
+constexpr CharSet BLANKS(" \t\b\v\f\r");
+constexpr CharSet WORD_STARTS("_$abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+constexpr CharSet WORD_CHARS("_$abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+
+bool is_blank(int c) { return BLANKS.contains(static_cast<char>(c)); }
 bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_word_start(int c) { return is_letter(c) || c == '_' || c == '$'; }
-bool is_word_char(int c) { return is_word_start(c) || is_digit(c); }
+bool is_word_start(int c) { return WORD_STARTS.contains(static_cast<char>(c)); }
+bool is_word_char(int c) { return WORD_CHARS.contains(static_cast<char>(c)); }
 
 // Table codes that are no token: words the lexer passes over (__extension__ marks an extension
 // that the analyser reads as plain C), words that are type qualifiers written as they were
@@ -83,66 +86,96 @@ public:
         int keyword;           // 0 for other words
     };
 
+    // What find() reads of a word: the word, NUL-terminated, and zeros up to at least
+    // WORD_HEAD_LENGTH bytes.
+    static constexpr std::size_t WORD_HEAD_LENGTH = 16;
+
     WordTable()
     {
-        for (const Keyword &keyword : KEYWORDS)
-            add(Slot{hash_of(keyword.word, std::strlen(keyword.word)),
-                     static_cast<std::uint16_t>(std::strlen(keyword.word)),
-                     static_cast<std::int16_t>(keyword.token), keyword.word});
+        for (const Keyword &keyword : KEYWORDS) {
+            const std::size_t length = std::strlen(keyword.word);
+            char padded[WORD_HEAD_LENGTH] = {};
+            std::memcpy(padded, keyword.word, std::min(length, WORD_HEAD_LENGTH));
+            add(Slot{key_of(length <= WORD_HEAD_LENGTH ? padded : keyword.word, length),
+                     static_cast<std::uint16_t>(length), static_cast<std::int16_t>(keyword.token), keyword.word});
+        }
     }
 
-    // `text` is NUL-terminated after its `length` characters.
+    // `text` holds the word of `length` characters as described at WORD_HEAD_LENGTH.
     Word find(const char *text, std::size_t length)
     {
-        const std::uint32_t hash = hash_of(text, length);
+        const Key key = key_of(text, length);
         const bool remembered = length <= UINT16_MAX;
         if (remembered)
-            for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            for (std::size_t i = key.hash & mask();; i = (i + 1) & mask()) {
                 const Slot &slot = slots_[i];
                 if (slot.text == nullptr)
                     break;
-                if (slot.hash == hash && slot.length == length && slot.holds(text))
+                if (slot.hash == key.hash && slot.length == length && slot.holds(key, text))
                     return slot.keyword != 0 ? Word{nullptr, slot.keyword} : Word{slot.text, 0};
             }
-        const char *interned = intern_text(text);
+        const char *interned = intern_text(text, length);
         if (remembered)
-            add(Slot{hash, static_cast<std::uint16_t>(length), 0, interned});
+            add(Slot{key, static_cast<std::uint16_t>(length), 0, interned});
         return Word{interned, 0};
     }
 
 private:
-    static constexpr std::size_t INLINE_LENGTH = 16;
+    static constexpr std::size_t HEAD_LENGTH = WORD_HEAD_LENGTH;
 
-    // Half a cache line. Keywords keep their own text, other words the interned copy; a word of up
-    // to 16 characters is also held in the slot, so that matching it reads nothing else.
+    // A word's first 16 characters, zero-padded, read as two machine words, and a hash of the
+    // whole word: comparing two words of up to 16 characters is then two integer comparisons.
+    struct Key {
+        std::uint64_t head[2] = {};
+        std::uint32_t hash = 0;
+    };
+
+    // `text` is readable up to at least HEAD_LENGTH bytes, zeros after the word.
+    static Key key_of(const char *text, std::size_t length)
+    {
+        Key key;
+        std::memcpy(key.head, text, HEAD_LENGTH);
+        std::uint64_t hash = 0xcbf29ce484222325ULL ^ length;
+        const auto mix = [&hash](std::uint64_t word) {
+            hash = (hash ^ word) * 0x100000001b3ULL;
+            hash ^= hash >> 29;
+        };
+        mix(key.head[0]);
+        mix(key.head[1]);
+        for (std::size_t i = HEAD_LENGTH; i < length; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text + i, std::min<std::size_t>(8, length - i));
+            mix(word);
+        }
+        hash ^= hash >> 32;
+        hash *= 0xd6e8feb86659fd93ULL;
+        hash ^= hash >> 32;
+        key.hash = static_cast<std::uint32_t>(hash);
+        return key;
+    }
+
+    // Half a cache line. Keywords keep their own text, other words the interned copy.
     struct Slot {
         std::uint32_t hash = 0;
         std::uint16_t length = 0;
         std::int16_t keyword = 0;
         const char *text = nullptr;  // null: free slot
-        char chars[INLINE_LENGTH] = {};
+        std::uint64_t head[2] = {};
 
         Slot() = default;
-        Slot(std::uint32_t hash, std::uint16_t length, std::int16_t keyword, const char *text)
-            : hash(hash), length(length), keyword(keyword), text(text)
+        Slot(const Key &key, std::uint16_t length, std::int16_t keyword, const char *text)
+            : hash(key.hash), length(length), keyword(keyword), text(text), head{key.head[0], key.head[1]}
         {
-            if (length <= INLINE_LENGTH)
-                std::memcpy(chars, text, length);
         }
 
-        bool holds(const char *word) const
+        // `word` has this slot's length and `key` is its key.
+        bool holds(const Key &key, const char *word) const
         {
-            return std::memcmp(length <= INLINE_LENGTH ? chars : text, word, length) == 0;
+            return head[0] == key.head[0] && head[1] == key.head[1] &&
+                   (length <= HEAD_LENGTH ||
+                    std::memcmp(text + HEAD_LENGTH, word + HEAD_LENGTH, length - HEAD_LENGTH) == 0);
         }
     };
-
-    static std::uint32_t hash_of(const char *text, std::size_t length)
-    {
-        std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
-        for (std::size_t i = 0; i < length; ++i)
-            hash = (hash ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ULL;
-        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-    }
 
     std::size_t mask() const { return slots_.size() - 1; }
 
@@ -186,8 +219,8 @@ void warn(const char *code, const char *text)
     analyser_report(MSG_WARNING, code, text, lexer_file(), lexer_line());
 }
 
-// The token buffer grows to twice its room plus 10 until the text fits.
-void set_token_text(const char *text, std::size_t length)
+// The token buffer grows to twice its room plus 10 until `length` characters fit.
+char *token_buffer(std::size_t length)
 {
     DeclLexer &lx = decl_lexer;
     if (static_cast<std::size_t>(lx.tokenRoom) < length) {
@@ -197,8 +230,24 @@ void set_token_text(const char *text, std::size_t length)
         lx.context->text = static_cast<char *>(xrealloc(lx.context->text, room + 2));
         lx.tokenRoom = static_cast<int>(room);
     }
-    std::memcpy(lx.context->text, text, length);
-    lx.context->text[length] = '\0';
+    return lx.context->text;
+}
+
+void set_token_text(const char *text, std::size_t length)
+{
+    char *buffer = token_buffer(length);
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+}
+
+// A word as the token text, laid out for WordTable::find.
+static_assert(INITIAL_TOKEN_ROOM >= WordTable::WORD_HEAD_LENGTH, "the token buffer holds a word's head");
+void set_word_text(const char *text, std::size_t length)
+{
+    char *buffer = token_buffer(length);
+    std::memset(buffer, 0, WordTable::WORD_HEAD_LENGTH);
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
 }
 
 // The next character: the one held back by the previous token, else the one at the cursor. The
@@ -235,8 +284,7 @@ void count_line(const char *nextLineStart)
 // the text, or onto a byte 0xFF.
 void skip_rest_of_line(const char *p)
 {
-    while (*p != '\0' && *p != '\n' && static_cast<unsigned char>(*p) != 0xFF)
-        ++p;
+    p += std::strcspn(p, "\n\xFF");
     if (*p == '\n') {
         ++p;
         count_line(p);
@@ -345,14 +393,28 @@ void line_marker(const char *p)
     if (*p != '"')
         return;
     const char *start = ++p;
-    while (*p != '"' && *p != '\n' && *p != '\0')
-        p += (*p == '\\' && p[1] != '\n' && p[1] != '\0') ? 2 : 1;
+    // A marker that names the file of the marker before it (a file's lines going on after a gap)
+    // is neither scanned nor interned again.
+    const std::size_t marked = lx.markedFileLength;
+    if (lx.markedFile != nullptr && std::strncmp(start, lx.markedFile, marked) == 0 && start[marked] == '"') {
+        set_token_text(start, marked);
+        current_unit = lx.markedFile;
+        return;
+    }
+    // A backslash escapes the character after it, unless that ends the line or the text.
+    p += std::strcspn(p, "\"\n\\");
+    while (*p == '\\') {
+        p += p[1] != '\n' && p[1] != '\0' ? 2 : 1;
+        p += std::strcspn(p, "\"\n\\");
+    }
     if (*p != '"')
         return;
     const std::size_t length = static_cast<std::size_t>(p - start);
     set_token_text(start, length);
     set_lex_file_name(lx.context, lx.context->text, static_cast<int>(length));
     current_unit = intern_text(lx.context->text);
+    lx.markedFile = current_unit;
+    lx.markedFileLength = length;
 }
 
 // One directive line; the cursor is behind its '#'. Leaves the cursor at the next line.
@@ -415,7 +477,8 @@ std::unordered_set<const char *> &words_read_as_modifiers()
 
 bool is_type_modifier_word(const char *word)
 {
-    if (words_read_as_modifiers().count(word) != 0)
+    const std::unordered_set<const char *> &words = words_read_as_modifiers();
+    if (!words.empty() && words.count(word) != 0)
         return true;
     for (const TypeModifier *modifier = type_modifiers; modifier != nullptr; modifier = modifier->next)
         if (modifier->word == word)
@@ -423,8 +486,8 @@ bool is_type_modifier_word(const char *word)
     return false;
 }
 
-// Keyword, typedef name, type-modifier word or identifier; `word` is NUL-terminated, `after`
-// is the text behind it. SKIPPED_WORD is returned as it is.
+// Keyword, typedef name, type-modifier word or identifier; `word` is laid out for
+// WordTable::find, `after` is the text behind it. SKIPPED_WORD is returned as it is.
 int classify_word(const char *word, std::size_t length, TokenValue *value, const char *after)
 {
     const WordTable::Word known = word_table().find(word, length);
@@ -478,7 +541,7 @@ int word_token()
     while (is_word_char(static_cast<unsigned char>(*p)))
         ++p;
     const std::size_t length = static_cast<std::size_t>(p - start);
-    set_token_text(start, length);
+    set_word_text(start, length);
     lx.cursor = p;
     hold_next_char();
     return classify_word(lx.context->text, length, &lx.tokenValue, p);
@@ -587,6 +650,8 @@ void init_lexer(const char *file, uint32_t line)
     lx.packStack.clear();
     lx.standardAttributes.clear();
     lx.lineStart = lx.cursor;
+    lx.markedFile = nullptr;
+    lx.markedFileLength = 0;
     directive_lines();
 }
 
@@ -618,9 +683,11 @@ int peek_word_token(const char *p)
     const char *start = p;
     while (is_word_char(static_cast<unsigned char>(*p)))
         ++p;
-    const std::string word(start, p);
+    std::string word(start, p);
+    const std::size_t length = word.size();
+    word.resize(std::max(length, WordTable::WORD_HEAD_LENGTH));  // laid out for WordTable::find
     TokenValue ignored{};
-    const int token = classify_word(word.c_str(), word.size(), &ignored, p);
+    const int token = classify_word(word.c_str(), length, &ignored, p);
     return token == SKIPPED_WORD ? peek_word_token(p) : token;
 }
 
@@ -643,13 +710,23 @@ int next_token()
 {
     DeclLexer &lx = decl_lexer;
     for (;;) {
+        // Blanks are passed over, the one read ahead by the previous token among them.
+        if (lx.pendingChar >= 0 && is_blank(lx.pendingChar))
+            lx.pendingChar = -1;
+        if (lx.pendingChar < 0 && lx.cursor != nullptr)
+            lx.cursor = skip_blanks(lx.cursor);
         const int c = take_char();
-        if (is_blank(c))
-            continue;
         switch (c) {
         case '\n':
             count_line(lx.cursor);
-            directive_lines();
+            if (lx.cursor != nullptr) {
+                // Only a line whose first character after blanks is '#' holds a directive.
+                const char *p = skip_blanks(lx.cursor);
+                if (*p == '#')
+                    directive_lines();
+                else
+                    lx.cursor = p;
+            }
             continue;
         case '\\': {
             const int next = take_char();

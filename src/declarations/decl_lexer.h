@@ -33,6 +33,8 @@ struct DeclLexer {
     bool extensionsOn = false;        // sticky: an @ was met while TV_EXT was set
     int pack = 0;                     // the #pragma pack value in effect, 0 for the compiler's own
     std::vector<int> packStack;       // the values saved by #pragma pack(push ...)
+    const char *markedFile = nullptr;  // the file the last line marker named (interned), if any
+    std::size_t markedFileLength = 0;
     // The lists of the C23 attribute specifiers [[ ... ]] passed over before the last token, each
     // followed by ", ", for the reader of attributes to take.
     std::string standardAttributes;

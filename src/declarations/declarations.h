@@ -59,8 +59,9 @@ struct TokenHistory {
     bool typeSpecified = false;       // the current specifier sequence holds a type specifier
     bool afterPointer = false;        // behind a '*' and its qualifiers
     bool typedefDeclaration = false;  // a typedef declaration is being read
-    std::vector<bool> parentheses;    // typeSpecified outside each open '('
-    std::vector<bool> recordBraces;   // for each open '{': whether it opens a struct, union or enum body
+    // One byte per entry (read at every token), as bools.
+    std::vector<unsigned char> parentheses;   // typeSpecified outside each open '('
+    std::vector<unsigned char> recordBraces;  // for each open '{': whether it opens a struct, union or enum body
 };
 
 // The layout attributes of the member declaration being read in a struct or union body: those

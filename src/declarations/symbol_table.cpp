@@ -119,9 +119,10 @@ void unlink(Bucket &bucket, TableEntry *entry)
 
 NameScope ordinary_key(const Symbol *symbol) { return {symbol->name, symbol->scope}; }
 
-void append_ordinary(SymbolTable *table, TableEntry *entry)
+// `bucket` is the ordinary bucket of the entry's name.
+void append_ordinary(SymbolTable *table, TableEntry *entry, Bucket &bucket)
 {
-    append(bucket_at(table, NS_ORDINARY, hash_name(entry->symbol->name)), entry);
+    append(bucket, entry);
     EntryList &list = index_of(table).ordinary.get(ordinary_key(entry->symbol));
     if (list.first && !list.all)
         list.all = std::make_unique<std::vector<TableEntry *>>(1, list.first);
@@ -493,12 +494,12 @@ TableEntry *insert_ordinary(TableEntry *entry, SymbolTable *table, const char *f
     Symbol *n = entry->symbol;
     Bucket &bucket = bucket_at(table, NS_ORDINARY, hash_name(n->name));
     if (!bucket.head) {
-        append_ordinary(table, entry);
+        append_ordinary(table, entry, bucket);
         return entry;
     }
     TableEntry *found = find_ordinary(n->name, table, n->scope);
     if (!found || !same_text(found->symbol->scope, n->scope)) {
-        append_ordinary(table, entry);
+        append_ordinary(table, entry, bucket);
         return nullptr;
     }
     Symbol *e = found->symbol;
@@ -540,14 +541,14 @@ TableEntry *insert_ordinary(TableEntry *entry, SymbolTable *table, const char *f
             e->unit = n->unit;
             return merge_into_existing(found, entry, table, file, line);
         }
-        append_ordinary(table, entry);
+        append_ordinary(table, entry, bucket);
         return entry;
     }
 
     if ((e->storage & SC_STATIC) || newExtern) {
         // A static of another file is a distinct symbol; otherwise the redeclaration merges.
         if ((e->storage & SC_STATIC) && !same_text(n->unit, e->unit)) {
-            append_ordinary(table, entry);
+            append_ordinary(table, entry, bucket);
             return entry;
         }
         return merge_into_existing(found, entry, table, file, line);
@@ -555,7 +556,7 @@ TableEntry *insert_ordinary(TableEntry *entry, SymbolTable *table, const char *f
 
     if (newStatic) {
         if (!same_text(n->unit, e->unit)) {
-            append_ordinary(table, entry);
+            append_ordinary(table, entry, bucket);
             return entry;
         }
         if (!is_function(follow_typedefs(n->type)))

@@ -56,7 +56,8 @@ std::vector<const char *> text_list(const NameList &names)
 
 bool is_word_char(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    static constexpr CharSet WORD_CHARS("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$");
+    return WORD_CHARS.contains(c);
 }
 
 // Skips the literal that starts at text[i] (a quote), backslash escapes included; returns the
@@ -110,9 +111,16 @@ bool holds_kr_head(std::string_view segment)
     static const std::unordered_set<std::string_view> TYPE_WORDS = {
         "void", "char", "short", "int", "long", "float", "double", "signed", "unsigned", "_Bool", "bool",
         "struct", "union", "enum", "const", "volatile", "register", "auto", "static", "extern", "typedef"};
+    // Once a group holds something else, only literals and parentheses matter up to its end.
+    static constexpr CharSet groups("\"'()");
     int depth = 0;
     bool names = true;  // the innermost group holds only names and commas so far
     for (std::size_t i = 0; i < segment.size();) {
+        if (!names) {
+            i = groups.find_in(segment, i);
+            if (i == segment.size())
+                break;
+        }
         const char c = segment[i];
         if (c == '"' || c == '\'') {
             i = skip_literal(segment, i);
@@ -123,7 +131,7 @@ bool holds_kr_head(std::string_view segment)
             const std::size_t start = i;
             while (i < segment.size() && is_word_char(segment[i]))
                 ++i;
-            if (TYPE_WORDS.count(segment.substr(start, i - start)) > 0)
+            if (names && TYPE_WORDS.count(segment.substr(start, i - start)) > 0)
                 names = false;
             continue;
         }
@@ -154,12 +162,14 @@ bool holds_kr_head(std::string_view segment)
 // keep every line where it was (for a K&R definition, before the declaration that holds its
 // head); `ahead` receives those that have no such place (in the first function of the text), to
 // be parsed before the text. Empty when the text has no such declaration.
-std::string with_block_level_externs(std::string_view text, std::string &ahead)
+std::string with_block_level_externs(const char *preprocessed, std::string &ahead)
 {
+    const std::string_view text(preprocessed);
     // At file scope only literals, braces, the ; that ends a declaration and the # of line
-    // markers matter; inside a block also the e that may begin the keyword.
-    static constexpr CharSet structure("\"'{};#");
-    static constexpr CharSet block_structure("\"'{}#e");
+    // markers matter; inside a block also the e that may begin the keyword. The text ends with a
+    // NUL and holds no other, so the C library's span search finds them.
+    static constexpr const char *structure = "\"'{};#";
+    static constexpr const char *block_structure = "\"'{}#e";
     static constexpr std::string_view MARKER = "#line ";
     static constexpr std::size_t NO_PLACE = std::string_view::npos;
 
@@ -191,7 +201,7 @@ std::string with_block_level_externs(std::string_view text, std::string &ahead)
     int depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        i = (depth > 0 ? block_structure : structure).find_in(text, i);
+        i += std::strcspn(preprocessed + i, depth > 0 ? block_structure : structure);
         if (i == text.size())
             break;
         const char c = text[i];

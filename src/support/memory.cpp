@@ -205,9 +205,13 @@ void prepare_thread_heap()
 {
 #if defined(__GLIBC__) && UINTPTR_MAX > 0xffffffffu && !defined(__SANITIZE_ADDRESS__)
     // A thread's first allocation gives it a heap of its own: on 64-bit systems a 64 MB
-    // reservation aligned on its size, which the heap grows in. Backed by large pages where the system offers them on
-    // request, a run takes thousands of page faults fewer (one fault maps 2 MB, not 4 KB).
+    // reservation aligned on its size, which the heap grows in. Where the system offers large
+    // pages on request, its first 8 MB take them: a run fills them in hundreds of page faults
+    // fewer (one fault maps 2 MB, not 4 KB). Beyond them the heap keeps small pages, so that the
+    // last large page of a big run does not make megabytes it never touches resident.
     constexpr std::uintptr_t heap_reservation = std::uintptr_t{64} << 20;
+    constexpr std::size_t large_page = std::size_t{2} << 20;
+    constexpr std::size_t large_pages_part = 4 * large_page;
     void *volatile probe = std::malloc(1);  // volatile: the allocation is made, not elided
     const auto address = reinterpret_cast<std::uintptr_t>(probe);
     std::free(probe);
@@ -215,9 +219,9 @@ void prepare_thread_heap()
     if (address < main_heap_end && main_heap_end - address < heap_reservation)
         return;  // the main thread's heap, which the program shares with the libraries
     auto *heap = reinterpret_cast<void *>(address & ~(heap_reservation - 1));
-    madvise(heap, heap_reservation, MADV_HUGEPAGE);
-    // The heap's header is already on small pages; where the system can, the first 2 MB, where
-    // the run's allocations begin, become a large page too.
-    madvise(heap, std::size_t{2} << 20, MADV_COLLAPSE);
+    madvise(heap, large_pages_part, MADV_HUGEPAGE);
+    // The heap's header is already on small pages; where the system can, they are gathered into
+    // a large page too, since the run's allocations begin there.
+    madvise(heap, large_page, MADV_COLLAPSE);
 #endif
 }

@@ -308,6 +308,50 @@ TEST_F(Lexer, MarkerNamingAVeryLongFile)
     EXPECT_EQ(current_unit, intern_text(name.c_str()));
 }
 
+// A marker that names the file of the marker before it, one whose name only begins with it or
+// is a prefix of it, a name with an escaped quote, and one cut by the end of its line.
+TEST_F(Lexer, MarkersNamingFilesInTurn)
+{
+    start("a\n# 2 \"h.h\"\nb\n  \t# 9 \"h.h\"\nc\n# 4 \"h.hh\"\nd\n# 5 \"h\"\ne\n"
+          "# 6 \"h.h\"\nf\n# 7 \"q\\\"x.h\"\ng\n# 8 \"q\\\"x.h\"\nh\n# 3 \"cut\\\ni\n");
+    const std::pair<int, const char *> expected[] = {
+        {1, "t.c"}, {2, "h.h"}, {9, "h.h"}, {4, "h.hh"}, {5, "h"},
+        {6, "h.h"}, {7, "q\\\"x.h"}, {8, "q\\\"x.h"}, {3, "q\\\"x.h"}};
+    for (const auto &[line, file] : expected) {
+        ASSERT_EQ(next_token(), IDENTIFIER) << file;
+        EXPECT_EQ(lexer_line(), line) << file;
+        EXPECT_STREQ(lexer_file(), file);
+        if (line != 1) {
+            EXPECT_EQ(current_unit, intern_text(file)) << file;
+        }
+    }
+    EXPECT_EQ(next_token(), 0);
+    EXPECT_TRUE(reported_messages().empty());
+}
+
+// Words longer than the part of a word the word table compares at once, equal up to their last
+// character, each keep their own value and token.
+TEST_F(Lexer, LongWordsDifferingAtTheirEnd)
+{
+    parse("typedef int abcdefghijklmnopqrstuvwxyz_1;");
+    const char *text = "abcdefghijklmnopqrstuvwxyz_1 abcdefghijklmnopqrstuvwxyz_2 abcdefghijklmnop "
+                       "abcdefghijklmnopqrstuvwxyz_2 abcdefghijklmnopqrstuvwxyz_1 __typeof_unqual__";
+    for (int pass = 0; pass < 2; ++pass) {
+        start(text);
+        ASSERT_EQ(next_token(), TYPE_NAME);
+        ASSERT_EQ(next_token(), IDENTIFIER);
+        EXPECT_EQ(decl_lexer.tokenValue.word, intern_text("abcdefghijklmnopqrstuvwxyz_2"));
+        ASSERT_EQ(next_token(), IDENTIFIER);
+        EXPECT_EQ(decl_lexer.tokenValue.word, intern_text("abcdefghijklmnop"));
+        ASSERT_EQ(next_token(), IDENTIFIER);
+        EXPECT_EQ(decl_lexer.tokenValue.word, intern_text("abcdefghijklmnopqrstuvwxyz_2"));
+        EXPECT_EQ(next_token(), TYPE_NAME);
+        EXPECT_EQ(next_token(), TYPEOF);
+        EXPECT_EQ(next_token(), 0);
+        end_lexer();
+    }
+}
+
 TEST_F(Lexer, BackslashContinuesTheLineOrIsStray)
 {
     std::vector<Token> list = tokens("a \\\n b");
