@@ -77,11 +77,12 @@ bool expansions_in_progress()
     return false;
 }
 
-// A node holds its name and a definition its expansion text, each in the record's own allocation.
+// A node holds its name and a definition its expansion text and its parameter names, each in the
+// record's own allocation.
 std::size_t node_size(int32_t nameLength) { return sizeof(HashNode) + static_cast<std::size_t>(nameLength) + 1; }
-std::size_t definition_size(int32_t expansionLength)
+std::size_t definition_size(int32_t expansionLength, std::size_t namesLength)
 {
-    return sizeof(MacroDef) + static_cast<std::size_t>(expansionLength) + 1;
+    return sizeof(MacroDef) + static_cast<std::size_t>(expansionLength) + 1 + namesLength + 1;
 }
 
 void free_definition(MacroDef *definition)
@@ -97,8 +98,7 @@ void free_definition(MacroDef *definition)
         record_release(ref, sizeof(PatternRef));
         ref = next;
     }
-    xrelease(definition->argNames);
-    record_release(definition, definition_size(definition->length));
+    record_release(definition, definition_size(definition->length, std::strlen(definition->argNames)));
 }
 
 void discard_definition(HashNode *node, MacroDef *definition)
@@ -576,13 +576,21 @@ MacroDef *BodyTranslator::translate(const char *start, const char *end)
     else
         translate_ansi(start, end);
 
+    std::string names;
+    for (const Parameter &parameter : parameters_) {
+        if (!names.empty())
+            names += ", ";
+        names.append(parameter.name, parameter.length);
+    }
     const auto length = static_cast<int32_t>(text_.size());
-    auto *definition = static_cast<MacroDef *>(record_allocate_zeroed(definition_size(length)));
+    auto *definition = static_cast<MacroDef *>(record_allocate_zeroed(definition_size(length, names.size())));
     definition->nargs = nargs_;
     definition->restArgs = restArgs_;
     definition->length = length;
     definition->expansion = reinterpret_cast<char *>(definition + 1);
     std::memcpy(definition->expansion, text_.data(), text_.size());
+    definition->argNames = definition->expansion + length + 1;
+    std::memcpy(definition->argNames, names.c_str(), names.size() + 1);
     PatternRef **tail = &definition->pattern;
     for (const PatternRef &ref : references_) {
         auto *stored = static_cast<PatternRef *>(record_allocate(sizeof(PatternRef)));
@@ -591,13 +599,6 @@ MacroDef *BodyTranslator::translate(const char *start, const char *end)
         *tail = stored;
         tail = &stored->next;
     }
-    std::string names;
-    for (const Parameter &parameter : parameters_) {
-        if (!names.empty())
-            names += ", ";
-        names.append(parameter.name, parameter.length);
-    }
-    definition->argNames = xstrdup(names.c_str());
     return definition;
 }
 

@@ -60,7 +60,8 @@ struct MacroDef {
     int32_t restArgs;       // 0 not variadic, 1 name..., 2 ... (__VA_ARGS__)
     int32_t bracketParams;  // the parameter list was written in [ ]
     PatternRef *pattern;    // the parameter references, in body order
-    char *argNames;         // parameter names joined by ", " ("" for an object-like macro)
+    char *argNames;         // parameter names joined by ", " ("" for an object-like macro), after
+                            // the expansion in the same allocation
     int32_t holders;        // holders beyond the first (tables, include records); never changed
                             // otherwise once installed, so that they can share it
 };
