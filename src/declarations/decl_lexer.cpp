@@ -861,8 +861,14 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
         if (c == '\0')
             return nullptr;
         const bool nested = !closers.empty();
+        // `d` is no NUL. The delimiters are a character or three, compared in place.
         const auto ends_scan = [&](char d) {
-            return nested ? d == closers.back() : std::strchr(delimiters, d) != nullptr;
+            if (nested)
+                return d == closers.back();
+            for (const char *delimiter = delimiters; *delimiter != '\0'; ++delimiter)
+                if (*delimiter == d)
+                    return true;
+            return false;
         };
         if (c == '"' || c == '\'') {
             p = skip_literal(p, lineCounter);

@@ -20,7 +20,9 @@
 #include <unordered_set>
 #include <vector>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 PragmaAlias *pragma_aliases = nullptr;
 PragmaAlias *pragma_aliases_tail = nullptr;
@@ -59,14 +61,21 @@ const char *line_end(const char *p, const char *end)
 // ---------------------------------------------------------------------------------------------
 // #include
 
-// Opens a regular file (a directory does not count as found) and gives its identity.
-std::FILE *open_source(const char *path, FileIdentity &identity)
+// Opens a file for reading (a directory does not count as found): its descriptor, or -1, with its
+// identity and its size when it is a regular file (0 otherwise).
+int open_source(const char *path, FileIdentity &identity, long long *size)
 {
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
     struct stat status {};
-    if (stat(path, &status) != 0 || S_ISDIR(status.st_mode))
-        return nullptr;
+    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+        close(descriptor);
+        return -1;
+    }
     identity = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
-    return std::fopen(path, "r");
+    *size = S_ISREG(status.st_mode) ? status.st_size : 0;
+    return descriptor;
 }
 
 // The directories that includes looked in. A name is looked for with a system call of its own
@@ -134,15 +143,16 @@ SourceFile &source_file(const std::string &path)
     DirectoryEntries *directory = directory_of(path, &directoryName, &name);
     // False when the listing of the directory shows that it holds no such regular file.
     const bool mayBeAFile = directory == nullptr || !directory->listed || directory->names.count(name) != 0;
-    std::FILE *stream = mayBeAFile ? open_source(path.c_str(), file.source.identity) : nullptr;
-    if (stream == nullptr && directory != nullptr && !directory->tried && ++directory->misses >= LIST_AFTER_MISSES) {
+    long long size = 0;
+    const int descriptor = mayBeAFile ? open_source(path.c_str(), file.source.identity, &size) : -1;
+    if (descriptor < 0 && directory != nullptr && !directory->tried && ++directory->misses >= LIST_AFTER_MISSES) {
         directory->tried = true;
         list_directory(directoryName, *directory);
     }
-    if (stream != nullptr) {
+    if (descriptor >= 0) {
         int length = 0;
-        char *text = read_whole_stream(stream, &length);
-        std::fclose(stream);
+        char *text = read_whole_descriptor(descriptor, size, &length);
+        close(descriptor);
         prepare_source_text(text, &length);
         file.found = true;
         file.source.text.assign(text, static_cast<std::size_t>(length));

@@ -18,9 +18,13 @@
 // included) with the output's line count and the pending line marker, the definitions and
 // undefinitions, the files that said #pragma once, the messages (through the current callback,
 // counted as reported), and the files read. Anything else makes the record unusable: a tavel
-// pragma, __COUNTER__, __BASE_FILE__, __INCLUDE_LEVEL__, a conditional or comment left open, the
-// analysis suspended; a text of more than 2 MB is not kept either. A replay also needs the input
-// stack to have room for the levels the processing pushed.
+// pragma that changes a setting (pragma aliases, type modifiers, target features, the analysis
+// suspended, an unknown word), a target size read by sizeof in #if (the declaration lexer sets the
+// sizes between preprocessings), __COUNTER__, __BASE_FILE__, __INCLUDE_LEVEL__, a conditional or
+// comment left open; a text of more than 2 MB is not kept either. The tavel pragmas that stay in
+// the output (sizeof, signof) or are inert here are replayed with it, and so is incl_std: the
+// directories it appended stay listed as long as the record lives, and a replay has nothing to
+// append. A replay also needs the input stack to have room for the levels the processing pushed.
 #pragma once
 
 #include "preprocessor/pp_state.h"

@@ -307,6 +307,9 @@ void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, Se
 // Reads the stream whole, up to end of file or to the first NUL byte, into a new block with room
 // for a final newline and a NUL. *length receives the text's length.
 char *read_whole_stream(std::FILE *stream, int *length);
+// The same from an open file descriptor, of which `size` is the size of a regular file (0 for
+// another kind).
+char *read_whole_descriptor(int descriptor, long long size, int *length);
 // Converts trigraphs and digraphs in a text read by read_whole_stream and ends its last line.
 void prepare_source_text(char *text, int *length);
 // In-place conversions over [text, text + length); each line keeps its length (padding blanks

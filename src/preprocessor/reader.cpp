@@ -9,18 +9,22 @@
 #include "support/memory.h"
 #include "support/text_table.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
-char *read_whole_stream(std::FILE *stream, int *length)
+namespace {
+
+// Reads with `read_some` (the count of bytes it gave, 0 at the end or on a failure) up to the end
+// or to the first NUL byte; `size` is what the file holds, when known (0 otherwise).
+template <typename ReadSome>
+char *read_whole(long long size, ReadSome read_some, int *length)
 {
-    struct stat status {};
-    long long capacity = 8192;
-    if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode))
-        capacity += status.st_size;
+    long long capacity = 8192 + size;
     long long used = 0;
     char *text = static_cast<char *>(xmalloc(static_cast<std::size_t>(capacity) + 2));
     for (;;) {
@@ -30,7 +34,7 @@ char *read_whole_stream(std::FILE *stream, int *length)
                 report_memory_overflow();  // a level's length is a 32-bit count
             text = static_cast<char *>(xrealloc(text, static_cast<std::size_t>(capacity) + 2));
         }
-        const std::size_t got = std::fread(text + used, 1, static_cast<std::size_t>(capacity - used), stream);
+        const std::size_t got = read_some(text + used, static_cast<std::size_t>(capacity - used));
         if (got == 0)
             break;
         const void *nul = std::memchr(text + used, '\0', got);
@@ -45,6 +49,32 @@ char *read_whole_stream(std::FILE *stream, int *length)
     text[used] = '\0';
     *length = static_cast<int>(used);
     return text;
+}
+
+}  // namespace
+
+char *read_whole_stream(std::FILE *stream, int *length)
+{
+    struct stat status {};
+    const long long size = fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+    return read_whole(
+        size, [stream](char *to, std::size_t count) { return std::fread(to, 1, count, stream); }, length);
+}
+
+char *read_whole_descriptor(int descriptor, long long size, int *length)
+{
+    return read_whole(
+        size,
+        [descriptor](char *to, std::size_t count) -> std::size_t {
+            for (;;) {
+                const ssize_t got = read(descriptor, to, count);
+                if (got >= 0)
+                    return static_cast<std::size_t>(got);
+                if (errno != EINTR)
+                    return 0;
+            }
+        },
+        length);
 }
 
 namespace {
@@ -396,7 +426,7 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
 
 void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, SearchDir *searchEntry)
 {
-    note_file_read(path);
+    note_file_read(path, static_cast<dev_t>(source.identity.device), static_cast<ino_t>(source.identity.inode));
     memo_note_file_read(path);
     const IncludeRecord *record = find_include_record(source, path, searchEntry, output);
     if (record == nullptr) {

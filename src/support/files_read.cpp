@@ -27,18 +27,24 @@ Registry &registry()
 
 void note_file_read(const char *path)
 {
-    if (path == nullptr || *path == '\0')
-        return;
-    Registry &r = registry();
-    if (r.spellings.count(path) != 0)
+    if (path == nullptr || *path == '\0' || registry().spellings.count(path) != 0)
         return;
     struct stat status {};
     if (stat(path, &status) != 0)
         return;  // nothing there: a later spelling that finds a file is still recorded
-    r.spellings.insert(path);
-    if (!r.identities.emplace(status.st_dev, status.st_ino).second)
+    note_file_read(path, status.st_dev, status.st_ino);
+}
+
+void note_file_read(const char *path, dev_t device, ino_t inode)
+{
+    if (path == nullptr || *path == '\0')
         return;
-    r.files.push_back(FileRead{path, status.st_dev, status.st_ino});
+    Registry &r = registry();
+    if (!r.spellings.insert(path).second)
+        return;
+    if (!r.identities.emplace(device, inode).second)
+        return;
+    r.files.push_back(FileRead{path, device, inode});
 }
 
 const std::vector<FileRead> &files_read() { return registry().files; }

@@ -17,6 +17,8 @@ struct FileRead {
 // Records `path` as read, unless it names a file already recorded (same device and inode) or no
 // file at all.
 void note_file_read(const char *path);
+// The same for a file whose identity the caller took when it opened it.
+void note_file_read(const char *path, dev_t device, ino_t inode);
 // The files read so far, in the order first read.
 const std::vector<FileRead> &files_read();
 // Forgets every file read (a new run, or a test).

@@ -60,6 +60,25 @@ TEST_F(FilesReadTest, EachFileOnceInTheOrderFirstRead)
     EXPECT_EQ(files_read()[1].inode, status.st_ino);
 }
 
+// A file noted with the identity its reader took when it opened it is recorded as one looked at
+// by name: once, under its first spelling, whichever form noted it.
+TEST_F(FilesReadTest, AFileNotedWithItsIdentityCountsOnceToo)
+{
+    const std::string a = make("a.h");
+    const std::string b = make("b.h");
+    ASSERT_EQ(symlink(a.c_str(), (dir + "/sym.h").c_str()), 0);
+    struct stat status {};
+    ASSERT_EQ(stat(a.c_str(), &status), 0);
+    note_file_read(a.c_str(), status.st_dev, status.st_ino);
+    note_file_read((dir + "/sym.h").c_str());
+    note_file_read(b.c_str());
+    note_file_read((dir + "/sym.h").c_str(), status.st_dev, status.st_ino);
+    note_file_read("", status.st_dev, status.st_ino);
+    EXPECT_EQ(paths(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(files_read()[0].device, status.st_dev);
+    EXPECT_EQ(files_read()[0].inode, status.st_ino);
+}
+
 // A name that finds no file is not recorded, nor remembered: once the file is there, it counts.
 TEST_F(FilesReadTest, MissingFilesAreNotRecorded)
 {
