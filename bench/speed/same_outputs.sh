@@ -2,7 +2,7 @@
 # Whether two builds of the tool give the same outputs on real code: every C file of the
 # real-world corpus (bench/realworld/corpus.sh, fetched when missing) with its include directories
 # and macros, and sqlite3.c (bench/speed/run.sh fetches it), goes through both tools with each option set below; the template (its date line
-# left out), the symbol listing, the standard error and the status must be equal. A speed-up
+# left out) or the preprocessed text, the symbol listing, the standard error and the status must be equal. A speed-up
 # that is meant to change nothing is checked with it against the binary it starts from.
 #
 #   bench/speed/same_outputs.sh BEFORE-TOOL AFTER-TOOL [data directory]
@@ -47,9 +47,10 @@ while IFS='|' read -r library dir file includes macros; do
     other=$(ls "$dir"/*.c | grep -v "/$file\$" | head -1 || true)
     incl=$(echo $includes | tr ' ' ,)
     defs=$(echo $macros | tr ' ' , | sed 's/^-$//')
-    for variant in plain symbtab insert others; do
+    for variant in plain symbtab insert others prepro; do
         case $variant in
         plain) options="" ;;
+        prepro) options="-PREPRO_ONLY" ;;
         symbtab) options="-SYMBTAB=$work/run/x.lst" ;;
         insert) options="-INSERT" ;;
         others) [ -n "$other" ] || continue

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -124,28 +125,26 @@ char *past_splices(char *p, const char *end, int *lines)
     return p;
 }
 
-// A /* */ comment whose * is at p; returns the position after it (or the end).
+// A /* */ comment whose * is at p; returns the position after it (or the end). Its end is found
+// first, from * to *, and its line ends are then counted over the whole comment.
 char *skip_block_comment(char *p, char *end, PpBuffer *level)
 {
-    static constexpr CharSet stops("\n*");
-    ++p;
-    while ((p = stops.find_in(p, end)) < end) {
-        if (*p == '\n') {
-            ++level->line;
-            ++p;
-        } else if (*p == '*') {
-            int lines = 0;
-            char *q = past_splices(p + 1, end, &lines);
-            if (q < end && *q == '/') {
-                level->line += lines;
-                return q + 1;
-            }
-            ++p;
-        } else {
-            ++p;
+    char *const start = ++p;
+    char *after = end;
+    while (p < end) {
+        auto *star = static_cast<char *>(std::memchr(p, '*', static_cast<std::size_t>(end - p)));
+        if (star == nullptr)
+            break;
+        int lines = 0;
+        char *q = past_splices(star + 1, end, &lines);
+        if (q < end && *q == '/') {
+            after = q + 1;
+            break;
         }
+        p = star + 1;
     }
-    return end;
+    level->line += count_newlines(start, after);
+    return after;
 }
 
 // A // comment: up to (not including) the newline that ends it; splices continue it.
@@ -342,9 +341,10 @@ void skip_text(PpBuffer *level, int any)
                 return;
             }
         } else {
-            // Within a line only its end, splices, comments and literals matter.
-            static constexpr CharSet stops("\n\\/\"'");
-            p = stops.find_in(p + 1, end);
+            // Within a line only its end, splices, comments and literals matter. The text ends
+            // with a NUL, where the C library's search (which takes many characters a step) stops
+            // at the latest; a NUL before the end is looked at as any other character.
+            p = std::min(p + 1 + std::strcspn(p + 1, "\n\\/\"'"), end);
             lineStart = false;
         }
     }

@@ -155,7 +155,7 @@ void expand_defined(PpBuffer *output)
     while (p < level_end(level) && idchar(*p))
         ++p;
     level->position = p;
-    const bool found = pp_lookup(name, static_cast<int>(p - name), -1) != nullptr;
+    const bool found = pp_lookup(name, static_cast<int>(p - name)) != nullptr;
     skip_operand_space();
     if (parenthesis) {
         level = readable_level();
@@ -1039,7 +1039,9 @@ PpBuffer *expand_to_buffer(const char *start, const char *end, int keepMarks, in
     copy[length] = '\0';
     copy[length + 1] = '\0';
 
-    PpBuffer *output = new_output(2 * length + 10000, kind);
+    // Most operands and arguments expand to a few dozen characters: a small block comes from the
+    // allocator's cache of recent blocks, and a larger text grows the buffer as any output does.
+    PpBuffer *output = new_output(2 * length + 256, kind);
     PpBuffer *level = push_level();
     level->line = 1;
     level->text = copy;

@@ -77,11 +77,12 @@ bool expansions_in_progress()
     return false;
 }
 
-// A node holds its name and a definition its expansion text, each in the record's own allocation.
+// A node holds its name and a definition its expansion text and its parameter names, each in the
+// record's own allocation.
 std::size_t node_size(int32_t nameLength) { return sizeof(HashNode) + static_cast<std::size_t>(nameLength) + 1; }
-std::size_t definition_size(int32_t expansionLength)
+std::size_t definition_size(int32_t expansionLength, std::size_t namesLength)
 {
-    return sizeof(MacroDef) + static_cast<std::size_t>(expansionLength) + 1;
+    return sizeof(MacroDef) + static_cast<std::size_t>(expansionLength) + 1 + namesLength + 1;
 }
 
 void free_definition(MacroDef *definition)
@@ -97,8 +98,7 @@ void free_definition(MacroDef *definition)
         record_release(ref, sizeof(PatternRef));
         ref = next;
     }
-    xrelease(definition->argNames);
-    record_release(definition, definition_size(definition->length));
+    record_release(definition, definition_size(definition->length, std::strlen(definition->argNames)));
 }
 
 void discard_definition(HashNode *node, MacroDef *definition)
@@ -121,16 +121,26 @@ void free_node(HashNode *node)
     record_release(node, node_size(node->length));
 }
 
+uint32_t running_hash(const char *name, int length)
+{
+    uint32_t hash = 0;
+    for (int i = 0; i < length; ++i)
+        hash = pp_hash_step(hash, static_cast<unsigned char>(name[i]));
+    return hash;
+}
+
 // The newest node of each name of each bucket head, found by open addressing. A bucket of a large
 // program holds many names, and finding one by walking the bucket would compare most of them; the
 // buckets keep their chains, which the index only mirrors.
 class NameIndex {
 public:
-    HashNode *find(HashNode **bucket, const char *name, int length) const
+    // `nameHash` is the running hash of the name (pp_hash_step), which the scanner has computed
+    // as it read the name.
+    HashNode *find(HashNode **bucket, const char *name, int length, uint32_t nameHash) const
     {
         if (slots_.empty())
             return nullptr;
-        const uint64_t hash = key_hash(bucket, name, length);
+        const uint64_t hash = key_hash(bucket, length, nameHash);
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             const Slot &slot = slots_[i];
             if (slot.node == nullptr)
@@ -143,9 +153,9 @@ public:
     // `node` has just become the newest of its name in its bucket.
     void add(HashNode *node)
     {
-        if ((used_ + removed_ + 1) * 4 >= slots_.size() * 3)
+        if ((used_ + removed_ + 1) * 2 >= slots_.size())
             rehash(std::max<std::size_t>(1024, used_ * 4));
-        const uint64_t hash = key_hash(node->bucket, node->name, node->length);
+        const uint64_t hash = key_hash(node);
         Slot *free = nullptr;
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             Slot &slot = slots_[i];
@@ -176,7 +186,7 @@ public:
     {
         if (slots_.empty())
             return;
-        const uint64_t hash = key_hash(node->bucket, node->name, node->length);
+        const uint64_t hash = key_hash(node);
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             Slot &slot = slots_[i];
             if (slot.node == nullptr)
@@ -213,25 +223,23 @@ private:
         return node->bucket == bucket && node->length == length && std::memcmp(node->name, name, length) == 0;
     }
 
-    // Every identifier the scanner meets is looked up: the name is taken eight bytes at a time,
-    // its last bytes as one word, and the result mixed.
-    static uint64_t key_hash(HashNode **bucket, const char *name, int length)
+    // Every identifier the scanner meets is looked up, with the running hash that it computed
+    // as it read the name: the key mixes that hash, the length and the bucket head, so that the
+    // name is not read again. Names of one length that share a running hash share a key; the
+    // comparison of the names tells them apart.
+    static uint64_t key_hash(HashNode **bucket, int length, uint32_t nameHash)
     {
-        uint64_t hash = 0xcbf29ce484222325u ^ reinterpret_cast<uintptr_t>(bucket) ^ static_cast<uint64_t>(length);
-        int i = 0;
-        for (; i + 8 <= length; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, name + i, 8);
-            hash = (hash ^ word) * 0x100000001b3u;
-            hash ^= hash >> 29;
-        }
-        uint64_t last = 0;
-        for (int shift = 0; i < length; ++i, shift += 8)
-            last |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << shift;
-        hash = (hash ^ last) * 0x100000001b3u;
-        hash ^= hash >> 32;
-        hash *= 0xd6e8feb86659fd93u;
-        return hash ^ (hash >> 32);
+        uint64_t key = (static_cast<uint64_t>(nameHash) << 32 | static_cast<uint32_t>(length))
+                       ^ reinterpret_cast<uintptr_t>(bucket);
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdu;
+        key ^= key >> 33;
+        key *= 0xc4ceb9fe1a85ec53u;
+        return key ^ (key >> 33);
+    }
+    static uint64_t key_hash(const HashNode *node)
+    {
+        return key_hash(node->bucket, node->length, running_hash(node->name, node->length));
     }
 
     std::size_t mask() const { return slots_.size() - 1; }
@@ -256,7 +264,8 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;  // a power of two of them, at most three quarters taken
+    std::vector<Slot> slots_;  // a power of two of them, at most half of them taken: most
+                               // lookups are of names the table does not hold
     std::size_t used_ = 0;
     std::size_t removed_ = 0;
 };
@@ -267,9 +276,10 @@ NameIndex &name_index()
     return *index;
 }
 
-void unlink_node(HashNode *node)
+// Takes the node out of its bucket and of the name index, leaving the table's fingerprint as it
+// was.
+void unlink_from_table(HashNode *node)
 {
-    fingerprint_node_left(node);
     name_index().remove(node);
     if (node->previous)
         node->previous->next = node->next;
@@ -278,6 +288,27 @@ void unlink_node(HashNode *node)
     if (node->next)
         node->next->previous = node->previous;
     node->next = node->previous = nullptr;
+}
+
+void unlink_node(HashNode *node)
+{
+    fingerprint_node_left(node);
+    unlink_from_table(node);
+}
+
+// Frees an unlinked node, or keeps it until no expansion uses it.
+void dispose_node(HashNode *node)
+{
+    if (node_in_use(node))
+        retired_nodes().push_back(node);
+    else
+        free_node(node);
+}
+
+void remove_node(HashNode *node)
+{
+    unlink_from_table(node);
+    dispose_node(node);
 }
 
 void release_retired()
@@ -545,13 +576,21 @@ MacroDef *BodyTranslator::translate(const char *start, const char *end)
     else
         translate_ansi(start, end);
 
+    std::string names;
+    for (const Parameter &parameter : parameters_) {
+        if (!names.empty())
+            names += ", ";
+        names.append(parameter.name, parameter.length);
+    }
     const auto length = static_cast<int32_t>(text_.size());
-    auto *definition = static_cast<MacroDef *>(record_allocate_zeroed(definition_size(length)));
+    auto *definition = static_cast<MacroDef *>(record_allocate_zeroed(definition_size(length, names.size())));
     definition->nargs = nargs_;
     definition->restArgs = restArgs_;
     definition->length = length;
     definition->expansion = reinterpret_cast<char *>(definition + 1);
     std::memcpy(definition->expansion, text_.data(), text_.size());
+    definition->argNames = definition->expansion + length + 1;
+    std::memcpy(definition->argNames, names.c_str(), names.size() + 1);
     PatternRef **tail = &definition->pattern;
     for (const PatternRef &ref : references_) {
         auto *stored = static_cast<PatternRef *>(record_allocate(sizeof(PatternRef)));
@@ -560,13 +599,6 @@ MacroDef *BodyTranslator::translate(const char *start, const char *end)
         *tail = stored;
         tail = &stored->next;
     }
-    std::string names;
-    for (const Parameter &parameter : parameters_) {
-        if (!names.empty())
-            names += ", ";
-        names.append(parameter.name, parameter.length);
-    }
-    definition->argNames = xstrdup(names.c_str());
     return definition;
 }
 
@@ -736,7 +768,7 @@ bool same_definition(const MacroDef *a, const MacroDef *b)
 // is reported as redefined.
 void store_definition(const char *name, int length, MacroDef *definition, bool warnings)
 {
-    HashNode *node = pp_lookup(name, length, -1);
+    HashNode *node = pp_lookup(name, length);
     if (!node) {
         pp_install(name, length, HN_MACRO, definition, -1);
         return;
@@ -767,7 +799,7 @@ void install_definition(const char *name, int length, MacroDef *definition)
 // reported.
 void remove_name(const char *name, int length, bool warnings)
 {
-    while (HashNode *node = pp_lookup(name, length, -1)) {
+    while (HashNode *node = pp_lookup(name, length)) {
         if (warnings && node->type != HN_CONST && node->type != HN_MACRO)
             warn_bytes("UNDEFININ", name, name + length);
         pp_remove(node);
@@ -802,23 +834,20 @@ void define_on_level(const char *levelName, char *text, int length)
 
 // ---------------------------------------------------------------------------------------------
 
-int pp_hash(const char *name, int length)
+int pp_hash(const char *name, int length) { return pp_bucket(running_hash(name, length)); }
+
+HashNode *pp_lookup(const char *name, int length)
 {
-    uint32_t hash = 0;
-    for (int i = 0; i < length; ++i)
-        hash = pp_hash_step(hash, static_cast<unsigned char>(name[i]));
-    return pp_bucket(hash);
+    if (length < 0)
+        length = identifier_length(name);
+    return pp_lookup_hashed(name, length, running_hash(name, length));
 }
 
-HashNode *pp_lookup(const char *name, int length, int bucket)
+HashNode *pp_lookup_hashed(const char *name, int length, uint32_t hash)
 {
     if (!pp.macro_table)
         return nullptr;
-    if (length < 0)
-        length = identifier_length(name);
-    if (bucket < 0)
-        bucket = pp_hash(name, length);
-    return name_index().find(&pp.macro_table[bucket], name, length);
+    return name_index().find(&pp.macro_table[pp_bucket(hash)], name, length, hash);
 }
 
 HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket)
@@ -840,10 +869,7 @@ HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *defin
 void pp_remove(HashNode *node)
 {
     unlink_node(node);
-    if (node_in_use(node))
-        retired_nodes().push_back(node);
-    else
-        free_node(node);
+    dispose_node(node);
 }
 
 void pp_install_predefined_names()
@@ -870,28 +896,18 @@ void pp_install_predefined_names()
 
 void pp_undefine_all()
 {
-    static char undefName[] = "*undef*";
-    PpBuffer *level = push_level();
-    if (!level)
-        return;
-    level->name = undefName;
-    level->kind = LEVEL_TEMPORARY;
+    // Each name has one node here (a definition takes over the node of a predefined name), so
+    // removing the macro nodes one by one is what an #undef of each name would do, without its
+    // look-ups; the caller computes the table's fingerprint afresh.
     for (int bucket = 0; bucket < MACRO_BUCKETS; ++bucket) {
         HashNode *node = pp.macro_table[bucket];
         while (node) {
             HashNode *next = node->next;
-            if (node->type == HN_MACRO) {
-                // handle_undef removes every node of the name; the next one may go too.
-                while (next && next->length == node->length
-                       && std::memcmp(next->name, node->name, node->length) == 0)
-                    next = next->next;
-                std::string name(node->name, node->length);
-                handle_undef(&name[0], &name[0] + name.size(), level, nullptr, nullptr);
-            }
+            if (node->type == HN_MACRO)
+                remove_node(node);
             node = next;
         }
     }
-    pop_level();
     release_retired();
 }
 
@@ -999,7 +1015,7 @@ void pp_define_if_absent(const char *text)
     int length = 0;
     while (length < ABSENT_NAME_LIMIT && idchar(p[length]))
         ++length;
-    const HashNode *node = pp_lookup(p, length, -1);
+    const HashNode *node = pp_lookup(p, length);
     if (node && node->type == HN_MACRO)
         return;
     // The text may come as written in a file: its comments and continuations go as they do when
@@ -1018,7 +1034,7 @@ void pp_undefine(const char *name)
 
 const char *pp_macro_text(const char *name)
 {
-    const HashNode *node = pp_lookup(name, static_cast<int>(std::strlen(name)), -1);
+    const HashNode *node = pp_lookup(name, static_cast<int>(std::strlen(name)));
     if (!node || node->type != HN_MACRO || node->value.definition->length == 0)
         return nullptr;
     return node->value.definition->expansion;

@@ -60,7 +60,8 @@ struct MacroDef {
     int32_t restArgs;       // 0 not variadic, 1 name..., 2 ... (__VA_ARGS__)
     int32_t bracketParams;  // the parameter list was written in [ ]
     PatternRef *pattern;    // the parameter references, in body order
-    char *argNames;         // parameter names joined by ", " ("" for an object-like macro)
+    char *argNames;         // parameter names joined by ", " ("" for an object-like macro), after
+                            // the expansion in the same allocation
     int32_t holders;        // holders beyond the first (tables, include records); never changed
                             // otherwise once installed, so that they can share it
 };
@@ -98,9 +99,11 @@ inline int pp_bucket(uint32_t hash) { return static_cast<int>((hash & 0x7fffffff
 // The bucket of a name.
 int pp_hash(const char *name, int length);
 
-// The first node of the bucket whose name equals [name, name + length), or null. A length below 0
-// stands for the run of identifier characters at name, a bucket below 0 for pp_hash's.
-HashNode *pp_lookup(const char *name, int length = -1, int bucket = -1);
+// The newest node whose name equals [name, name + length), or null. A length below 0 stands for
+// the run of identifier characters at name.
+HashNode *pp_lookup(const char *name, int length = -1);
+// The same for a name whose running hash (pp_hash_step over its characters) is known.
+HashNode *pp_lookup_hashed(const char *name, int length, uint32_t hash);
 // A new node at the head of its bucket, holding a constant (HN_CONST, HN_DEFINED, the other
 // predefined types) or a definition (HN_MACRO).
 HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket = -1);
@@ -112,8 +115,8 @@ void pp_remove(HashNode *node);
 // the feature tests __has_include, __has_include_next, __has_attribute, __has_c_attribute and
 // __has_builtin, the _Pragma operator and, unless in K&R mode, __STDC__ in pp.macro_table.
 void pp_install_predefined_names();
-// Removes every HN_MACRO node of pp.macro_table through handle_undef on a level named "*undef*";
-// the predefined names stay.
+// Removes every HN_MACRO node of pp.macro_table, as an #undef of each name would; the predefined
+// names stay. The table's fingerprint is not kept up to date: the caller computes it again.
 void pp_undefine_all();
 
 // Directive handlers (#define, #undef).

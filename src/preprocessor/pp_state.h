@@ -63,7 +63,7 @@ struct KeptSource {
 
 // One record type for every input level and every output buffer.
 struct PpBuffer {
-    const char *name;          // file path, caller's name, "*Initialization*", "*undef*"; null if unnamed
+    const char *name;          // file path, caller's name, "*Initialization*"; null if unnamed
     int32_t line;              // input: current line; output: line count of the text written so far
     int32_t length;            // input: number of text bytes; output: capacity
     char *text;                // input: followed by a NUL; output: kept NUL-terminated
@@ -200,7 +200,10 @@ inline void put_text(PpBuffer *output, const char *text, int length)
     if (length <= 0)
         return;
     ensure_room(output, length);
-    std::memcpy(output->position, text, static_cast<std::size_t>(length));
+    if (length == 1)
+        *output->position = *text;  // a blank or a punctuator: the most frequent piece
+    else
+        std::memcpy(output->position, text, static_cast<std::size_t>(length));
     output->position += length;
     *output->position = '\0';
 }
@@ -219,6 +222,22 @@ inline bool idchar(char c) { return is_idchar[static_cast<unsigned char>(c)] != 
 inline bool idstart(char c) { return is_idstart[static_cast<unsigned char>(c)] != 0; }
 inline bool hspace(char c) { return is_hspace[static_cast<unsigned char>(c)] != 0; }
 inline bool space(char c) { return is_space[static_cast<unsigned char>(c)] != 0; }
+
+// The newlines of [from, to). Comments are passed over by finding their end first and then
+// counting their lines here. The inner loop has no branch and counts in 8 bits, so that the
+// compiler looks at many characters per step; 255 characters at most fit such a count.
+inline int count_newlines(const char *from, const char *to)
+{
+    int newlines = 0;
+    while (from < to) {
+        const char *const chunkEnd = to - from > 255 ? from + 255 : to;
+        unsigned char chunk = 0;
+        for (; from < chunkEnd; ++from)
+            chunk += *from == '\n';
+        newlines += chunk;
+    }
+    return newlines;
+}
 
 
 // ---------------------------------------------------------------------------------------------

@@ -465,7 +465,13 @@ bool line_directive_follows(const PpBuffer *level)
 
 void put_marker_name(PpBuffer *output, const char *name)
 {
-    // The environment is looked at only where it decides.
+    // A name without a character to escape (nearly every one) is written as it is, whatever the
+    // run; otherwise the environment is looked at where it decides.
+    const std::size_t plainLength = std::strcspn(name, "\\\"");
+    if (name[plainLength] == '\0') {
+        put_text(output, name, static_cast<int>(plainLength));
+        return;
+    }
     const bool escape = prepro_only_option
                         && !(prepro_only_run && std::getenv("TVU_START_PREPRO_ONLY_NO_DOUBLE_BACKSLASH") != nullptr);
     if (!escape) {

@@ -116,39 +116,58 @@ struct BlockComment {
     int splices;        // splices inside it and within its "*/"
 };
 
+// The first * of [p, bound), or bound; without a bound, the first * from p or the text's
+// terminating NUL. The C library's searches pass over the text in large steps.
+const char *next_star(const char *p, const char *bound)
+{
+    if (bound != nullptr) {
+        const void *star = std::memchr(p, '*', static_cast<std::size_t>(bound - p));
+        return star != nullptr ? static_cast<const char *>(star) : bound;
+    }
+    const char *star = std::strchr(p, '*');
+    return star != nullptr ? star : p + std::strlen(p);
+}
+
+// The splices (backslash, optional carriage return, newline) that begin in [from, to).
+int count_splices(const char *from, const char *to)
+{
+    int splices = 0;
+    for (const char *p = from; p < to; ++p) {
+        p = static_cast<const char *>(std::memchr(p, '\\', static_cast<std::size_t>(to - p)));
+        if (p == nullptr)
+            break;
+        if (splice_length(p) != 0)
+            ++splices;
+    }
+    return splices;
+}
+
 // Passes over the block comment whose text starts at p: up to its "*/", or, when it is not
 // closed, to the end of the text. With a bound (the end of a directive operand) the comment ends
-// at the bound at the latest, and only a "*/" that ends before the bound closes it.
+// at the bound at the latest, and only a "*/" that ends before the bound closes it. The end is
+// found first, from * to *; the line ends and splices are then counted over the whole comment.
 BlockComment skip_block_comment(const char *p, const char *bound = nullptr)
 {
-    // Only the end of the comment, line ends and splices matter.
-    static constexpr CharSet stops("*\n\\");
+    const char *const start = p;
     BlockComment comment{nullptr, false, 0, 0};
     for (;;) {
-        p = bound != nullptr ? stops.find_in(p, bound) : stops.find_in(p);
-        if (bound != nullptr ? p >= bound : *p == '\0') {
-            comment.after = bound != nullptr ? bound : p;
-            return comment;
+        const char *star = next_star(p, bound);
+        if (bound != nullptr ? star >= bound : *star == '\0') {
+            comment.after = star;
+            break;
         }
-        const char c = *p;
-        if (c == '*') {
-            int lines = 0;
-            const char *slash = after_splices(p + 1, &lines);
-            if ((bound == nullptr || slash < bound) && *slash == '/') {
-                comment.splices += lines;
-                comment.after = slash + 1;
-                comment.closed = true;
-                return comment;
-            }
-        } else if (c == '\n') {
-            ++comment.newlines;
-        } else if (const int splice = splice_length(p)) {
-            p += splice;
-            ++comment.splices;
-            continue;
+        int lines = 0;
+        const char *slash = after_splices(star + 1, &lines);
+        if ((bound == nullptr || slash < bound) && *slash == '/') {
+            comment.after = slash + 1;
+            comment.closed = true;
+            break;
         }
-        ++p;
+        p = star + 1;
     }
+    comment.splices = count_splices(start, comment.after);
+    comment.newlines = count_newlines(start, comment.after) - comment.splices;
+    return comment;
 }
 
 inline int level_line_for_message(const PpBuffer *level) { return level->name != nullptr ? level->line : 0; }
@@ -484,7 +503,7 @@ void Scanner::identifier()
         noExpand_ = false;
         return;
     }
-    HashNode *node = pp_lookup(output_->position - length, length, pp_bucket(hash));
+    HashNode *node = pp_lookup_hashed(output_->position - length, length, hash);
     if (node != nullptr)
         macroName(node, length);
 }
@@ -933,11 +952,12 @@ char *Scanner::skipDirectiveHeaderName(char *r)
 
 Scanner::DirectiveOperand Scanner::scanDirectiveOperand(char *r, const DirectiveEntry *row)
 {
-    // The characters that the cases below look at; the others are passed over in one scan.
-    static constexpr CharSet stops("\n\\\"'</");
+    // The characters that the cases below look at; the others are passed over by the C library's
+    // search, which stops at them or at the NUL that ends the text.
+    static constexpr char stops[] = "\n\\\"'</";
     DirectiveOperand operand;
     while (!operand.ended) {
-        r = stops.find_in(r);
+        r += std::strcspn(r, stops);
         const char c = *r;
         if (c == '\n' || c == '\0')
             break;

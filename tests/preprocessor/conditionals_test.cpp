@@ -297,6 +297,7 @@ TEST_F(Conditionals, SkippedTextFollowsLiteralsCommentsAndSplices)
         // the marker that #endif writes names the line where its directive ends.
         {"#if 0\n/*\n\n*/ \"a\\\nb\" x\\\r\ny\n# /*\n*/ endif\nz\n", "#line 8 \"t.c\"\n\nz\n", {}},
         {"#if 0\n'\\\n'\n\n\n\n\n\n# \\\n endif\nz\n", "#line 10 \"t.c\"\n\nz\n", {}},
+        {"#if 0\n/* a * \\\n b **\\\n/\n\n\n\n\n\n#endif\nz\n", "#line 10 \"t.c\"\n\nz\n", {}},
         {"#if 0\n#endif_x\n#endif\nx\n", "\nx\n", {}},
         {"#if 0\n#define A 1\n#undef TVL_LINUX\n#include \"nowhere.h\"\n#error no\n#endif\n"
          "#if defined(A) || !defined(TVL_LINUX)\ny\n#endif\n",

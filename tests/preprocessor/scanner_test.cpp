@@ -141,6 +141,11 @@ TEST_F(ScanTable, CommentsLiteralsAndSplices)
         {"splice inside comment opener", "a/\\\n* c */b\n", "a b\n", "", 0, 0},
         {"splice inside comment closer", "a/* c *\\\n/b\n", "a b\n", "", 0, 0},
         {"unterminated comment", "a /* x\ny", "a  \n", "UNTERCOMM@1", 0, 1},
+        // Inside a comment a splice counts a line of the source but writes no newline; stars
+        // that close nothing are passed over.
+        {"splices and newlines inside a comment", "a /* * 1 \\\n 2 **\n 3 *\\\r\n/ __LINE__\n__LINE__\n",
+         "a  \n 3\n4\n", "", 0, 0},
+        {"unterminated comment with a splice", "a /* x \\\ny\nz *", "a  \n", "UNTERCOMM@1", 0, 1},
         {"unterminated string", "\"abc\nd\n", "\"abc\nd\n", "UNTERSTRI@1", 0, 1},
         {"K&R unterminated string", "\"abc\nd\n", "\"abc\nd\n", "", 1, 1},
         {"unterminated character", "x 'a\n", "x 'a\n", "UNTERSTRI@1", 0, 1},
