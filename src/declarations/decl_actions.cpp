@@ -305,6 +305,7 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     p.pendingBody = nullptr;
     p.initStartLine = 0;
     p.syntaxErrors = 0;
+    p.end = EndOfText{};
     clear_pending_values();
     typedef_size_hook = set_typedef_size;
     typedef_sign_hook = set_typedef_sign;

@@ -38,6 +38,10 @@ union DeclGrammarValue {
     Chain<Enumerator> enumerators;
 };
 #define YYSTYPE DeclGrammarValue
+// The token reader is also given the parser's error-recovery count (byacc's yyerrflag), so that
+// the state of the parse at the end of its text is known.
+#define YYLEX_PARAM yyerrflag
+#define YYLEX_PARAM_TYPE int
 #define YYSTACKDATA DeclGrammarStack
 %}
 
@@ -434,10 +438,19 @@ static_assertion
 
 %%
 
-// The parser's token reader: the lexer's token with its semantic value.
-int yylex(YYSTYPE *value)
+// The parser's token reader: the lexer's token with its semantic value. At the end of the text it
+// notes what a parse of more text would go on from.
+int yylex(YYSTYPE *value, int recovery)
 {
     const int token = grammar_token();
+    DeclParse &p = decl_parse;
+    if (token <= 0 && !p.end.read) {
+        p.end.read = true;
+        p.end.recovery = recovery;
+        p.end.syntaxErrors = p.syntaxErrors;
+        p.end.valuesPending = p.pendingInitValue != nullptr || p.pendingBoundText.has_value();
+        p.end.storage = p.currentStorage;
+    }
     if (token == IDENTIFIER || token == TYPE_MODIFIER || token == BOOL || token == ALIGNAS || token == BITINT ||
         token == INT128)
         value->word = decl_lexer.tokenValue.word;

@@ -84,6 +84,15 @@ struct PendingLayout {
     std::vector<MemberLayout> bodies;   // one for each open '{'
 };
 
+// The parse as it was when the parser read the end of its text.
+struct EndOfText {
+    bool read = false;
+    int recovery = 0;         // tokens still to shift before an error is reported again (0: none)
+    int syntaxErrors = 0;     // the errors by then
+    bool valuesPending = false;  // an array bound or initialiser taken but not yet given to its declarator
+    int32_t storage = 0;      // storage bits of a declaration not yet reduced
+};
+
 struct DeclParse {
     SymbolTable *currentTable = nullptr;
     const char *currentScope = nullptr;   // interned; null at file level
@@ -98,6 +107,7 @@ struct DeclParse {
     TokenHistory tokens;
     PendingLayout layout;
     const char *pendingEnumBase = nullptr;        // interned underlying type of the enum being defined
+    EndOfText end;
 };
 
 // The whole state of the declaration analyser: the lexer and the parse. It is one object so that

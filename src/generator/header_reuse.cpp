@@ -5,6 +5,7 @@
 #include "declarations/symbol_table.h"
 #include "declarations/table_copy.h"
 #include "declarations/types.h"
+#include "diagnostics/reporter.h"
 #include "generator/name_uses.h"
 #include "generator/sources.h"
 #include "preprocessor/preprocessor.h"
@@ -65,13 +66,20 @@ std::set<std::string> system_directories()
     return directories;
 }
 
-// Whether the parse that just ended stopped between two external declarations, without a syntax
-// error: a parse of more text after it would have gone on from the state a new parse starts in.
+// Whether the parse that just ended stopped between two external declarations: a parse of more
+// text after it would have gone on from the state a new parse starts in. A parse that met syntax
+// errors qualifies when the parser had recovered from the last of them (three tokens shifted
+// since) before it read the end of the text, and no error came after: it then went on as a parse
+// without errors, and the same text from the same state gives the same messages at the same places.
 bool ended_between_declarations()
 {
     const DeclParse &parse = decl_parse;
     const TokenHistory &history = parse.tokens;
-    return parse.syntaxErrors == 0 && !parse.takingBody && history.parentheses.empty() &&
+    const EndOfText &end = parse.end;
+    const bool settled = end.read ? end.recovery == 0 && end.syntaxErrors == parse.syntaxErrors && !end.valuesPending &&
+                                        end.storage == 0
+                                  : parse.syntaxErrors == 0;
+    return settled && !parse.takingBody && history.parentheses.empty() &&
            history.recordBraces.empty() && !history.typeSpecified && !history.afterPointer &&
            !history.typedefDeclaration && (history.last == 0 || history.last == ';' || history.last == '}') &&
            parse.layout.bodies.empty() && parse.layout.beforeBody == nullptr && parse.pendingEnumBase == nullptr &&
@@ -193,7 +201,7 @@ struct Prefix {
     SymbolTable table;        // the environment's table at the end of the prefix
     ParseGlobals globals;     // at the end of the environment's standard-define parse
     int32_t anonymousEnd = 0; // the count of unnamed members after the last header's parse
-    bool reported = false;    // a message was given during a header's parse
+    bool reportedName = false;  // a message given during a header's parse spells an unnamed member's name
     std::string standardText; // what that parse read
     std::vector<std::string> regions;
     NameReportLog reports;
@@ -229,12 +237,13 @@ void forget_prefix()
     kept.reports.reports.clear();
     kept.enumeratorLookups.clear();
     kept.standardText.clear();
-    kept.reported = false;
+    kept.reportedName = false;
 }
 
 void report_while_recording(int kind, const char *code, const QString &argument, const char *file, int line)
 {
-    prefix().reported = true;
+    if (message_bytes(argument).find(anonymous_member_prefix()) != std::string::npos)
+        prefix().reportedName = true;
     analysis_report(kind, code, argument, file, line);
 }
 
@@ -311,7 +320,7 @@ bool members_renamable()
     const Prefix &kept = prefix();
     if (kept.anonymousEnd == kept.globals.anonymousCount || anonymous_counter == kept.globals.anonymousCount)
         return true;
-    if (kept.reported)
+    if (kept.reportedName)
         return false;
     const char *const name = anonymous_member_prefix();
     for (const std::string &region : kept.regions)

@@ -13,13 +13,15 @@
 //   byte from each header's first line marker to its last line that is not blank or a line
 //   marker, with only blank lines and line markers between them, and a line marker naming a file
 //   before the code that follows;
-// - every parse of the prefix ended between two external declarations without a syntax error, and
+// - every parse of the prefix ended between two external declarations, with no syntax error or
+//   with the parser recovered from the last one (three tokens shifted since) when it read the end
+//   of the text, no initialiser or bound left for a declarator, and no error after; and
 //   the run-wide state that a parse reads (packing, extension mode, target sizes, type-modifier
 //   words) was the same at the start and end of each of them and at the start of both of the
 //   tested analysis's parses;
 // - the unnamed members the headers made can take the numbers the tested analysis would give them
-//   (their names are renamed in the copy): no text of the headers spells such a name, no message
-//   was given during their parse and no declaration text the collection took holds one;
+//   (their names are renamed in the copy): no text of the headers, no message given during
+//   their parse and no declaration text the collection took spells such a name;
 // - every enumerator value the prefix's parses looked up has the same value text now;
 // - no block-level extern is moved ahead of the tested text.
 // The messages of the prefix's parses are the environment's, which the run's reporting already

@@ -245,10 +245,32 @@ TEST_F(HeaderReuse, TheAnalysisParsesItselfWhatItWouldReadOtherwise)
           {"inc/anon.h", "struct holder { union { int x; float y; }; struct { int z; }; };\n"},
           {"inc/late.h", "int late(void);\nstruct after { union { int w; }; };\n"}},
          true},
-        {"unnamed members and a message in the headers",
+        {"unnamed members and a message in the headers that spells none of their names",
          {{"tested.c", "#include \"anon.h\"\nstruct local { union { int p; }; } l;\n#include \"late.h\"\n"},
           {"inc/anon.h", "struct holder { union { int x; }; };\nstruct holder { int y; };\n"},
           {"inc/late.h", "int late(void);\n"}},
+         true},
+        {"a syntax error that the parse has recovered from before the header's end",
+         {{"tested.c", "#include \"bad.h\"\n#include \"late.h\"\nint f(void) { return after_error() + late(); }\n"},
+          {"inc/bad.h", "int broken(int a b);\nint after_error(void);\nextern int kept;\n"},
+          {"inc/late.h", "int late(void);\n"}},
+         true},
+        {"a syntax error, recovered from, in a header with unnamed members numbered again",
+         {{"tested.c", "#include \"bad.h\"\nstruct local { union { int p; }; } l;\n#include \"late.h\"\n"
+                       "struct holder h;\nint f(void) { return h.x + l.p + late(); }\n"},
+          {"inc/bad.h", "struct holder { union { int x; }; };\nint broken(int a b);\nint after_error(void);\n"
+                        "struct tail { struct { int t; }; };\n"},
+          {"inc/late.h", "int late(void);\n"}},
+         true},
+        {"a syntax error whose recovery still runs at the header's end",
+         {{"tested.c", "#include \"bad.h\"\n#include \"late.h\"\nint f(void) { return late(); }\n"},
+          {"inc/bad.h", "int fine(void);\nint broken(int a b);\n"},
+          {"inc/late.h", "int late(void);\n"}},
+         false},
+        {"a syntax error at the end of a header",
+         {{"tested.c", "#include \"bad.h\"\n#include \"late.h\"\nint f(void) { return late(); }\n"},
+          {"inc/bad.h", "int fine(void);\nint broken(int a\n"},
+          {"inc/late.h", ");\nint late(void);\n"}},
          false},
         {"unnamed members whose names a header spells",
          {{"tested.c", "#include \"anon.h\"\nstruct local { union { int p; }; } l;\n#include \"late.h\"\n"},
@@ -280,4 +302,21 @@ TEST_F(HeaderReuse, TheAnalysisParsesItselfWhatItWouldReadOtherwise)
         SCOPED_TRACE(c.what);
         expect_same_analysis(c.files, c.taken);
     }
+}
+
+// A header whose syntax error the parse recovers from before its end is taken: its message is
+// given once, at its place, as when everything is parsed again.
+TEST_F(HeaderReuse, AHeaderRecoveredFromASyntaxErrorIsTakenWithItsMessageOnce)
+{
+    const Files files = {{"tested.c", "#include \"bad.h\"\nint f(void) { return after_error(); }\n"},
+                         {"inc/bad.h", "int fine(void);\nint broken(int a b);\nint after_error(void);\nextern int kept;\n"}};
+    expect_same_analysis(files, true);
+    const Analysis reused = analyse(files, true);
+    EXPECT_TRUE(reused.taken);
+    const std::string &messages = reused.messages;
+    const std::size_t first = messages.find("SYNTAXERR");
+    ASSERT_NE(first, std::string::npos) << messages;
+    EXPECT_EQ(messages.find("SYNTAXERR", first + 1), std::string::npos) << messages;
+    EXPECT_NE(messages.find("bad.h:2]"), std::string::npos) << messages;
+    EXPECT_NE(reused.table.find("after_error"), std::string::npos);
 }
