@@ -19,6 +19,7 @@
 #include <unordered_set>
 
 void (*skipped_identifier_hook)(int usedAsCall, const char *start, const char *end) = nullptr;
+int32_t recording_skipped_names = 0;
 
 namespace {
 
@@ -660,6 +661,8 @@ void read_as_type_modifier(const char *word)
     words_read_as_modifiers().insert(intern_text(word));
 }
 
+std::size_t type_modifier_word_count() { return words_read_as_modifiers().size(); }
+
 void forget_words_read_as_type_modifiers()
 {
     words_read_as_modifiers().clear();
@@ -844,7 +847,7 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
 {
     if (cursor == nullptr)
         return nullptr;
-    const bool collecting = collecting_names != 0 && skipped_identifier_hook != nullptr;
+    const bool collecting = (collecting_names != 0 || recording_skipped_names != 0) && skipped_identifier_hook != nullptr;
     // The closers of the open nested scans, innermost last; inside one only its closer counts.
     std::string closers;
     // Inside a nested scan only literals, brackets, line ends and, when names are collected, words

@@ -76,3 +76,9 @@ const char *skip_to(const char *cursor, const char *delimiters, bool inclusive, 
 // skip_to reports every identifier it passes outside literals, with whether it is followed
 // (after blanks and tabs) by '('.
 extern void (*skipped_identifier_hook)(int usedAsCall, const char *start, const char *end);
+// Set while a recorder of the names a parse would report is installed as skipped_identifier_hook
+// outside the collection (collecting_names clear): skip_to then reports as while collecting.
+extern int32_t recording_skipped_names;
+
+// How many words are read as type-modifier words (read_as_type_modifier); the set only grows.
+std::size_t type_modifier_word_count();

@@ -826,6 +826,50 @@ void clear_table(SymbolTable *table)
     reset_table(table);
 }
 
+void rebuild_index(SymbolTable *table)
+{
+    table->index.reset();
+    TableIndex &index = index_of(table);
+    for_each_entry(table, NS_ORDINARY, [&](TableEntry *entry) {
+        EntryList &list = index.ordinary.get(ordinary_key(entry->symbol));
+        if (list.first && !list.all)
+            list.all = std::make_unique<std::vector<TableEntry *>>(1, list.first);
+        if (list.all)
+            list.all->push_back(entry);
+        else
+            list.first = entry;
+        list.last = entry;
+    });
+    for_each_entry(table, NS_TAG, [&](TableEntry *entry) {
+        TypeNode *type = entry->symbol ? entry->symbol->type : nullptr;
+        if (!type)
+            return;
+        if (const char *tag = tag_of(type)) {
+            bool added = false;
+            TableEntry *&first = index.tags.get(TagKey{tag, type->kind}, &added);
+            if (added)
+                first = entry;
+        }
+        if (type->kind != KIND_ENUM || !type->asEnum())
+            return;
+        EnumInfo *info = type->asEnum();
+        for (Enumerator *enumerator = info->firstEnumerator; enumerator; enumerator = enumerator->next) {
+            if (!enumerator->name)
+                continue;
+            bool added = false;
+            Enumerator *&known = index.chains.get(EnumeratorKey{info, enumerator->name}, &added);
+            if (added)
+                known = enumerator;
+        }
+    });
+    for_each_entry(table, NS_ENUMERATOR, [&](TableEntry *entry) {
+        bool added = false;
+        TableEntry *&first = index.enumerators.get(NameKey{entry->symbol->name}, &added);
+        if (added)
+            first = entry;
+    });
+}
+
 void reset_table(SymbolTable *table)
 {
     if (!table)

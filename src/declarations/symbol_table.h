@@ -110,6 +110,10 @@ bool remove_tags_since(SymbolTable *table, const TagMark &mark);
 
 // Unlinks and frees the entry lookup_ordinary finds, with its symbol and type.
 void remove_ordinary(const char *name, SymbolTable *table, const char *scope);
+// Builds the table's index afresh from its buckets, as the insertions that filled them in walk
+// order build it (for a table whose buckets were filled directly, as copy_table does).
+void rebuild_index(SymbolTable *table);
+
 // Destroys everything in the table and leaves all 300 buckets empty.
 void clear_table(SymbolTable *table);
 // Empties all buckets without freeing anything (for a fresh table).

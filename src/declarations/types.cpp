@@ -120,10 +120,16 @@ const char *enumerator_value_text(const char *name, std::size_t length)
     return enumerator_value_text(std::string(name, length).c_str());
 }
 
+void (*enumerator_value_lookup_hook)(const char *name, const char *answer) = nullptr;
+
 const char *enumerator_value_text(const char *name)
 {
-    const char *const *found = enumerator_values().latest.find(NameKey{intern_text(name)});
-    return found ? *found : nullptr;
+    const char *const key = intern_text(name);
+    const char *const *found = enumerator_values().latest.find(NameKey{key});
+    const char *const answer = found ? *found : nullptr;
+    if (enumerator_value_lookup_hook != nullptr)
+        enumerator_value_lookup_hook(key, answer);
+    return answer;
 }
 
 std::string operand_text(const std::string &value)

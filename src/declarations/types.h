@@ -161,6 +161,7 @@ struct EnumInfo : CheckedRecord {
 
 private:
     friend TypeNode *copy_type(TypeNode *, const TypeNode *, SymbolTable *, int, TypeNode *, const TypeNode *);
+    friend class TableCopy;
     explicit EnumInfo(const char *tag) : tag(tag), count(0), firstEnumerator(nullptr), lastEnumerator(nullptr) {}
 };
 
@@ -260,6 +261,9 @@ extern int32_t collecting_names;
 // the order pushed. The normalisation of array bounds replaces enumeration constants by it.
 
 void push_enumerator_value(const char *name, const char *valueText);
+// Seam for a recorder of what a parse reads from the list: called, when installed, with every
+// name looked up (interned) and the answer.
+extern void (*enumerator_value_lookup_hook)(const char *name, const char *answer);
 // The value text pushed last for `name` (any copy of the text), or null. Constant time. The second
 // form takes a word of `length` characters inside a longer text.
 const char *enumerator_value_text(const char *name);

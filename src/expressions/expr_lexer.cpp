@@ -520,9 +520,12 @@ int word_token(const char *start)
     if (ps.lastSignificant == '(' && could_start_type(word)) {
         // The text up to the matching ')' may be a type name. The scan reports no names.
         const int32_t collecting = collecting_names;
+        const int32_t recording = recording_skipped_names;
         collecting_names = 0;
+        recording_skipped_names = 0;
         const char *close = skip_to(start, ")", false, nullptr);
         collecting_names = collecting;
+        recording_skipped_names = recording;
         if (close == nullptr) {
             expression_warning("SYNTAXERR", "')' ?");
             ps.ended = true;

@@ -4,6 +4,7 @@
 
 #include "diagnostics/reporter.h"
 #include "generator/header.h"
+#include "generator/header_reuse.h"
 #include "generator/keywords.h"
 #include "generator/output.h"
 #include "generator/settings.h"
@@ -242,16 +243,16 @@ std::string with_copied_lines_named(const char *preprocessed)
 // table. The copied lines are part of the template, so its messages name the generated file, as
 // those of the parameter declarations do: the text itself as a unit name would put the whole
 // copied code, megabytes at times, into every position and stub comment.
-void parse_in_environment(const std::string &text, AnalyserCallback report = nullptr)
+void parse_in_environment(const std::string &text, AnalyserCallback report = nullptr, bool include = false)
 {
     char *preprocessed = preprocess_in_environment(text, report);
     if (!preprocessed)
         return;
     const char *unit = intern_text(template_name.c_str());
     if (std::strstr(preprocessed, "#line ") != nullptr)
-        parse_text(with_copied_lines_named(preprocessed).c_str(), environment_tables().table, unit, "");
+        parse_environment_text(with_copied_lines_named(preprocessed).c_str(), unit, include);
     else
-        parse_text(preprocessed, environment_tables().table, unit, "");
+        parse_environment_text(preprocessed, unit, include);
     xrelease(preprocessed);
 }
 
@@ -338,7 +339,7 @@ void copy_include(const char *operand, int line)
         return;
     flush_pending();
     include_scanner.includeLine = line;
-    parse_in_environment(std::string("#include ") + spelling, report_at_include);
+    parse_in_environment(std::string("#include ") + spelling, report_at_include, true);
     write_template_line(std::string("##include ") + spelling);
 }
 
@@ -655,4 +656,5 @@ void copy_tested_includes()
     add_file_directory(settings.tested_file.c_str());
     scan_file(settings.tested_file, true);
     clear_scanner_lists();
+    end_environment_prefix();
 }

@@ -9,6 +9,7 @@
 #include "support/files_read.h"
 #include "support/text_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cstdlib>
@@ -141,33 +142,56 @@ void make_not_callable(NameUse *use)
     use->usedAsCall = 0;
 }
 
+}  // namespace
+
+DeclarationFacts declaration_facts(Symbol *symbol)
+{
+    DeclarationFacts facts;
+    facts.found = true;
+    facts.system = symbol->unit != nullptr && in_system_directory(symbol->unit);
+    if (facts.system)
+        return facts;
+    facts.typedefName = declares_typedef_name(symbol);
+    if (facts.typedefName)
+        return facts;
+    const TypeNode *type = follow_typedefs(symbol->type);
+    facts.function = type != nullptr && type->kind == KIND_FUNCTION;
+    facts.isStatic = (symbol->storage & SC_STATIC) != 0;
+    if (facts.isStatic)
+        return facts;
+    facts.storage = symbol->storage;
+    facts.unit = symbol->unit;
+    facts.text = declaration_image(symbol, facts.function ? FORM_STUB : FORM_PROTOTYPE);
+    return facts;
+}
+
+namespace {
+
 // Takes what the declaration found for a use tells. False when the name belongs to a system
 // directory and is to be ignored.
-bool apply_declaration(NameUse *use, Symbol *symbol)
+bool apply_declaration(NameUse *use, const DeclarationFacts &facts)
 {
     use->resolved = true;
-    if (symbol->unit != nullptr && in_system_directory(symbol->unit))
+    if (facts.system)
         return false;
-    if (declares_typedef_name(symbol)) {
+    if (facts.typedefName) {
         make_not_callable(use);
         return true;
     }
-    const TypeNode *type = follow_typedefs(symbol->type);
-    const bool function = type != nullptr && type->kind == KIND_FUNCTION;
-    if (symbol->storage & SC_STATIC) {
+    if (facts.isStatic) {
         // A static function keeps its calls; a static object is called only through a pointer.
-        if (!function)
+        if (!facts.function)
             make_not_callable(use);
         return true;
     }
-    if (function) {
+    if (facts.function) {
         use->usedAsCall = 1;
-        use->declarationText = declaration_image(symbol, FORM_STUB);
-        use->unit = symbol->unit;
+        use->declarationText = facts.text;
+        use->unit = facts.unit;
     } else {
-        use->storage = symbol->storage;
-        use->unit = symbol->unit;
-        use->declarationText = declaration_image(symbol, FORM_PROTOTYPE);
+        use->storage = facts.storage;
+        use->unit = facts.unit;
+        use->declarationText = facts.text;
         make_not_callable(use);  // an object called through is a function pointer
     }
     return true;
@@ -190,13 +214,30 @@ Symbol *declaration_of(const char *name, const SymbolTable *table)
     return entry != nullptr ? entry->symbol : nullptr;
 }
 
+// While reports recorded from another analysis are replayed: what the declarations of the names
+// looked up told at the moment of the report being replayed.
+const std::vector<RecordedFacts> *replayed_facts = nullptr;
+
+// What the declaration of `name` in `table` tells; found is false when there is none.
+DeclarationFacts facts_for(const char *name, const SymbolTable *table)
+{
+    if (replayed_facts != nullptr) {
+        for (const RecordedFacts &recorded : *replayed_facts)
+            if (recorded.name == name)
+                return recorded.facts;
+        return DeclarationFacts{};
+    }
+    Symbol *symbol = declaration_of(name, table);
+    return symbol != nullptr ? declaration_facts(symbol) : DeclarationFacts{};
+}
+
 // Looks a use without declaration up again in the current table.
 void resolve(NameUse *use, const SymbolTable *table)
 {
     if (use->resolved)
         return;
-    Symbol *symbol = declaration_of(use->name, table);
-    if (symbol != nullptr && !apply_declaration(use, symbol))
+    const DeclarationFacts facts = facts_for(use->name, table);
+    if (facts.found && !apply_declaration(use, facts))
         ignore_use(use);
 }
 
@@ -222,8 +263,9 @@ void apply_report(int usedAsCall, const char *name)
     auto *use = new NameUse(name);
     use->referenced = 1;
     use->usedAsCall = usedAsCall;
-    if (Symbol *symbol = declaration_of(name, table)) {
-        if (!apply_declaration(use, symbol)) {
+    const DeclarationFacts facts = facts_for(name, table);
+    if (facts.found) {
+        if (!apply_declaration(use, facts)) {
             collection().ignored.insert(name);
             delete use;
             return;
@@ -232,25 +274,114 @@ void apply_report(int usedAsCall, const char *name)
     push_front(use);
 }
 
+// The names of a function's parameters (none for null).
+std::vector<const char *> parameter_names(const Symbol *function)
+{
+    std::vector<const char *> names;
+    const TypeNode *type = function != nullptr ? follow_typedefs(function->type) : nullptr;
+    if (type != nullptr && type->kind == KIND_FUNCTION && type->asFunction() != nullptr)
+        for (const Parameter *p = type->asFunction()->firstParam; p != nullptr; p = p->next)
+            if (p->symbol != nullptr && p->symbol->name != nullptr)
+                names.push_back(p->symbol->name);
+    return names;
+}
+
 // The reports of the body just taken, but those of the function's parameters.
-void apply_body_reports(const Symbol *function)
+void apply_body_reports(const std::vector<const char *> &parameters)
 {
     std::vector<std::pair<const char *, int>> reports;
     reports.swap(collection().bodyReports);
     if (reports.empty())
         return;
-    std::unordered_set<const char *> parameters;
-    const TypeNode *type = function != nullptr ? follow_typedefs(function->type) : nullptr;
-    if (type != nullptr && type->kind == KIND_FUNCTION && type->asFunction() != nullptr)
-        for (const Parameter *p = type->asFunction()->firstParam; p != nullptr; p = p->next)
-            if (p->symbol != nullptr && p->symbol->name != nullptr)
-                parameters.insert(p->symbol->name);
+    const std::unordered_set<const char *> skipped(parameters.begin(), parameters.end());
     for (const auto &report : reports)
-        if (parameters.count(report.first) == 0)
+        if (skipped.count(report.first) == 0)
             apply_report(report.second, report.first);
 }
 
+void apply_body_reports(const Symbol *function)
+{
+    if (!collection().bodyReports.empty())
+        apply_body_reports(parameter_names(function));
+}
+
 void record_function_body(const Symbol *function) { apply_body_reports(function); }
+
+// The collection's answer to one identifier skip_to passed: `inBody` while a function body is
+// being taken.
+void take_identifier(int usedAsCall, const char *name, bool inBody)
+{
+    if (is_ignored_name(name))
+        return;
+    Collection &c = collection();
+    if (inBody) {
+        c.bodyReports.emplace_back(name, usedAsCall);
+        return;
+    }
+    if (!c.bodyReports.empty())
+        apply_body_reports(nullptr);  // a body that ended without a definition
+    apply_report(usedAsCall, name);
+}
+
+// The recording in progress, and the hooks it replaced.
+struct Recording {
+    NameReportLog *log = nullptr;
+    std::vector<const char *> pendingBody;  // names reported in the body being taken
+    void (*identifierHook)(int, const char *, const char *) = nullptr;
+    void (*bodyHook)(const Symbol *) = nullptr;
+    void (*definedHook)(const char *) = nullptr;
+};
+
+Recording recording;
+
+// What the declarations of `names` tell now, each name once.
+std::vector<RecordedFacts> facts_now(std::vector<const char *> names)
+{
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<RecordedFacts> facts;
+    facts.reserve(names.size());
+    for (const char *name : names)
+        facts.push_back({name, facts_for(name, decl_parse.currentTable)});
+    return facts;
+}
+
+void record_identifier(int usedAsCall, const char *start, const char *end)
+{
+    if (start == nullptr || end <= start)
+        return;
+    RecordedReport report;
+    report.kind = RecordedReport::IDENTIFIER;
+    report.name = intern_text(start, static_cast<std::size_t>(end - start));
+    report.usedAsCall = usedAsCall;
+    report.inBody = decl_parse.takingBody;
+    if (report.inBody) {
+        recording.pendingBody.push_back(report.name);
+    } else {
+        recording.pendingBody.push_back(report.name);
+        report.facts = facts_now(recording.pendingBody);
+        recording.pendingBody.clear();
+    }
+    recording.log->reports.push_back(std::move(report));
+}
+
+void record_body_end(const Symbol *function)
+{
+    RecordedReport report;
+    report.kind = RecordedReport::BODY_END;
+    report.parameters = parameter_names(function);
+    report.facts = facts_now(recording.pendingBody);
+    recording.pendingBody.clear();
+    recording.log->reports.push_back(std::move(report));
+}
+
+void record_definition(const char *name)
+{
+    RecordedReport report;
+    report.kind = RecordedReport::DEFINED_FUNCTION;
+    report.name = name;
+    recording.log->reports.push_back(std::move(report));
+}
 
 }  // namespace
 
@@ -298,17 +429,60 @@ void report_identifier(int usedAsCall, const char *start, const char *end)
 {
     if (start == nullptr || end <= start)
         return;
-    const char *name = intern_text(start, static_cast<std::size_t>(end - start));
-    if (is_ignored_name(name))
-        return;
-    Collection &c = collection();
-    if (decl_parse.takingBody) {
-        c.bodyReports.emplace_back(name, usedAsCall);
-        return;
+    take_identifier(usedAsCall, intern_text(start, static_cast<std::size_t>(end - start)), decl_parse.takingBody);
+}
+
+void start_recording_name_reports(NameReportLog &log)
+{
+    recording.log = &log;
+    recording.pendingBody.clear();
+    recording.identifierHook = skipped_identifier_hook;
+    recording.bodyHook = function_body_hook;
+    recording.definedHook = defined_function_hook;
+    skipped_identifier_hook = record_identifier;
+    function_body_hook = record_body_end;
+    defined_function_hook = record_definition;
+    recording_skipped_names = 1;
+}
+
+bool stop_recording_name_reports()
+{
+    skipped_identifier_hook = recording.identifierHook;
+    function_body_hook = recording.bodyHook;
+    defined_function_hook = recording.definedHook;
+    recording_skipped_names = 0;
+    recording.log = nullptr;
+    const bool complete = recording.pendingBody.empty();
+    recording.pendingBody.clear();
+    return complete;
+}
+
+bool name_collection_installed()
+{
+    return skipped_identifier_hook == report_identifier && function_body_hook == record_function_body &&
+           defined_function_hook == record_defined_function;
+}
+
+bool name_reports_pending() { return !collection().bodyReports.empty(); }
+
+void replay_name_reports(const NameReportLog &log)
+{
+    for (const RecordedReport &report : log.reports) {
+        replayed_facts = &report.facts;
+        switch (report.kind) {
+        case RecordedReport::IDENTIFIER:
+            take_identifier(report.usedAsCall, report.name, report.inBody);
+            break;
+        case RecordedReport::BODY_END:
+            if (!collection().bodyReports.empty())
+                apply_body_reports(report.parameters);
+            break;
+        case RecordedReport::DEFINED_FUNCTION:
+            record_defined_function(report.name);
+            break;
+        }
     }
-    if (!c.bodyReports.empty())
-        apply_body_reports(nullptr);  // a body that ended without a definition
-    apply_report(usedAsCall, name);
+    replayed_facts = nullptr;
 }
 
 void record_defined_function(const char *name)

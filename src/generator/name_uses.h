@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Symbol;
 struct SymbolTable;
@@ -57,6 +58,50 @@ bool is_ignored_name(const char *name);
 // path components ('/' and '\' alike, repeated separators collapsed, a drive letter ignored when
 // only one side has one).
 bool in_system_directory(const char *file);
+
+// What a use takes from the declaration found for its name (found is false when there is none).
+struct DeclarationFacts {
+    bool found = false;
+    bool system = false;       // declared in a system directory: the name is ignored
+    bool typedefName = false;
+    bool function = false;
+    bool isStatic = false;
+    int32_t storage = 0;
+    const char *unit = nullptr;
+    const char *text = nullptr;  // the stub or prototype text, for a function or object of no system file
+};
+DeclarationFacts declaration_facts(Symbol *symbol);
+
+// The reports that a parse would make to the collection, recorded while another parse of the same
+// text runs with the collection off, and what the declarations of the names told at each report,
+// so that they can be taken later as if that parse had run then.
+struct RecordedFacts {
+    const char *name;
+    DeclarationFacts facts;
+};
+struct RecordedReport {
+    enum Kind : std::uint8_t { IDENTIFIER, BODY_END, DEFINED_FUNCTION } kind = IDENTIFIER;
+    const char *name = nullptr;  // identifier and defined function
+    int usedAsCall = 0;
+    bool inBody = false;
+    std::vector<const char *> parameters;  // body end: the names its function's parameters take
+    std::vector<RecordedFacts> facts;      // each name the collection may look up at this report
+};
+struct NameReportLog {
+    std::vector<RecordedReport> reports;
+};
+
+// Installs the recorder in place of the collection's seams (and makes skip_to report) for the
+// parses until stop_recording_name_reports, which restores them; it returns false when a body's
+// reports were left waiting at the end (the log cannot be replayed).
+void start_recording_name_reports(NameReportLog &log);
+bool stop_recording_name_reports();
+// Whether the collection's seams are the ones installed in the analyser.
+bool name_collection_installed();
+// Whether the collection holds reports of a body that are not taken yet.
+bool name_reports_pending();
+// Takes the recorded reports in order, with the recorded declarations instead of lookups.
+void replay_name_reports(const NameReportLog &log);
 
 // Test seam: forgets every use and the ignored names (rebuilt from TVUTPDIR on the next report).
 void reset_name_uses();

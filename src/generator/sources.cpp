@@ -4,6 +4,7 @@
 #include "declarations/symbol_table.h"
 #include "diagnostics/reporter.h"
 #include "generator/depfile.h"
+#include "generator/header_reuse.h"
 #include "generator/output.h"
 #include "generator/settings.h"
 #include "support/lex_context.h"
@@ -446,13 +447,14 @@ void prepare_tables(AnalysisTables analysis, int mode)
     analyser_callback = analysis_report;
     pp_init(settings.dialect, defines.data(), directories.data(), nullptr,
             analysis.state->macros, mode);
-    if (settings.std_define_file.empty())
+    if (settings.std_define_file.empty()) {
+        parse_standard_defines(nullptr, analysis);
         return;
+    }
     char *text = nullptr;
     pp_preprocess_text(include_text(settings.std_define_file).c_str(), 1, "", 0, &text, analysis.state->macros,
                        analysis_report);
-    if (text && *text)
-        parse_text(text, analysis.table, "", "");
+    parse_standard_defines(text, analysis);
     xrelease(text);
 }
 
@@ -471,7 +473,11 @@ void parse_source_file(const std::string &file, AnalysisTables analysis)
     const std::string moved = with_block_level_externs(text, ahead);
     if (!ahead.empty())
         parse_text(ahead.c_str(), analysis.table, file.c_str(), "");
-    parse_text(moved.empty() ? text : moved.c_str(), analysis.table, file.c_str(), "");
+    const char *const parsed = moved.empty() ? text : moved.c_str();
+    // The headers the environment state parsed already, when the tested analysis would read them
+    // alike, are taken from it.
+    const std::size_t rest = ahead.empty() ? take_environment_prefix(parsed, analysis) : std::string::npos;
+    parse_text(rest != std::string::npos ? parsed + rest : parsed, analysis.table, file.c_str(), "");
     xrelease(text);
 }
 

@@ -115,6 +115,24 @@ std::string case_name(const testing::TestParamInfo<SectionCase> &info) { return 
 INSTANTIATE_TEST_SUITE_P(Table, Sections, testing::ValuesIn(SECTION_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(Table, Listings, testing::ValuesIn(LISTING_CASES), case_name);
 
+// The headers that the include copy parses before any code of the tested file (one whose
+// declarations depend on the tested file's definition before it, one included twice under
+// different definitions, one the analysis warns about): the template, the listing and the messages
+// are those of an analysis that parses every header again, as the tool wrote them before taking
+// the include copy's parse.
+TEST(SharedHeaders, GiveTheSectionsAndMessagesOfTheirOwnParse)
+{
+    WorkDirectory work;
+    work.copy_tree("sections/shared_headers");
+    const ToolRun run = run_tool({"ring.c", "ring.ptu", "-INCL=inc", "-SYMBTAB=ring.smb"}, {}, work.path());
+    EXPECT_EQ(run.errors, std::string(IDENTITY_LINE) + COPYRIGHT_LINE +
+                              "Quorvo-W-REDEFSTRU,  [inc/clash.h:3] Structure or union data type shape redefined\n"
+                              "Quorvo-I-ENDNOEWAR,  End of execution with 1 warning(s)\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(with_date_marks(work.file("ring.ptu")), fixture("sections_expected/shared_headers.ptu"));
+    EXPECT_EQ(with_date_marks(work.file("ring.smb")), fixture("sections_expected/shared_headers.smb"));
+}
+
 // Used headers named without extension, with one, with a path, and found through -INCL: each
 // makes its functions count as provided, so that only the function no file declares is stubbed.
 TEST(UsedFiles, TheirFunctionsNeedNoStub)
