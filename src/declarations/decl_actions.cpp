@@ -395,6 +395,20 @@ void report_syntax_error()
     analyser_report(MSG_WARNING, "SYNTAXERR", excerpt.c_str(), lexer_file(), lexer_line());
 }
 
+const char *anonymous_member_prefix()
+{
+    static const std::string prefix = [] {
+        const char *value = std::getenv("TVL_UNAMESTRUCT");
+        return std::string(value != nullptr && *value != '\0' ? value : "_unamedStruct");
+    }();
+    return prefix.c_str();
+}
+
+const char *anonymous_member_name(int32_t number)
+{
+    return intern_text((anonymous_member_prefix() + std::to_string(number)).c_str());
+}
+
 namespace decl_actions {
 
 namespace {
@@ -1135,12 +1149,7 @@ Chain<Member> untyped_members(Chain<Member> members)
 
 Chain<Member> anonymous_member(TypeNode *specifier)
 {
-    static const std::string prefix = [] {
-        const char *value = std::getenv("TVL_UNAMESTRUCT");
-        return std::string(value != nullptr && *value != '\0' ? value : "_unamedStruct");
-    }();
-    const std::string name = prefix + std::to_string(++anonymous_counter);
-    auto *symbol = new Symbol(intern_text(name.c_str()), copy_of(specifier), decl_parse.currentScope);
+    auto *symbol = new Symbol(::anonymous_member_name(++anonymous_counter), copy_of(specifier), decl_parse.currentScope);
     discard_type(specifier);
     auto *member = new Member(symbol);
     member->layout = take_specifier_layout();

@@ -112,6 +112,10 @@ extern DeclParse &decl_parse;  // decl_analysis.parse
 
 // Run-wide count of unnamed struct members: a parse goes on from the count before it.
 extern int32_t anonymous_counter;
+// The name an unnamed member is given (interned): the prefix (TVL_UNAMESTRUCT, or
+// "_unamedStruct") and its number in the count.
+const char *anonymous_member_prefix();
+const char *anonymous_member_name(int32_t number);
 
 // For the length of its scope, a declaration analysis inside the one in progress: the whole
 // DeclAnalysis is set aside (the nested parse starts from a fresh parse and a copy of the lexer,

@@ -5,6 +5,7 @@
 #include "support/memory.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 // Copies the records of a table. Struct, union, enum and typedef nodes are shared (by the entry
 // that owns them and every type that names them): they go through a map from each original to
@@ -176,4 +177,83 @@ void copy_table(const SymbolTable *source, SymbolTable *target)
                 }
             }
     rebuild_index(target);
+}
+
+namespace {
+
+// Walks what a table reaches, each shared node once, renaming symbols on the way.
+class SymbolRenaming {
+public:
+    explicit SymbolRenaming(const std::unordered_map<const char *, const char *> &names) : names_(names) {}
+
+    void symbol(Symbol *symbol)
+    {
+        if (symbol == nullptr)
+            return;
+        if (symbol->name != nullptr && renamed_.count(symbol) == 0) {
+            const auto found = names_.find(symbol->name);
+            if (found != names_.end()) {
+                symbol->name = found->second;
+                renamed_.insert(symbol);
+            }
+        }
+        type(symbol->type);
+        for (RedeclNode *redeclaration = symbol->redeclarations; redeclaration; redeclaration = redeclaration->next)
+            type(redeclaration->type);
+    }
+
+    void type(TypeNode *type)
+    {
+        while (type != nullptr) {
+            const bool shared = type->kind == KIND_STRUCT || type->kind == KIND_UNION || type->kind == KIND_ENUM ||
+                                type->kind == KIND_TYPEDEF;
+            if (shared && !seen_.insert(type).second)
+                return;
+            this->type(type->qualifiers);
+            if (type->detail == nullptr)
+                return;
+            TypeNode *next = nullptr;
+            switch (type->kind) {
+            case KIND_POINTER:
+                next = type->asPointer()->target;
+                break;
+            case KIND_ARRAY:
+                next = type->asArray()->element;
+                break;
+            case KIND_MODIFIER:
+                next = type->asModifier()->modified;
+                break;
+            case KIND_TYPEDEF:
+                next = type->asTypedef()->type;
+                break;
+            case KIND_FUNCTION:
+                for (Parameter *parameter = type->asFunction()->firstParam; parameter; parameter = parameter->next)
+                    symbol(parameter->symbol);
+                next = type->asFunction()->returnType;
+                break;
+            case KIND_STRUCT:
+            case KIND_UNION:
+                for (Member *member = type->asRecord()->firstMember; member; member = member->next)
+                    symbol(member->symbol);
+                break;
+            default:
+                break;
+            }
+            type = next;
+        }
+    }
+
+private:
+    const std::unordered_map<const char *, const char *> &names_;
+    std::unordered_set<const TypeNode *> seen_;
+    std::unordered_set<const Symbol *> renamed_;
+};
+
+}  // namespace
+
+void rename_symbols(SymbolTable *table, const std::unordered_map<const char *, const char *> &names)
+{
+    SymbolRenaming renaming(names);
+    for (int space = 0; space < NAMESPACE_COUNT; ++space)
+        for_each_entry(table, space, [&](TableEntry *entry) { renaming.symbol(entry->symbol); });
 }

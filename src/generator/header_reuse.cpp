@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -34,6 +35,13 @@ struct ParseGlobals {
                modifierWords == other.modifierWords;
     }
     bool operator!=(const ParseGlobals &other) const { return !(*this == other); }
+    // The same but for the count of unnamed members, whose names a copy can take again.
+    bool alike(const ParseGlobals &other) const
+    {
+        ParseGlobals counted = other;
+        counted.anonymousCount = anonymousCount;
+        return *this == counted;
+    }
 };
 
 ParseGlobals current_globals()
@@ -183,7 +191,9 @@ struct Prefix {
     bool open = false;        // the environment's parses are being recorded
     bool ready = false;       // the copy is kept for the tested analysis
     SymbolTable table;        // the environment's table at the end of the prefix
-    ParseGlobals globals;     // at the start of the environment's standard-define parse
+    ParseGlobals globals;     // at the end of the environment's standard-define parse
+    int32_t anonymousEnd = 0; // the count of unnamed members after the last header's parse
+    bool reported = false;    // a message was given during a header's parse
     std::string standardText; // what that parse read
     std::vector<std::string> regions;
     NameReportLog reports;
@@ -219,13 +229,21 @@ void forget_prefix()
     kept.reports.reports.clear();
     kept.enumeratorLookups.clear();
     kept.standardText.clear();
+    kept.reported = false;
+}
+
+void report_while_recording(int kind, const char *code, const QString &argument, const char *file, int line)
+{
+    prefix().reported = true;
+    analysis_report(kind, code, argument, file, line);
 }
 
 // Parses with the enumerator lookups recorded; true when the parse ended between declarations.
 bool parse_recorded(const char *text, SymbolTable *table, const char *unit)
 {
     enumerator_value_lookup_hook = record_enumerator_lookup;
-    parse_text(text, table, unit, "");
+    parse_declarations(text, table, "", unit, 0, report_while_recording, 1);
+    analyser_callback = analysis_report;  // as parse_text leaves it
     enumerator_value_lookup_hook = nullptr;
     return ended_between_declarations();
 }
@@ -285,6 +303,27 @@ bool same_parse(const std::string &a, const std::string &b)
     return region_of(a.c_str(), regionA) && region_of(b.c_str(), regionB) && regionA == regionB;
 }
 
+// Whether the unnamed members of the headers can be given the tested analysis's numbers by name:
+// none was made, or the numbers stay, or their names are found nowhere else (no text of the
+// headers, no message of their parse, no declaration text the collection took).
+bool members_renamable()
+{
+    const Prefix &kept = prefix();
+    if (kept.anonymousEnd == kept.globals.anonymousCount || anonymous_counter == kept.globals.anonymousCount)
+        return true;
+    if (kept.reported)
+        return false;
+    const char *const name = anonymous_member_prefix();
+    for (const std::string &region : kept.regions)
+        if (region.find(name) != std::string::npos)
+            return false;
+    for (const RecordedReport &report : kept.reports.reports)
+        for (const RecordedFacts &recorded : report.facts)
+            if (recorded.facts.text != nullptr && std::strstr(recorded.facts.text, name) != nullptr)
+                return false;
+    return true;
+}
+
 bool same_lookups()
 {
     for (const auto &lookup : prefix().enumeratorLookups) {
@@ -342,6 +381,7 @@ void parse_standard_defines(const char *text, AnalysisTables analysis)
         const ParseGlobals before = current_globals();
         const bool clean = !present || (parse_recorded(text, analysis.table, "") && pragmas_lead(text));
         kept.globals = current_globals();
+        kept.anonymousEnd = kept.globals.anonymousCount;
         if (!clean || !only_sizes_changed(before, kept.globals))
             forget_prefix();
         return;
@@ -364,10 +404,11 @@ void parse_environment_text(const char *text, const char *unit, bool include)
             close_prefix();
         } else {
             std::string region;
-            const bool fresh = current_globals() == kept.globals;
+            const bool fresh = current_globals().alike(kept.globals) && anonymous_counter == kept.anonymousEnd;
             start_recording_name_reports(kept.reports);
-            const bool clean = parse_recorded(text, table, unit) && current_globals() == kept.globals;
+            const bool clean = parse_recorded(text, table, unit) && current_globals().alike(kept.globals);
             const bool complete = stop_recording_name_reports();
+            kept.anonymousEnd = anonymous_counter;
             if (fresh && clean && complete && region_of(text, region))
                 kept.regions.push_back(std::move(region));
             else
@@ -386,12 +427,15 @@ std::size_t take_environment_prefix(const char *text, AnalysisTables analysis)
     if (!kept.ready || analysis.table != tested_tables().table)
         return std::string::npos;
     kept.ready = false;
+    const ParseGlobals now = current_globals();
     const bool testedStartsAlike = kept.testedStandardSeen && same_parse(kept.testedStandardText, kept.standardText) &&
-                                   kept.testedGlobals == kept.globals && current_globals() == kept.globals;
+                                   kept.testedGlobals.alike(kept.globals) && now.alike(kept.globals) &&
+                                   kept.testedGlobals.anonymousCount == now.anonymousCount;
     const bool collectsAlike = collecting_names != 0 && name_collection_installed() && !name_reports_pending() &&
                                system_directories() == kept.systemDirs;
-    const std::size_t rest = testedStartsAlike && collectsAlike && same_lookups() ? end_of_regions(text)
-                                                                                 : std::string::npos;
+    const std::size_t rest = testedStartsAlike && collectsAlike && same_lookups() && members_renamable()
+                                 ? end_of_regions(text)
+                                 : std::string::npos;
     ++(rest != std::string::npos ? counts.taken : counts.refused);
     if (rest != std::string::npos) {
         // The table of the tested standard-define parse, the same as the environment's, goes
@@ -399,6 +443,15 @@ std::size_t take_environment_prefix(const char *text, AnalysisTables analysis)
         SymbolTable *const tested = analysis.table;
         std::swap(tested->buckets, kept.table.buckets);
         tested->index.swap(kept.table.index);
+        // The unnamed members take the numbers the tested analysis gives them.
+        const int32_t made = kept.anonymousEnd - kept.globals.anonymousCount;
+        if (made > 0 && anonymous_counter != kept.globals.anonymousCount) {
+            std::unordered_map<const char *, const char *> names;
+            for (int32_t k = 1; k <= made; ++k)
+                names.emplace(anonymous_member_name(kept.globals.anonymousCount + k), anonymous_member_name(anonymous_counter + k));
+            rename_symbols(tested, names);
+        }
+        anonymous_counter += made;
         replay_name_reports(kept.reports);
     }
     forget_prefix();

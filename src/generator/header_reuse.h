@@ -14,9 +14,12 @@
 //   marker, with only blank lines and line markers between them, and a line marker naming a file
 //   before the code that follows;
 // - every parse of the prefix ended between two external declarations without a syntax error, and
-//   the run-wide state that a parse reads (unnamed-member count, packing, extension mode, target
-//   sizes, type-modifier words) was the same at the start and end of each of them and at the
-//   start of both of the tested analysis's parses;
+//   the run-wide state that a parse reads (packing, extension mode, target sizes, type-modifier
+//   words) was the same at the start and end of each of them and at the start of both of the
+//   tested analysis's parses;
+// - the unnamed members the headers made can take the numbers the tested analysis would give them
+//   (their names are renamed in the copy): no text of the headers spells such a name, no message
+//   was given during their parse and no declaration text the collection took holds one;
 // - every enumerator value the prefix's parses looked up has the same value text now;
 // - no block-level extern is moved ahead of the tested text.
 // The messages of the prefix's parses are the environment's, which the run's reporting already
