@@ -6,6 +6,7 @@
 #include "preprocessor/include_memo.h"
 #include "support/memory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -961,6 +962,9 @@ void expand_call(HashNode *node, int closer, PpBuffer *output)
     const int line = call_line();
     MacroDef *definition = node->value.definition;
     std::vector<MacroArg> args;
+    // Room for the arguments of a call that gives as many as the macro takes (at least one is
+    // read), so that none is moved while the others are read.
+    args.reserve(static_cast<std::size_t>(std::max(definition->nargs, 1)));
     PpBuffer *ended = nullptr;
     const bool terminated = ArgumentReader(args, static_cast<char>(closer)).read(ended);
     if (!terminated) {

@@ -13,10 +13,10 @@
 #include <cstdint>
 
 // The parser stack holds 150 entries; deeper nesting is a syntax error ("yacc stack overflow"
-// reaches if_grammar_error like any other).
+// reaches if_grammar_error like any other). It is allocated by the first expression and kept for
+// the process (no YY_NO_LEAKS): every #if would otherwise allocate and free it again.
 #define YYMAXDEPTH 150
 #define YYINITSTACKSIZE 150
-#define YY_NO_LEAKS 1
 // The stack type has a name of its own beside the other parsers' (see if_lexer.h for the values).
 #define YYSTACKDATA IfGrammarStack
 
