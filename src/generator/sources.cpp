@@ -81,6 +81,48 @@ struct TextPlace {
     std::string_view file;
 };
 
+// The last line marker before a position: where it starts, the text of its line number (none
+// before the first marker, where the text starts at line 1) and the file it names.
+struct LineMark {
+    std::size_t start = 0;
+    std::string_view number;  // data() is null before the first marker
+    std::string_view file;
+};
+
+// A position of the text with the marker before it, whose line is counted only when it is used.
+struct TextSpot {
+    std::size_t position;
+    LineMark mark;
+};
+
+// The places of spots, counted from their markers; the count goes on from the last place asked
+// for when the next lies after it under the same marker, so asking in the order of the text
+// counts each line once.
+class PlaceCounter {
+public:
+    explicit PlaceCounter(std::string_view text) : text_(text) {}
+
+    TextPlace place_of(const TextSpot &spot)
+    {
+        if (spot.mark.number.data() != number_ || spot.position < counted_) {
+            number_ = spot.mark.number.data();
+            counted_ = spot.mark.start;
+            line_ = number_ ? std::strtol(std::string(spot.mark.number).c_str(), nullptr, 10) - 1 : 1;
+        }
+        line_ += static_cast<long>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(counted_),
+                                              text_.begin() + static_cast<std::ptrdiff_t>(spot.position), '\n'));
+        counted_ = spot.position;
+        return {line_, spot.mark.file};
+    }
+
+private:
+    std::string_view text_;
+    // The count so far, under the marker whose number this is (none: before the first marker).
+    const char *number_ = nullptr;
+    std::size_t counted_ = 0;
+    long line_ = 1;
+};
+
 std::string line_marker(const TextPlace &place)
 {
     return "#line " + std::to_string(place.line) + " \"" + std::string(place.file) + "\"\n";
@@ -167,30 +209,40 @@ std::string with_block_level_externs(const char *preprocessed, std::string &ahea
 {
     const std::string_view text(preprocessed);
     // At file scope only literals, braces, the ; that ends a declaration and the # of line
-    // markers matter; inside a block also the e that may begin the keyword. The text ends with a
-    // NUL and holds no other, so the C library's span search finds them.
+    // markers matter; inside a block also the keyword extern. The text ends with a NUL and holds
+    // no other, so the C library's span search finds them.
     static constexpr const char *structure = "\"'{};#";
-    static constexpr const char *block_structure = "\"'{}#e";
+    static constexpr const char *block_structure = "\"'{}#";
     static constexpr std::string_view MARKER = "#line ";
+    static constexpr std::string_view EXTERN = "extern";
     static constexpr std::size_t NO_PLACE = std::string_view::npos;
 
-    TextPlace place{1, {}};
-    std::size_t counted = 0;  // the position whose line `place` holds
-    const auto place_at = [&](std::size_t position) {
-        place.line += static_cast<long>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
-                                                   text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
-        counted = position;
-        return place;
+    LineMark mark;
+    PlaceCounter places(text);
+
+    // The file-scope declarations since the end of the last function: the place before each and
+    // the ; that ends it. Whether one may hold the head of a K&R definition is asked only when a
+    // K&R definition's body begins, of the last first.
+    struct Declaration {
+        std::size_t boundary;  // NO_PLACE for the first declaration of the text
+        TextSpot before;
+        std::size_t end;
+    };
+    std::vector<Declaration> declarations;
+    const auto kr_head_declaration = [&]() -> const Declaration * {
+        for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
+            const std::size_t start = it->boundary == NO_PLACE ? 0 : it->boundary;
+            if (holds_kr_head(text.substr(start, it->end - start)))
+                return &*it;
+        }
+        return nullptr;
     };
 
     // Where the declarations of the current function go, and what each place receives.
     std::size_t boundary = NO_PLACE;
-    TextPlace boundaryPlace{1, {}};
+    TextSpot boundarySpot{0, mark};
     std::size_t insertion = NO_PLACE;
-    TextPlace insertionPlace{1, {}};
-    // The place before the last file-scope declaration that may hold the head of a K&R definition.
-    std::size_t krBoundary = NO_PLACE;
-    TextPlace krBoundaryPlace{1, {}};
+    TextSpot insertionSpot{0, mark};
     bool inFunction = false;
     struct Insertion {
         std::size_t position;
@@ -199,10 +251,59 @@ std::string with_block_level_externs(const char *preprocessed, std::string &ahea
     };
     std::vector<Insertion> inserted;  // in the order of the text
 
+    // The next occurrence of "extern" at or after the position it was last looked for from, or
+    // the end of the text; looked for again once the scan has gone past it.
+    std::size_t nextExtern = 0;
+    const auto extern_from = [&](std::size_t from) {
+        if (nextExtern < from) {
+            const void *found = memmem(preprocessed + from, text.size() - from, EXTERN.data(), EXTERN.size());
+            nextExtern = found ? static_cast<std::size_t>(static_cast<const char *>(found) - preprocessed) : text.size();
+        }
+        return nextExtern;
+    };
+
     int depth = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        i += std::strcspn(preprocessed + i, depth > 0 ? block_structure : structure);
+        if (depth > 0) {
+            const std::size_t stop = i + std::strcspn(preprocessed + i, block_structure);
+            const std::size_t start = extern_from(i);
+            if (start < stop) {
+                // Only the keyword itself, not the inside or the end of a longer word
+                // ("externalDict", "some_extern", a member or an enumeration constant), starts a
+                // declaration.
+                i = start + EXTERN.size();
+                if ((start > 0 && is_word_char(text[start - 1])) || (i < text.size() && is_word_char(text[i])))
+                    continue;
+                std::size_t end = i;
+                while (end < text.size() && text[end] != ';' && text[end] != '{' && text[end] != '}') {
+                    if (text[end] == '"' || text[end] == '\'')
+                        end = skip_literal(text, end);
+                    else
+                        ++end;
+                }
+                if (end == text.size() || text[end] != ';') {
+                    // Any later word before that brace or end would be abandoned at the same place.
+                    i = end;
+                    continue;
+                }
+                if (insertion != NO_PLACE && (inserted.empty() || inserted.back().position != insertion))
+                    inserted.push_back({insertion, places.place_of(insertionSpot), "\n"});
+                const TextPlace place = places.place_of({start, mark});
+                std::string declaration = place.file.empty() ? std::string() : line_marker(place);
+                declaration.append(text, start, end + 1 - start);
+                declaration += '\n';
+                if (insertion == NO_PLACE)
+                    ahead += declaration;
+                else
+                    inserted.back().declarations += declaration;
+                i = end + 1;
+                continue;
+            }
+            i = stop;
+        } else {
+            i += std::strcspn(preprocessed + i, structure);
+        }
         if (i == text.size())
             break;
         const char c = text[i];
@@ -212,25 +313,28 @@ std::string with_block_level_externs(const char *preprocessed, std::string &ahea
         }
         if (c == ';') {
             // Only at file scope: the end of a declaration.
-            const std::size_t start = boundary == NO_PLACE ? 0 : boundary;
-            if (holds_kr_head(text.substr(start, i - start))) {
-                krBoundary = boundary;
-                krBoundaryPlace = boundaryPlace;
-            }
+            declarations.push_back({boundary, boundarySpot, i});
             boundary = ++i;
-            boundaryPlace = place_at(boundary);
+            boundarySpot = {boundary, mark};
             continue;
         }
         if (c == '{') {
             if (depth++ == 0) {
                 // A function body follows the ) of its declarator; after a ; it is a K&R
-                // definition, whose parameter declarations leave no place inside its head.
+                // definition, whose parameter declarations leave no place inside its head: its
+                // place is before the last declaration that may hold that head, if any.
                 const char before = previous_significant(text, i);
                 inFunction = before == ')' || before == ';';
-                const bool kr = before == ';';
-                insertion = kr ? krBoundary : boundary;
-                insertionPlace = kr ? krBoundaryPlace : boundaryPlace;
-                if (insertionPlace.file.empty())
+                if (before == ';') {
+                    const Declaration *head = kr_head_declaration();
+                    insertion = head ? head->boundary : NO_PLACE;
+                    if (head)
+                        insertionSpot = head->before;
+                } else {
+                    insertion = boundary;
+                    insertionSpot = boundarySpot;
+                }
+                if (insertion != NO_PLACE && insertionSpot.mark.file.empty())
                     insertion = NO_PLACE;
             }
             ++i;
@@ -239,61 +343,26 @@ std::string with_block_level_externs(const char *preprocessed, std::string &ahea
         if (c == '}') {
             if (--depth == 0 && inFunction) {
                 boundary = i + 1;
-                boundaryPlace = place_at(boundary);
-                krBoundary = NO_PLACE;
+                boundarySpot = {boundary, mark};
+                declarations.clear();
             }
             depth = std::max(depth, 0);
             ++i;
             continue;
         }
-        if (c == '#') {
-            // A line marker "#line N \"name\"" at the start of a line: the next line is line N.
-            const std::size_t start = i++;
-            if ((start > 0 && text[start - 1] != '\n') || text.compare(start, MARKER.size(), MARKER) != 0)
-                continue;
-            const std::size_t newline = std::min(text.find('\n', start), text.size());
-            const std::string_view marker = text.substr(start + MARKER.size(), newline - start - MARKER.size());
-            const std::size_t open = marker.find('"');
-            const std::size_t close = marker.rfind('"');
-            if (open == std::string_view::npos || close == open)
-                continue;
-            place.line = std::strtol(std::string(marker.substr(0, open)).c_str(), nullptr, 10) - 1;
-            counted = start;
-            place.file = marker.substr(open + 1, close - open - 1);
-            i = newline;
+        // A # that begins a line marker "#line N \"name\"" at the start of a line: the next line
+        // is line N.
+        const std::size_t start = i++;
+        if ((start > 0 && text[start - 1] != '\n') || text.compare(start, MARKER.size(), MARKER) != 0)
             continue;
-        }
-        // An e: only the keyword itself, not the inside or the end of a longer word
-        // ("externalDict", "some_extern", a member or an enumeration constant), starts a
-        // declaration.
-        const std::size_t start = i;
-        while (i < text.size() && is_word_char(text[i]))
-            ++i;
-        if ((start > 0 && is_word_char(text[start - 1])) || i - start != 6 || text.compare(start, 6, "extern") != 0)
+        const std::size_t newline = std::min(text.find('\n', start), text.size());
+        const std::string_view marker = text.substr(start + MARKER.size(), newline - start - MARKER.size());
+        const std::size_t open = marker.find('"');
+        const std::size_t close = marker.rfind('"');
+        if (open == std::string_view::npos || close == open)
             continue;
-        std::size_t end = i;
-        while (end < text.size() && text[end] != ';' && text[end] != '{' && text[end] != '}') {
-            if (text[end] == '"' || text[end] == '\'')
-                end = skip_literal(text, end);
-            else
-                ++end;
-        }
-        if (end == text.size() || text[end] != ';') {
-            // Any later word before that brace or end would be abandoned at the same place.
-            i = end;
-            continue;
-        }
-        std::string declaration = place_at(start).file.empty() ? std::string() : line_marker(place);
-        declaration.append(text, start, end + 1 - start);
-        declaration += '\n';
-        if (insertion == NO_PLACE) {
-            ahead += declaration;
-        } else {
-            if (inserted.empty() || inserted.back().position != insertion)
-                inserted.push_back({insertion, insertionPlace, "\n"});
-            inserted.back().declarations += declaration;
-        }
-        i = end + 1;
+        mark = {start, marker.substr(0, open), marker.substr(open + 1, close - open - 1)};
+        i = newline;
     }
 
     if (inserted.empty())
