@@ -60,6 +60,17 @@ struct EntryList {
     TableEntry *first = nullptr;
     TableEntry *last = nullptr;
     std::unique_ptr<std::vector<TableEntry *>> all;
+
+    void append(TableEntry *entry)
+    {
+        if (first && !all)
+            all = std::make_unique<std::vector<TableEntry *>>(1, first);
+        if (all)
+            all->push_back(entry);
+        else
+            first = entry;
+        last = entry;
+    }
 };
 
 }  // namespace
@@ -123,14 +134,7 @@ NameScope ordinary_key(const Symbol *symbol) { return {symbol->name, symbol->sco
 void append_ordinary(SymbolTable *table, TableEntry *entry, Bucket &bucket)
 {
     append(bucket, entry);
-    EntryList &list = index_of(table).ordinary.get(ordinary_key(entry->symbol));
-    if (list.first && !list.all)
-        list.all = std::make_unique<std::vector<TableEntry *>>(1, list.first);
-    if (list.all)
-        list.all->push_back(entry);
-    else
-        list.first = entry;
-    list.last = entry;
+    index_of(table).ordinary.get(ordinary_key(entry->symbol)).append(entry);
 }
 
 void remove_from_index(SymbolTable *table, TableEntry *entry)
@@ -831,14 +835,7 @@ void rebuild_index(SymbolTable *table)
     table->index.reset();
     TableIndex &index = index_of(table);
     for_each_entry(table, NS_ORDINARY, [&](TableEntry *entry) {
-        EntryList &list = index.ordinary.get(ordinary_key(entry->symbol));
-        if (list.first && !list.all)
-            list.all = std::make_unique<std::vector<TableEntry *>>(1, list.first);
-        if (list.all)
-            list.all->push_back(entry);
-        else
-            list.first = entry;
-        list.last = entry;
+        index.ordinary.get(ordinary_key(entry->symbol)).append(entry);
     });
     for_each_entry(table, NS_TAG, [&](TableEntry *entry) {
         TypeNode *type = entry->symbol ? entry->symbol->type : nullptr;
