@@ -298,6 +298,7 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     lx.table = table;
 
     DeclParse &p = decl_parse;
+    const bool continues = std::exchange(p.continuesText, false);
     p.currentTable = table;
     p.currentScope = intern_text(scope);
     p.keepBodies = keepBodies != 0;
@@ -318,6 +319,7 @@ void parse_declarations(const char *text, SymbolTable *table, const char *scope,
     p.tokens = TokenHistory{};
     p.layout = PendingLayout{};
     p.pendingEnumBase = nullptr;
+    p.continuesText = continues;
     decl_grammar_parse();
     end_lexer();
     release_list(RELEASE_COMPOSITION, table, 1);

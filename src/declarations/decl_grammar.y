@@ -61,6 +61,8 @@ union DeclGrammarValue {
 %token STATIC_ASSERT 324
 %token <word> INT128 325
 %token <word> ALIGNAS 326 BITINT 327
+/* First token of a text that goes on from declarations parsed before it. */
+%token CONTINUED_TEXT 328
 
 %type <entries> declaration init_declarator_list external_definition function_definition
 %type <entry> external_definitions
@@ -377,6 +379,7 @@ file
 
 external_definitions
     : external_definition                                   { $$ = insert_definition($1); }
+    | CONTINUED_TEXT                                        { $$ = nullptr; }
     | external_definitions external_definition
         {
             TableEntry *inserted = insert_definition($2);
@@ -442,8 +445,12 @@ static_assertion
 // notes what a parse of more text would go on from.
 int yylex(YYSTYPE *value, int recovery)
 {
-    const int token = grammar_token();
     DeclParse &p = decl_parse;
+    if (p.continuesText) {
+        p.continuesText = false;
+        return CONTINUED_TEXT;
+    }
+    const int token = grammar_token();
     if (token <= 0 && !p.end.read) {
         p.end.read = true;
         p.end.recovery = recovery;

@@ -76,4 +76,5 @@ enum DeclToken : int {
     INT128 = 325,         // __int128
     ALIGNAS = 326,        // _Alignas, alignas
     BITINT = 327,         // _BitInt
+    CONTINUED_TEXT = 328, // never read: the parser's first token of a text continued from another
 };

@@ -108,6 +108,10 @@ struct DeclParse {
     PendingLayout layout;
     const char *pendingEnumBase = nullptr;        // interned underlying type of the enum being defined
     EndOfText end;
+    // Set before a parse of text that goes on from declarations parsed before it (the rest of a
+    // text whose first part was taken from another parse): the parse then starts as after a
+    // declaration, with its stack as deep as a parse of the whole text would have it there.
+    bool continuesText = false;
 };
 
 // The whole state of the declaration analyser: the lexer and the parse. It is one object so that

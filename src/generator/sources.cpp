@@ -546,6 +546,7 @@ void parse_source_file(const std::string &file, AnalysisTables analysis)
     // The headers the environment state parsed already, when the tested analysis would read them
     // alike, are taken from it.
     const std::size_t rest = ahead.empty() ? take_environment_prefix(parsed, analysis) : std::string::npos;
+    decl_parse.continuesText = rest != std::string::npos;
     parse_text(rest != std::string::npos ? parsed + rest : parsed, analysis.table, file.c_str(), "");
     xrelease(text);
 }

@@ -320,3 +320,17 @@ TEST_F(HeaderReuse, AHeaderRecoveredFromASyntaxErrorIsTakenWithItsMessageOnce)
     EXPECT_NE(messages.find("bad.h:2]"), std::string::npos) << messages;
     EXPECT_NE(reused.table.find("after_error"), std::string::npos);
 }
+
+// The parser stack holds as many entries for the first declaration after taken headers as it
+// does after parsed ones: a declaration nested up to the stack's limit is cut at the same depth.
+TEST_F(HeaderReuse, TheFirstDeclarationAfterTakenHeadersHasTheSameStack)
+{
+    for (int depth = 140; depth <= 150; ++depth) {
+        const std::string nested = "int " + std::string(static_cast<std::size_t>(depth), '(') + "deep" +
+                                   std::string(static_cast<std::size_t>(depth), ')') + ";\n";
+        SCOPED_TRACE(depth);
+        expect_same_analysis({{"tested.c", "#include \"ring.h\"\n" + nested + "int after(void) { return 0; }\n"},
+                              {"inc/ring.h", "#define RING_SLOTS 4\n" + std::string(RING_H)}},
+                             true);
+    }
+}
