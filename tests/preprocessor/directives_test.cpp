@@ -23,17 +23,6 @@ protected:
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
 
-    // Restarts with the given -INCL directories.
-    void with_includes(std::vector<std::string> dirs)
-    {
-        std::vector<const char *> list;
-        for (const std::string &d : dirs)
-            list.push_back(d.c_str());
-        list.push_back(nullptr);
-        pp_reset(table, 1);
-        init(CDialect::ansi, nullptr, list.data());
-    }
-
     std::string savedCwd_;
 };
 

@@ -18,17 +18,6 @@ protected:
         PreprocessorTest::TearDown();
     }
 
-    // Restarts with the given -INCL directories.
-    void with_includes(const std::vector<std::string> &dirs)
-    {
-        std::vector<const char *> list;
-        for (const std::string &d : dirs)
-            list.push_back(d.c_str());
-        list.push_back(nullptr);
-        pp_reset(table, 1);
-        init(CDialect::ansi, nullptr, list.data());
-    }
-
     // "yes" when the #if condition holds, "no" otherwise, with the messages.
     std::string condition(const std::string &expression)
     {

@@ -26,12 +26,8 @@ protected:
     // prepares its later states: the search list is kept).
     void with_includes(const std::vector<std::string> &dirs)
     {
-        std::vector<const char *> list;
-        for (const std::string &d : dirs)
-            list.push_back(d.c_str());
-        list.push_back(nullptr);
-        pp_reset(table, 1);
-        init(CDialect::ansi, nullptr, list.data());
+        PreprocessorTest::with_includes(dirs);
+        const std::vector<const char *> list = include_list(dirs);
         pp_reset(second, 0);
         pp_init(CDialect::ansi, nullptr, list.data(), nullptr, second, 0);
     }

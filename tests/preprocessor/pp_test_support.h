@@ -75,6 +75,23 @@ protected:
         pp_init(dialect, defines, includeDirs, nullptr, table, 1);
     }
 
+    // A directory list as -INCL gives it to pp_init: the names, then a null.
+    static std::vector<const char *> include_list(const std::vector<std::string> &dirs)
+    {
+        std::vector<const char *> list;
+        for (const std::string &d : dirs)
+            list.push_back(d.c_str());
+        list.push_back(nullptr);
+        return list;
+    }
+
+    // Restarts in ANSI mode with the given -INCL directories.
+    void with_includes(const std::vector<std::string> &dirs)
+    {
+        pp_reset(table, 1);
+        init(CDialect::ansi, nullptr, include_list(dirs).data());
+    }
+
     // The preprocessed text of `text`, given the name "t.c" and first line 0 unless told.
     std::string run(const std::string &text, const char *name = "t.c", int firstLine = 0, int force = 0)
     {
