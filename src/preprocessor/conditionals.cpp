@@ -7,7 +7,6 @@
 #include "preprocessor/macros.h"
 #include "support/char_set.h"
 #include "support/memory.h"
-#include "support/text_table.h"
 
 #include <QCoreApplication>
 
@@ -36,10 +35,8 @@ void push_frame(PpBuffer *level, DirectiveKind type)
 {
     auto *frame = static_cast<IfFrame *>(record_allocate_zeroed(sizeof(IfFrame)));
     frame->next = pp.if_stack;
-    // The level's name may not outlive the conditional; the interned copy does. An empty name
-    // stays an empty name (the text table keeps no empty text).
-    if (level->name != nullptr)
-        frame->fileName = level->name[0] != '\0' ? intern_text(level->name) : "";
+    // A level's name is an interned text or a constant one, which outlives the conditional.
+    frame->fileName = level->name;
     frame->line = level->line;
     frame->type = type;
     pp.if_stack = frame;
@@ -392,7 +389,9 @@ void handle_ifdef(const char *start, const char *end, PpBuffer *level, PpBuffer 
     while (last > p && hspace(last[-1]))
         --last;
 
-    QString directive = QString::fromLatin1(row->name);
+    const auto report = [row](const char *code) {
+        pp_report(MSG_WARNING, 0, code, QString::fromLatin1(row->name));
+    };
     bool ifdef = row->type == DIRECTIVE_IFDEF;
     bool skip;
     if (p < last && idchar(*p)) {
@@ -400,15 +399,15 @@ void handle_ifdef(const char *start, const char *end, PpBuffer *level, PpBuffer 
         while (q < last && idchar(*q))
             ++q;
         if (!pp.traditional && *p >= '0' && *p <= '9')
-            pp_report(MSG_WARNING, 0, "STARTDIGI", directive);
+            report("STARTDIGI");
         else if (!pp.traditional && q < last)
-            pp_report(MSG_WARNING, 0, "INVALIEND", directive);
+            report("INVALIEND");
         bool found = pp_lookup(p, static_cast<int>(q - p)) != nullptr;
         skip = ifdef ? !found : found;
     } else {
         skip = ifdef;
         if (!pp.traditional)
-            pp_report(MSG_WARNING, 0, p == last ? "NOARGUMEN" : "ARGPUNCTU", directive);
+            report(p == last ? "NOARGUMEN" : "ARGPUNCTU");
     }
     open_conditional(level, output, skip);
 }

@@ -63,7 +63,8 @@ struct KeptSource {
 
 // One record type for every input level and every output buffer.
 struct PpBuffer {
-    const char *name;          // file path, caller's name, "*Initialization*"; null if unnamed
+    const char *name;          // file path, caller's name (both interned), "*Initialization*";
+                               // null if unnamed. It outlives the level.
     int32_t line;              // input: current line; output: line count of the text written so far
     int32_t length;            // input: number of text bytes; output: capacity
     char *text;                // input: followed by a NUL; output: kept NUL-terminated

@@ -240,7 +240,12 @@ private:
     bool skipSuspended();
     bool resumesAnalysis(const char *hash, const char *end) const;
     void skipLineComment();
-    void identifier();
+    // Scans tokens up to the end of the scan's own level (false), or up to a step after which the
+    // flags that run() looks at may have changed (true): a directive, a comment, a macro name, the
+    // end of an expansion. The other steps change none of them.
+    bool scanTokens();
+    // True when the identifier was a name of the macro table.
+    bool identifier();
     void number();
     void literal();
     void blockComment();
@@ -302,6 +307,14 @@ void Scanner::run()
                 continue;
             }
         }
+        if (!scanTokens())
+            return;
+    }
+}
+
+bool Scanner::scanTokens()
+{
+    for (;;) {
         switch (class_of(*p_)) {
         case CC_PLAIN: {
             const char *start = p_;
@@ -322,7 +335,8 @@ void Scanner::run()
         }
         case CC_IDSTART:
             lineStart_ = false;
-            identifier();
+            if (identifier())
+                return true;
             break;
         case CC_DIGIT:
             lineStart_ = false;
@@ -337,7 +351,7 @@ void Scanner::run()
         case CC_SLASH:
             noExpand_ = false;
             slash();
-            break;
+            return true;
         case CC_BACKSLASH:
             noExpand_ = false;
             backslash();
@@ -349,18 +363,18 @@ void Scanner::run()
             noExpand_ = false;
             if (lineStart_ && !atMacroLevel()) {
                 directive();
-            } else {
-                put_char(output_, '#');
-                ++p_;
-                lineStart_ = false;
+                return true;
             }
+            put_char(output_, '#');
+            ++p_;
+            lineStart_ = false;
             break;
         case CC_END:
             if (!popExhaustedMacro()) {
                 sync();
-                return;
+                return false;
             }
-            break;
+            return true;
         }
     }
 }
@@ -472,7 +486,7 @@ void Scanner::skipLineComment()
     }
 }
 
-void Scanner::identifier()
+bool Scanner::identifier()
 {
     uint32_t hash = 0;
     int length = 0;
@@ -501,11 +515,13 @@ void Scanner::identifier()
     }
     if (noExpand_) {
         noExpand_ = false;
-        return;
+        return false;
     }
     HashNode *node = pp_lookup_hashed(output_->position - length, length, hash);
-    if (node != nullptr)
-        macroName(node, length);
+    if (node == nullptr)
+        return false;
+    macroName(node, length);
+    return true;
 }
 
 // A name found in the macro table; it has just been copied to the output.
