@@ -485,7 +485,7 @@ int64_t eval_if(const char *text, int length)
     int bucket = pp_hash("defined", 7);
     HashNode *defined = pp_install("defined", 7, HN_DEFINED, 0, bucket);
     ++pp.if_operand_expansions;
-    PpBuffer *expanded = expand_to_buffer(operand.data(), operand.data() + operand.size(), 0, OUTPUT_IF);
+    const ExpandedText expanded(operand.data(), operand.data() + operand.size(), 0, OUTPUT_IF);
     --pp.if_operand_expansions;
     // A directive inside the operand may have removed the node already (and its memory may hold
     // another node since): only a node of that name at that address is the temporary one.
@@ -496,9 +496,7 @@ int64_t eval_if(const char *text, int length)
         }
     }
 
-    const int64_t value = parse_if_expression(expanded->text);
-    release_output(expanded);
-    return value;
+    return parse_if_expression(expanded.text());
 }
 
 void release_conditionals()

@@ -24,7 +24,7 @@ struct SearchDir;
 enum PpBufferKind : int32_t {
     LEVEL_TEXT = 1,          // a caller's text (pp_preprocess_text)
     OUTPUT_MAIN = 2,         // the main output
-    LEVEL_TEMPORARY = 3,     // a temporary input (expand_to_buffer)
+    LEVEL_TEMPORARY = 3,     // a temporary input (ExpandedText)
     OUTPUT_ALIAS = 3,        // temporary output: pragma alias replacement
     OUTPUT_IF = 4,           // temporary output: #if / #elif expression
     OUTPUT_INCLUDE = 5,      // temporary output: #include operand
