@@ -469,23 +469,28 @@ void handle_endif(const char *, const char *, PpBuffer *level, PpBuffer *output,
 
 int64_t eval_if(const char *text, int length)
 {
-    // #machine(x) reads as defined(x) and #lint(on) as 0, each keeping its 9 characters.
-    std::string operand(text, static_cast<size_t>(length));
-    static const struct {
-        const char *from;
-        const char *to;
-    } rewrites[] = {{"#machine(", " defined("}, {"#lint(on)", "  (0)    "}};
-    for (const auto &rewrite : rewrites) {
-        for (size_t at = operand.find(rewrite.from); at != std::string::npos;
-             at = operand.find(rewrite.from, at + 9))
-            operand.replace(at, 9, rewrite.to);
+    // #machine(x) reads as defined(x) and #lint(on) as 0, each keeping its 9 characters. An
+    // operand without a # (nearly every one) is read as it is.
+    std::string rewritten;
+    if (std::memchr(text, '#', static_cast<size_t>(length)) != nullptr) {
+        rewritten.assign(text, static_cast<size_t>(length));
+        static const struct {
+            const char *from;
+            const char *to;
+        } rewrites[] = {{"#machine(", " defined("}, {"#lint(on)", "  (0)    "}};
+        for (const auto &rewrite : rewrites) {
+            for (size_t at = rewritten.find(rewrite.from); at != std::string::npos;
+                 at = rewritten.find(rewrite.from, at + 9))
+                rewritten.replace(at, 9, rewrite.to);
+        }
+        text = rewritten.data();
     }
 
     // `defined' exists only while the operand is expanded.
     int bucket = pp_hash("defined", 7);
-    HashNode *defined = pp_install("defined", 7, HN_DEFINED, 0, bucket);
+    HashNode *defined = pp_install("defined", 7, HN_DEFINED, 0);
     ++pp.if_operand_expansions;
-    const ExpandedText expanded(operand.data(), operand.data() + operand.size(), 0, OUTPUT_IF);
+    const ExpandedText expanded(text, text + length, 0, OUTPUT_IF);
     --pp.if_operand_expansions;
     // A directive inside the operand may have removed the node already (and its memory may hold
     // another node since): only a node of that name at that address is the temporary one.

@@ -106,8 +106,8 @@ HashNode *pp_lookup(const char *name, int length = -1);
 HashNode *pp_lookup_hashed(const char *name, int length, uint32_t hash);
 // A new node at the head of its bucket, holding a constant (HN_CONST, HN_DEFINED, the other
 // predefined types) or a definition (HN_MACRO).
-HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket = -1);
-HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *definition, int bucket = -1);
+HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant);
+HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *definition);
 // Unlinks a node from its bucket and frees it (with its definition for HN_MACRO).
 void pp_remove(HashNode *node);
 
