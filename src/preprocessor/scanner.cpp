@@ -39,7 +39,7 @@ namespace {
 // What the scanner does with a byte, decided by one table lookup.
 enum CharClass : unsigned char {
     CC_PLAIN,      // copied; ends a directive-free line start
-    CC_HSPACE,     // copied; keeps a line start
+    CC_HSPACE,     // copied; keeps a line start (the two classes copied as they are come first)
     CC_IDSTART,
     CC_DIGIT,
     CC_QUOTE,
@@ -84,6 +84,7 @@ void fill_char_classes()
 }
 
 inline unsigned char class_of(char c) { return char_class[static_cast<unsigned char>(c)]; }
+inline bool copied_as_is(unsigned char charClass) { return charClass <= CC_HSPACE; }
 
 // Length of a backslash-newline (or backslash, carriage return, newline) at p, 0 if none.
 inline int splice_length(const char *p)
@@ -316,20 +317,18 @@ bool Scanner::scanTokens()
 {
     for (;;) {
         switch (class_of(*p_)) {
-        case CC_PLAIN: {
-            const char *start = p_;
-            while (class_of(*++p_) == CC_PLAIN) {
-            }
-            put_text(output_, start, static_cast<int>(p_ - start));
-            lineStart_ = false;
-            noExpand_ = false;
-            break;
-        }
+        case CC_PLAIN:
         case CC_HSPACE: {
+            // Blanks and punctuators go in one piece; only blanks keep a line start.
             const char *start = p_;
-            while (class_of(*++p_) == CC_HSPACE) {
+            while (copied_as_is(class_of(*++p_))) {
             }
             put_text(output_, start, static_cast<int>(p_ - start));
+            if (lineStart_) {
+                while (start < p_ && class_of(*start) == CC_HSPACE)
+                    ++start;
+                lineStart_ = start == p_;
+            }
             noExpand_ = false;
             break;
         }
@@ -649,35 +648,38 @@ bool Scanner::lookAheadForCall(HashNode *node)
 
 void Scanner::number()
 {
+    // The characters of the number go in pieces between the splices that continue it.
+    const char *start = p_;
     for (;;) {
         const char c = *p_;
         if (idchar(c)) {
-            put_char(output_, c);
             ++p_;
             if ((c == 'e' || c == 'E') && (*p_ == '+' || *p_ == '-')) {
-                put_char(output_, *p_++);
+                ++p_;
                 if (pp.traditional)
-                    return;
+                    break;
             }
             continue;
         }
         if (c == '.') {
             if (p_[1] == '.')
-                return;
-            put_char(output_, c);
+                break;
             ++p_;
             continue;
         }
         if (!atMacroLevel()) {
             const int splice = splice_length(p_);
             if (splice != 0 && (idchar(p_[splice]) || p_[splice] == '.')) {
+                put_text(output_, start, static_cast<int>(p_ - start));
                 p_ += splice;
                 ++level_->line;
+                start = p_;
                 continue;
             }
         }
-        return;
+        break;
     }
+    put_text(output_, start, static_cast<int>(p_ - start));
 }
 
 void Scanner::literal()
