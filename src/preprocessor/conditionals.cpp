@@ -197,15 +197,6 @@ char *skip_literal(char *p, char *end, PpBuffer *level)
     return end;
 }
 
-const DirectiveEntry *find_directive(const char *name, int length)
-{
-    for (const DirectiveEntry *row = directive_table; row->length >= 0; ++row) {
-        if (row->length == length && std::memcmp(row->name, name, static_cast<size_t>(length)) == 0)
-            return row;
-    }
-    return nullptr;
-}
-
 // Longest directive name worth keeping while a name is read.
 constexpr int DIRECTIVE_NAME_ROOM = 16;
 

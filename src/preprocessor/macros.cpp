@@ -129,6 +129,7 @@ uint32_t running_hash(const char *name, int length)
     return hash;
 }
 
+
 // The newest node of each name of each bucket head, found by open addressing. A bucket of a large
 // program holds many names, and finding one by walking the bucket would compare most of them; the
 // buckets keep their chains, which the index only mirrors.
@@ -271,10 +272,13 @@ private:
     std::size_t removed_ = 0;
 };
 
+// Made before main and kept to the end of the process; every identifier the scanner meets is
+// looked up in it, with no guard of a first use.
+NameIndex *const the_name_index = new NameIndex;
+
 NameIndex &name_index()
 {
-    static NameIndex *index = new NameIndex;  // lives for the process
-    return *index;
+    return *the_name_index;
 }
 
 // Takes the node out of its bucket and of the name index, leaving the table's fingerprint as it
@@ -349,6 +353,7 @@ HashNode *new_node(const char *name, int length, int32_t type, uint32_t hash)
         node->next->previous = node;
     *node->bucket = node;
     name_index().add(node, hash);
+    pp_name_filter.add(hash, length);
     return node;
 }
 
@@ -835,6 +840,8 @@ void define_on_level(const char *levelName, char *text, int length)
 
 // ---------------------------------------------------------------------------------------------
 
+NameFilter pp_name_filter;
+
 int pp_hash(const char *name, int length) { return pp_bucket(running_hash(name, length)); }
 
 HashNode *pp_lookup(const char *name, int length)
@@ -844,7 +851,7 @@ HashNode *pp_lookup(const char *name, int length)
     return pp_lookup_hashed(name, length, running_hash(name, length));
 }
 
-HashNode *pp_lookup_hashed(const char *name, int length, uint32_t hash)
+HashNode *pp_lookup_indexed(const char *name, int length, uint32_t hash)
 {
     if (!pp.macro_table)
         return nullptr;

@@ -226,12 +226,14 @@ inline bool space(char c) { return is_space[static_cast<unsigned char>(c)] != 0;
 
 // The newlines of [from, to). Comments are passed over by finding their end first and then
 // counting their lines here. The inner loop has no branch and counts in 8 bits, so that the
-// compiler looks at many characters per step; 255 characters at most fit such a count.
+// compiler looks at 16 characters per step; 255 characters at most fit such a count, and a
+// chunk of 240 is whole steps.
 inline int count_newlines(const char *from, const char *to)
 {
+    constexpr long chunk_length = 240;
     int newlines = 0;
     while (from < to) {
-        const char *const chunkEnd = to - from > 255 ? from + 255 : to;
+        const char *const chunkEnd = to - from > chunk_length ? from + chunk_length : to;
         unsigned char chunk = 0;
         for (; from < chunkEnd; ++from)
             chunk += *from == '\n';
@@ -296,6 +298,8 @@ struct DirectiveEntry {
 };
 
 extern const DirectiveEntry directive_table[];
+// The row of the directive [name, name + length), or null.
+const DirectiveEntry *find_directive(const char *name, int length);
 
 // ---------------------------------------------------------------------------------------------
 // Reader and scanner.

@@ -194,14 +194,6 @@ const char *word_prefix_of(const char *p, const char *end, const char *word, int
     return p;
 }
 
-const DirectiveEntry *find_directive(const char *name, int length)
-{
-    for (const DirectiveEntry *row = directive_table; row->length >= 0; ++row)
-        if (row->length == length && std::memcmp(row->name, name, static_cast<std::size_t>(length)) == 0)
-            return row;
-    return nullptr;
-}
-
 class Scanner {
 public:
     Scanner(PpBuffer *output, int keepMarks) : output_(output), keepMarks_(keepMarks), base_(pp.input_depth) {}
@@ -1097,6 +1089,16 @@ void Scanner::directive()
 // A copy of a directive operand that holds comments or continuations: literals unchanged, each
 // comment one blank in ANSI mode and nothing in K&R mode (kept as written for #define in K&R
 // mode), a continuation one blank when white space is next to it and nothing otherwise.
+const DirectiveEntry *find_directive(const char *name, int length)
+{
+    // The first characters tell the rows apart before the names are compared.
+    for (const DirectiveEntry *row = directive_table; row->length >= 0; ++row)
+        if (row->length == length && row->name[0] == name[0]
+            && std::memcmp(row->name, name, static_cast<std::size_t>(length)) == 0)
+            return row;
+    return nullptr;
+}
+
 char *copy_operand(const char *start, const char *end, const DirectiveEntry *row, int *length)
 {
     char *copy = static_cast<char *>(xmalloc(static_cast<std::size_t>(end - start) + 1));
