@@ -4,6 +4,7 @@
 #include "preprocessor/directives.h"
 #include "preprocessor/features.h"
 #include "preprocessor/include_memo.h"
+#include "support/char_set.h"
 #include "support/memory.h"
 
 #include <algorithm>
@@ -422,6 +423,21 @@ struct MacroArg {
     int firstLine = -1;  // the source line of its first character that is not white space
 };
 
+// The characters that end a run of an argument's text that the reader takes at once: in a
+// literal its quote, a backslash and a mark; outside one also a slash, a quote, the brackets of
+// the call and a comma.
+const CharSet &run_stops(char quote, char closer)
+{
+    static_assert(MARK_LEAD == '\n', "the sets below stop at MARK_LEAD");
+    static constexpr CharSet inString("\n\\\"");
+    static constexpr CharSet inCharacter("\n\\'");
+    static constexpr CharSet inParentheses("\n\\/\"'(),");
+    static constexpr CharSet inBrackets("\n\\/\"'[],");
+    if (quote != 0)
+        return quote == '"' ? inString : inCharacter;
+    return closer == ']' ? inBrackets : inParentheses;
+}
+
 class ArgumentReader {
 public:
     ArgumentReader(std::vector<MacroArg> &args, char closer)
@@ -500,15 +516,7 @@ bool ArgumentReader::step(PpBuffer *level)
     std::string &raw = current().raw;
 
     // A run of characters that mean nothing here is taken at once.
-    char *run = p;
-    if (quote_) {
-        while (run < end && *run != MARK_LEAD && *run != '\\' && *run != quote_)
-            ++run;
-    } else {
-        while (run < end && *run != MARK_LEAD && *run != '\\' && *run != '/' && *run != '"' && *run != '\'' &&
-               *run != opener_ && *run != closer_ && *run != ',')
-            ++run;
-    }
+    char *run = run_stops(quote_, closer_).find_in(p, end);
     if (run > p) {
         note_first_line(level, p, run);
         raw.append(p, run);
@@ -805,31 +813,45 @@ void cut_edge_blanks(Substitution &s)
         }
     }
     s.leading = edge_marks(newlines, blanks);
-    // The white space after the last token, read forwards since marks are pairs.
+    // The white space after the last token, read forwards since marks are pairs: from mark to
+    // mark, of the characters between two marks only the blanks after the last other one count.
     std::size_t end = begin;
     newlines = 0;
     blanks = false;
     for (std::size_t i = begin; i < s.end;) {
-        if (text[i] == MARK_LEAD && i + 1 < s.end) {
-            const char second = text[i + 1];
-            if (second == '\n' || second == MARK_EDGE_NEWLINE) {
-                ++newlines;
-            } else if (space(second)) {
-                blanks = true;
-            } else {
-                newlines = 0;  // a no-reexpansion mark belongs to the name after it
-                blanks = false;
-                end = i + 2;
-            }
-            i += 2;
-        } else if (hspace(text[i])) {
+        const auto *mark = static_cast<const char *>(std::memchr(text.data() + i, MARK_LEAD, s.end - i));
+        const std::size_t markAt = mark != nullptr ? static_cast<std::size_t>(mark - text.data()) : s.end;
+        std::size_t last = markAt;
+        while (last > i && hspace(text[last - 1]))
+            --last;
+        if (last > i) {
+            newlines = 0;
+            blanks = last < markAt;
+            end = last;
+        } else if (markAt > i) {
             blanks = true;
-            ++i;
-        } else {
+        }
+        i = markAt;
+        if (i == s.end)
+            break;
+        if (i + 1 == s.end) {
+            // A lead character that ends the text is no mark.
             newlines = 0;
             blanks = false;
             end = ++i;
+            break;
         }
+        const char second = text[i + 1];
+        if (second == '\n' || second == MARK_EDGE_NEWLINE) {
+            ++newlines;
+        } else if (space(second)) {
+            blanks = true;
+        } else {
+            newlines = 0;  // a no-reexpansion mark belongs to the name after it
+            blanks = false;
+            end = i + 2;
+        }
+        i += 2;
     }
     s.trailing = edge_marks(newlines, blanks);
     s.begin = begin;
