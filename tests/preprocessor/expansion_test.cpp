@@ -281,6 +281,33 @@ TEST(Expansion, ArgumentEdges)
     });
 }
 
+// An argument whose scan gives its text back (names of no macro, numbers, literals closed on their
+// line, punctuators) and arguments that differ from one only by a name, a comment, a # or the end
+// of a number: each has the pre-expansion its scan gives.
+TEST(Expansion, ArgumentsThatScanToThemselves)
+{
+    const std::vector<Case> cases = {
+        {"#define x X\n#define y Y\n#define F(a) [a]\n#define G(a) F(a)\n"
+         "G(1..x) G(1e+x) G(0x1p-x) G(1.2.3x) G(.5x) G(12 x) G(1 2 3)\n",
+         "\n\n\n\n[1..X ]   [1e+x]   [0x1p-X ]   [1.2.3x]   [.5x]   [12 X ]   [1 2 3]  \n", {}},
+        {"#define x X\n#define y Y\n#define F(a) [a]\n#define G(a) F(a)\n"
+         "G(\"a\\\"b\" x) G('\\'' y) G(\"a\\\\\" x) G('\"') G(\"/*\" x) G(\"\")\n",
+         "\n\n\n\n[\"a\\\"b\" X ]   ['\\'' Y ]   [\"a\\\\\" X ]   ['\"']   [\"/*\" X ]   [\"\"]  \n", {}},
+        {"#define x X\n#define y Y\n#define F(a) [a]\n#define G(a) F(a)\n"
+         "G(a/b) G(a / x) G(a/ /b) G(x/y) G(@ $x $) G(a $y)\n",
+         "\n\n\n\n[a/b]   [a / X ]   [a/ /b]   [X /Y ]   [@ $x $]   [a $y]  \n", {}},
+        {"#define x X\n#define y Y\n#define F(a) [a]\n#define G(a) F(a)\n"
+         "G(# y) G(a # b) G(a ## y) G(+ - * / % < > = ! ~ ^ & | ? : ; .)\n",
+         "\n\n\n\n[# Y ]   [a # b]   [a ## Y ]   [+ - * / % < > = ! ~ ^ & | ? : ; .]  \n", {}},
+    };
+    expect_cases(cases);
+    // In K&R mode a number ends after the sign of its exponent.
+    expect_cases({{"#define x X\n#define y Y\n#define F(a) [a]\n#define G(a) F(a)\n"
+                   "G(1e+x) G(1E-x2) G(1.e+x)\n",
+                   "\n\n\n\n[1e+X] [1E-x2] [1.e+X]\n", {}}},
+                 1);
+}
+
 TEST(Expansion, Pasting)
 {
     expect_cases({
