@@ -3,4 +3,5 @@
 
 // Calls body(context) on a large dedicated stack and returns when it returns. The caller waits
 // meanwhile, so the process still runs one thing at a time. A nested call runs body directly.
+// The stack is reserved at the first call and kept for the later ones.
 void run_with_deep_stack(void (*body)(void *), void *context);

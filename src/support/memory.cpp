@@ -224,7 +224,7 @@ void prepare_thread_heap()
     // its blocks, and the first blocks of a heap come from its start.
     const std::uintptr_t large_start = heap + large_page;
     madvise(reinterpret_cast<void *>(large_start), large_pages_part, MADV_HUGEPAGE);
-    constexpr std::size_t filler_size = std::size_t{96} << 10;
+    constexpr std::size_t filler_size = std::size_t{124} << 10;  // the library maps from 128 KB on
     static void *fillers[large_page / filler_size + 1];
     if (fillers[0] != nullptr || address - heap >= filler_size)
         return;
