@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned long DEEP_STACK_SIZE = 1UL << 30;
 constexpr unsigned long GUARD_SIZE = 1UL << 16;
 
-bool on_deep_stack = false;
+thread_local bool on_deep_stack = false;  // the calling thread runs on the deep stack
 
 // The stack is reserved at the first call and kept for the process: a later call takes it again,
 // and the end of a call neither clears nor unmaps a gigabyte of address space, which the system
