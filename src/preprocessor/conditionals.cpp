@@ -123,22 +123,21 @@ char *past_splices(char *p, const char *end, int *lines)
 }
 
 // A /* */ comment whose * is at p; returns the position after it (or the end). Its end is found
-// first, from * to *, and its line ends are then counted over the whole comment.
+// first, from / to / (a comment holds fewer slashes than stars), and its line ends are then
+// counted over the whole comment.
 char *skip_block_comment(char *p, char *end, PpBuffer *level)
 {
     char *const start = ++p;
     char *after = end;
     while (p < end) {
-        auto *star = static_cast<char *>(std::memchr(p, '*', static_cast<std::size_t>(end - p)));
-        if (star == nullptr)
+        auto *slash = static_cast<char *>(std::memchr(p, '/', static_cast<std::size_t>(end - p)));
+        if (slash == nullptr)
             break;
-        int lines = 0;
-        char *q = past_splices(star + 1, end, &lines);
-        if (q < end && *q == '/') {
-            after = q + 1;
+        if (closes_comment(slash, start)) {
+            after = slash + 1;
             break;
         }
-        p = star + 1;
+        p = slash + 1;
     }
     level->line += count_newlines(start, after);
     return after;

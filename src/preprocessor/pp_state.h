@@ -243,6 +243,21 @@ inline int count_newlines(const char *from, const char *to)
 }
 
 
+// Whether the / at `slash` ends a comment whose text starts at `start`: a * of the text stands
+// before it, with nothing but splices between them.
+inline bool closes_comment(const char *slash, const char *start)
+{
+    const char *q = slash;
+    for (;;) {
+        if (q - start >= 2 && q[-1] == '\n' && q[-2] == '\\')
+            q -= 2;
+        else if (q - start >= 3 && q[-1] == '\n' && q[-2] == '\r' && q[-3] == '\\')
+            q -= 3;
+        else
+            return q > start && q[-1] == '*';
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Settings of the run (the flags of the analysis are in PpState).
 

@@ -117,16 +117,17 @@ struct BlockComment {
     int splices;        // splices inside it and within its "*/"
 };
 
-// The first * of [p, bound), or bound; without a bound, the first * from p or the text's
-// terminating NUL. The C library's searches pass over the text in large steps.
-const char *next_star(const char *p, const char *bound)
+// The first / of [p, bound), or bound; without a bound, the first / from p or the text's
+// terminating NUL. The C library's searches pass over the text in large steps; a comment holds
+// fewer slashes than stars (the stars that begin the lines of many comments).
+const char *next_slash(const char *p, const char *bound)
 {
     if (bound != nullptr) {
-        const void *star = std::memchr(p, '*', static_cast<std::size_t>(bound - p));
-        return star != nullptr ? static_cast<const char *>(star) : bound;
+        const void *slash = std::memchr(p, '/', static_cast<std::size_t>(bound - p));
+        return slash != nullptr ? static_cast<const char *>(slash) : bound;
     }
-    const char *star = std::strchr(p, '*');
-    return star != nullptr ? star : p + std::strlen(p);
+    const char *slash = std::strchr(p, '/');
+    return slash != nullptr ? slash : p + std::strlen(p);
 }
 
 // The splices (backslash, optional carriage return, newline) that begin in [from, to).
@@ -146,25 +147,23 @@ int count_splices(const char *from, const char *to)
 // Passes over the block comment whose text starts at p: up to its "*/", or, when it is not
 // closed, to the end of the text. With a bound (the end of a directive operand) the comment ends
 // at the bound at the latest, and only a "*/" that ends before the bound closes it. The end is
-// found first, from * to *; the line ends and splices are then counted over the whole comment.
+// found first, from / to /; the line ends and splices are then counted over the whole comment.
 BlockComment skip_block_comment(const char *p, const char *bound = nullptr)
 {
     const char *const start = p;
     BlockComment comment{nullptr, false, 0, 0};
     for (;;) {
-        const char *star = next_star(p, bound);
-        if (bound != nullptr ? star >= bound : *star == '\0') {
-            comment.after = star;
+        const char *slash = next_slash(p, bound);
+        if (bound != nullptr ? slash >= bound : *slash == '\0') {
+            comment.after = slash;
             break;
         }
-        int lines = 0;
-        const char *slash = after_splices(star + 1, &lines);
-        if ((bound == nullptr || slash < bound) && *slash == '/') {
+        if (closes_comment(slash, start)) {
             comment.after = slash + 1;
             comment.closed = true;
             break;
         }
-        p = star + 1;
+        p = slash + 1;
     }
     comment.splices = count_splices(start, comment.after);
     comment.newlines = count_newlines(start, comment.after) - comment.splices;

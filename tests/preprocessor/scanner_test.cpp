@@ -167,6 +167,25 @@ TEST_F(ScanTable, CommentsLiteralsAndSplices)
         check(c);
 }
 
+// A comment ends at the first / that a * of its text stands before, splices between them
+// allowed: the / of its opening, slashes alone and stars alone end nothing; in live text, in a
+// directive's operand and in a skipped group alike.
+TEST_F(ScanTable, CommentsEndAtTheirFirstStarSlash)
+{
+    const ScanCase cases[] = {
+        {"slash after the opening", "a/*/ x */b\n", "a b\n", "", 0, 0},
+        {"stars and slashes", "a/***/b /* x/y // z / * */c\n", "a b  c\n", "", 0, 0},
+        {"second opening", "a/*/*/b\n", "a b\n", "", 0, 0},
+        {"splice after the opening", "a/*\\\n/ x */b __LINE__\n", "a b 1\n", "", 0, 0},
+        {"two splices in the closer", "a/* x *\\\n\\\r\n/b __LINE__\n", "a b 2\n", "", 0, 0},
+        {"operand", "#define A 1 /* x *\\\n/ + 2\n#define B 1 /*/ 2 */ 3\nA B\n", "\n\n1   + 2  1   3 \n", "", 0, 0},
+        {"skipped group", "#if 0\n/* #endif */ /*/ #else */ x\n#else\nyes\n#endif\n", "\nyes\n\n", "", 0, 0},
+        {"unclosed after a slash", "a /* x / *", "a  ", "UNTERCOMM@1", 0, 1},
+    };
+    for (const ScanCase &c : cases)
+        check(c);
+}
+
 TEST_F(ScanTable, NumbersAndIdentifiers)
 {
     const ScanCase cases[] = {
