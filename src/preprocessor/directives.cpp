@@ -90,13 +90,13 @@ struct DirectoryEntries {
     bool listed = false;
     std::unordered_set<std::string> names;  // entries that may be regular files
 };
-std::unordered_map<std::string, DirectoryEntries> directories;
+std::unordered_map<const char *, DirectoryEntries> directories;  // by the interned directory name
 
 constexpr int LIST_AFTER_MISSES = 4;
 
-void list_directory(const std::string &directory, DirectoryEntries &entries)
+void list_directory(const char *directory, DirectoryEntries &entries)
 {
-    DIR *stream = opendir(directory.c_str());
+    DIR *stream = opendir(directory);
     if (stream == nullptr) {
         // A missing directory holds nothing; any other failure leaves the question to stat.
         entries.listed = errno == ENOENT || errno == ENOTDIR;
@@ -110,15 +110,18 @@ void list_directory(const std::string &directory, DirectoryEntries &entries)
     entries.listed = true;
 }
 
-// The directory of `path` (named in *directory) and the name in it (*name); null when the name is
-// not one that a listing holds.
-DirectoryEntries *directory_of(const std::string &path, std::string *directory, std::string *name)
+// The directory of `path` (its interned name in *directory) and the name in it (from *name on);
+// null when the name is not one that a listing holds.
+DirectoryEntries *directory_of(const std::string &path, const char **directory, std::size_t *name)
 {
     const std::size_t slash = path.rfind('/');
-    *name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name->empty() || *name == "." || *name == "..")
+    *name = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t length = path.size() - *name;
+    const char *start = path.c_str() + *name;
+    if (length == 0 || (start[0] == '.' && (length == 1 || (length == 2 && start[1] == '.'))))
         return nullptr;
-    *directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    *directory = slash == std::string::npos ? intern_text(".") : slash == 0 ? intern_text("/")
+                                                                             : intern_text(path.data(), slash);
     return &directories[*directory];
 }
 
@@ -126,39 +129,86 @@ DirectoryEntries *directory_of(const std::string &path, std::string *directory, 
 // that were found: a header is looked for and read once per run, however many includes and
 // analyses ask for it.
 struct SourceFile {
-    bool found;
+    bool found = false;
     KeptSource source;
 };
-std::unordered_map<std::string, SourceFile> source_files;
-std::vector<std::unordered_map<std::string, SourceFile>> source_files_set_aside;
+using SourceFiles = std::unordered_map<std::string, SourceFile>;
+using KnownPath = SourceFiles::value_type;
+SourceFiles source_files;
+std::vector<SourceFiles> source_files_set_aside;
 
-SourceFile &source_file(const std::string &path)
+// A read text is kept in a block of its own size: the room that was left for a longer file than
+// the system said goes back to the heap where it lies.
+char *fitted(char *text, int length)
 {
-    auto known = source_files.find(path);
-    if (known != source_files.end())
-        return known->second;
-    SourceFile file{};
-    std::string directoryName;
-    std::string name;
-    DirectoryEntries *directory = directory_of(path, &directoryName, &name);
+    void *fitted = std::realloc(text, static_cast<std::size_t>(length) + 1);
+    return fitted != nullptr ? static_cast<char *>(fitted) : text;
+}
+
+KnownPath &source_file(std::string &&path)
+{
+    const auto place = source_files.try_emplace(std::move(path));
+    KnownPath &known = *place.first;
+    if (!place.second)
+        return known;
+    SourceFile &file = known.second;
+    const std::string &name = known.first;
+    const char *directoryName = nullptr;
+    std::size_t nameStart = 0;
+    DirectoryEntries *directory = directory_of(name, &directoryName, &nameStart);
     // False when the listing of the directory shows that it holds no such regular file.
-    const bool mayBeAFile = directory == nullptr || !directory->listed || directory->names.count(name) != 0;
+    const bool mayBeAFile = directory == nullptr || !directory->listed || directory->names.count(name.substr(nameStart)) != 0;
     long long size = 0;
-    const int descriptor = mayBeAFile ? open_source(path.c_str(), file.source.identity, &size) : -1;
+    const int descriptor = mayBeAFile ? open_source(name.c_str(), file.source.identity, &size) : -1;
     if (descriptor < 0 && directory != nullptr && !directory->tried && ++directory->misses >= LIST_AFTER_MISSES) {
         directory->tried = true;
         list_directory(directoryName, *directory);
     }
-    if (descriptor >= 0) {
+    file.found = descriptor >= 0;
+    if (file.found) {
         int length = 0;
         char *text = read_whole_descriptor(descriptor, size, &length);
         close(descriptor);
         prepare_source_text(text, &length);
-        file.found = true;
-        file.source.text.assign(text, static_cast<std::size_t>(length));
-        xrelease(text);
+        file.source.text.reset(fitted(text, length));
+        file.source.length = length;
     }
-    return source_files.emplace(path, std::move(file)).first->second;
+    return known;
+}
+
+// The directory of a search entry and a slash, interned: entries of the same directory have the
+// same prefix. Null for the name as written.
+const char *entry_prefix(SearchDir *entry)
+{
+    if (entry->prefix == nullptr && entry->directory != nullptr)
+        entry->prefix = intern_text((std::string(entry->directory) + "/").c_str());
+    return entry->prefix;
+}
+
+// What each path that a search tried holds, found from the prefix of its directory (null for the
+// name as written) and the name, both interned: a search looks a path up without building it.
+struct PathKey {
+    const char *prefix;
+    const char *name;
+    bool operator==(const PathKey &other) const { return prefix == other.prefix && name == other.name; }
+};
+struct PathKeyHash {
+    std::size_t operator()(const PathKey &key) const
+    {
+        const uint64_t mixed = (reinterpret_cast<uintptr_t>(key.prefix) * 0x9e3779b97f4a7c15u) ^
+                               reinterpret_cast<uintptr_t>(key.name);
+        return static_cast<std::size_t>(mixed ^ mixed >> 29);
+    }
+};
+std::unordered_map<PathKey, KnownPath *, PathKeyHash> paths_tried;
+
+// The path of `name` (interned as `interned`) in the directory of `prefix`.
+KnownPath &path_in(const char *prefix, const char *name, const char *interned)
+{
+    KnownPath *&known = paths_tried[{prefix, interned}];
+    if (known == nullptr)
+        known = &source_file(prefix != nullptr ? std::string(prefix).append(name) : std::string(name));
+    return *known;
 }
 
 // The operand [start, end), trimmed, is a quoted or bracketed non-empty name.
@@ -226,7 +276,7 @@ public:
     IncludeSearch &operator=(const IncludeSearch &) = delete;
 
     SourceFile *file = nullptr;
-    std::string path;
+    const char *path = nullptr;
     SearchDir *supplier = nullptr;
 
 private:
@@ -250,23 +300,27 @@ IncludeSearch::IncludeSearch(const char *name, bool next, bool angle, const PpBu
             including_ = add_file_directory(named->name);
     }
 
-    path = name;
+    // The name as written, then the name in each directory from the first entry on.
+    const char *interned = intern_text(name);
+    KnownPath *found = &path_in(nullptr, name, interned);
     supplier = start;
-    file = &source_file(path);
     int lastEntry = -1;  // the index of the last entry looked in
-    if (!file->found) {
-        file = nullptr;
+    if (!found->second.found) {
+        found = nullptr;
         lastEntry = entry_index(start) - 1;
         for (SearchDir *entry = start; entry != nullptr; entry = entry->next) {
             ++lastEntry;
-            path = entry->directory != nullptr ? std::string(entry->directory) + "/" + name : std::string(name);
-            SourceFile *found = &source_file(path);
-            if (found->found) {
-                file = found;
+            KnownPath *known = &path_in(entry_prefix(entry), name, interned);
+            if (known->second.found) {
+                found = known;
                 supplier = entry;
                 break;
             }
         }
+    }
+    if (found != nullptr) {
+        file = &found->second;
+        path = found->first.c_str();
     }
     memo_note_search(lastEntry, file != nullptr, nextFrom);
 }
@@ -282,7 +336,7 @@ void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBu
         const auto once = once_files.find(pp.macro_table);
         if (once != once_files.end() && once->second.count(search.file->source.identity) != 0)
             return;
-        read_kept_source(search.file->source, search.path.c_str(), output, search.supplier);
+        read_kept_source(search.file->source, search.path, output, search.supplier);
     } else if (prepro_only_run) {
         pp_report_cstr(MSG_WARNING, 0, "FILNOTANA", name);
     } else {
@@ -595,6 +649,7 @@ void forget_source_files()
     else
         source_files_set_aside.clear();
     source_files.clear();
+    paths_tried.clear();
     directories.clear();
     forget_include_records();
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -56,7 +57,11 @@ struct FileIdentity {
 // place by every level that includes it, with the skips made in it in each mode (indexed by
 // `pp.traditional`) and the identity of the file it was read from.
 struct KeptSource {
-    std::string text;
+    struct Release {
+        void operator()(char *text) const;  // xrelease
+    };
+    std::unique_ptr<char, Release> text;  // `length` bytes and a NUL, as read and prepared
+    int32_t length = 0;
     SkipMemo skips[2];
     FileIdentity identity;
 };
@@ -254,6 +259,7 @@ struct SearchDir {
     SearchDir *previous;
     SearchDir *next;
     char *directory;
+    const char *prefix;  // the directory and a slash, interned at the first search that needs it
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -40,8 +40,8 @@ constexpr int INITIAL_OUTPUT = 30;
 char usr_include[] = "/usr/include";
 char usr_local_include[] = "/usr/local/include";
 SearchDir builtin_dirs[2] = {
-    {nullptr, &builtin_dirs[1], usr_include},
-    {&builtin_dirs[0], nullptr, usr_local_include},
+    {nullptr, &builtin_dirs[1], usr_include, nullptr},
+    {&builtin_dirs[0], nullptr, usr_local_include, nullptr},
 };
 
 bool is_builtin(const SearchDir *entry) { return entry == &builtin_dirs[0] || entry == &builtin_dirs[1]; }
