@@ -88,9 +88,18 @@ struct DirectoryEntries {
     int misses = 0;     // names looked for and not found before it was listed
     bool tried = false; // a listing was asked for
     bool listed = false;
-    std::unordered_set<std::string> names;  // entries that may be regular files
+    // The entries that may be regular files: those of the listing, and every name found in the
+    // directory (before the listing too), so that a name it does not hold was never found there.
+    std::unordered_set<std::string> names;
 };
-std::unordered_map<const char *, DirectoryEntries> directories;  // by the interned directory name
+
+// The tables of the search live for the process (they are emptied when the list is built again):
+// a run ends without taking them apart.
+std::unordered_map<const char *, DirectoryEntries> &directories()  // by the interned directory name
+{
+    static auto *table = new std::unordered_map<const char *, DirectoryEntries>;
+    return *table;
+}
 
 constexpr int LIST_AFTER_MISSES = 4;
 
@@ -122,7 +131,7 @@ DirectoryEntries *directory_of(const std::string &path, const char **directory, 
         return nullptr;
     *directory = slash == std::string::npos ? intern_text(".") : slash == 0 ? intern_text("/")
                                                                              : intern_text(path.data(), slash);
-    return &directories[*directory];
+    return &directories()[*directory];
 }
 
 // The paths that includes tried since the search list was built, with the prepared text of those
@@ -134,8 +143,16 @@ struct SourceFile {
 };
 using SourceFiles = std::unordered_map<std::string, SourceFile>;
 using KnownPath = SourceFiles::value_type;
-SourceFiles source_files;
-std::vector<SourceFiles> source_files_set_aside;
+SourceFiles &source_files()
+{
+    static auto *table = new SourceFiles;
+    return *table;
+}
+std::vector<SourceFiles> &source_files_set_aside()
+{
+    static auto *tables = new std::vector<SourceFiles>;
+    return *tables;
+}
 
 // A read text is kept in a block of its own size: the room that was left for a longer file than
 // the system said goes back to the heap where it lies.
@@ -147,7 +164,7 @@ char *fitted(char *text, int length)
 
 KnownPath &source_file(std::string &&path)
 {
-    const auto place = source_files.try_emplace(std::move(path));
+    const auto place = source_files().try_emplace(std::move(path));
     KnownPath &known = *place.first;
     if (!place.second)
         return known;
@@ -157,7 +174,8 @@ KnownPath &source_file(std::string &&path)
     std::size_t nameStart = 0;
     DirectoryEntries *directory = directory_of(name, &directoryName, &nameStart);
     // False when the listing of the directory shows that it holds no such regular file.
-    const bool mayBeAFile = directory == nullptr || !directory->listed || directory->names.count(name.substr(nameStart)) != 0;
+    const bool mayBeAFile =
+        directory == nullptr || !directory->listed || directory->names.count(name.substr(nameStart)) != 0;
     long long size = 0;
     const int descriptor = mayBeAFile ? open_source(name.c_str(), file.source.identity, &size) : -1;
     if (descriptor < 0 && directory != nullptr && !directory->tried && ++directory->misses >= LIST_AFTER_MISSES) {
@@ -166,6 +184,8 @@ KnownPath &source_file(std::string &&path)
     }
     file.found = descriptor >= 0;
     if (file.found) {
+        if (directory != nullptr)
+            directory->names.insert(name.substr(nameStart));
         int length = 0;
         char *text = read_whole_descriptor(descriptor, size, &length);
         close(descriptor);
@@ -200,14 +220,56 @@ struct PathKeyHash {
         return static_cast<std::size_t>(mixed ^ mixed >> 29);
     }
 };
-std::unordered_map<PathKey, KnownPath *, PathKeyHash> paths_tried;
+std::unordered_map<PathKey, KnownPath *, PathKeyHash> &paths_tried()
+{
+    static auto *table = new std::unordered_map<PathKey, KnownPath *, PathKeyHash>;
+    return *table;
+}
 
-// The path of `name` (interned as `interned`) in the directory of `prefix`.
+// The listing state of the directory of each prefix (null for the name as written: the working
+// directory), for the names without a slash.
+std::unordered_map<const char *, DirectoryEntries *> &prefix_directories()
+{
+    static auto *table = new std::unordered_map<const char *, DirectoryEntries *>;
+    return *table;
+}
+
+DirectoryEntries &directory_of_prefix(const char *prefix)
+{
+    DirectoryEntries *&directory = prefix_directories()[prefix];
+    if (directory == nullptr) {
+        const std::size_t length = prefix != nullptr ? std::strlen(prefix) : 0;
+        const char *name = prefix == nullptr ? intern_text(".") : length == 1 ? intern_text("/")
+                                                                              : intern_text(prefix, length - 1);
+        directory = &directories()[name];
+    }
+    return *directory;
+}
+
+// What a path holds when the listing of its directory shows that it holds nothing: no file of
+// that name was ever found there.
+KnownPath &nothing()
+{
+    static auto *none = new KnownPath;
+    return *none;
+}
+
+// The path of `name` (interned as `interned`) in the directory of `prefix`. A name without a
+// slash that the listing of the directory does not hold is answered without building its path:
+// its directory is that of the prefix, and looking the path up would find it missing.
 KnownPath &path_in(const char *prefix, const char *name, const char *interned)
 {
-    KnownPath *&known = paths_tried[{prefix, interned}];
-    if (known == nullptr)
-        known = &source_file(prefix != nullptr ? std::string(prefix).append(name) : std::string(name));
+    KnownPath *&known = paths_tried()[{prefix, interned}];
+    if (known != nullptr)
+        return *known;
+    const bool plainName = *name != '\0' && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
+                           std::strcmp(name, "..") != 0;
+    if (plainName) {
+        const DirectoryEntries &directory = directory_of_prefix(prefix);
+        if (directory.listed && directory.names.count(name) == 0)
+            return *(known = &nothing());
+    }
+    known = &source_file(prefix != nullptr ? std::string(prefix).append(name) : std::string(name));
     return *known;
 }
 
@@ -645,12 +707,13 @@ void forget_source_files()
     // Levels read kept texts in place: while one is open, the texts it may be reading are set
     // aside (moving the table keeps their addresses) until no level is open.
     if (pp.input_depth >= 0)
-        source_files_set_aside.push_back(std::move(source_files));
+        source_files_set_aside().push_back(std::move(source_files()));
     else
-        source_files_set_aside.clear();
-    source_files.clear();
-    paths_tried.clear();
-    directories.clear();
+        source_files_set_aside().clear();
+    source_files().clear();
+    paths_tried().clear();
+    prefix_directories().clear();
+    directories().clear();
     forget_include_records();
 }
 

@@ -348,6 +348,30 @@ TEST_F(DirectivesTest, AMissingHeaderIsLookedForAgainInANewRun)
     EXPECT_EQ(run("#include <late.h>\n", ""), included(path, "here\n"));
 }
 
+// A header found by one spelling of its path is found by every other, also once its directory
+// has been listed without it (the file was removed in between): the listing answers only for the
+// names never found there.
+TEST_F(DirectivesTest, AHeaderFoundBeforeItsDirectoryIsListedStaysFound)
+{
+    ScratchDir dir;
+    dir.file("work/.keep", "");
+    const std::string a = dir.file("d/sub/a.h", "a\n");
+    with_includes({dir.path() + "/d", dir.path() + "/d/sub"});
+    enter(dir.path() + "/work");
+    prepro_only_run = 1;  // a missing header is a warning
+    EXPECT_EQ(run("#include <sub/a.h>\n", ""), included(a, "a\n"));
+    std::filesystem::remove(a);
+    for (const char *missing : {"m1.h", "m2.h", "m3.h", "m4.h", "m5.h"}) {
+        captured_messages.clear();
+        run("#include <" + std::string(missing) + ">\n", "");
+        EXPECT_EQ(message_summary(), "FILNOTANA@0") << missing;
+    }
+    captured_messages.clear();
+    pp.output.line = 0;
+    EXPECT_EQ(run("#include <a.h>\n", ""), included(a, "a\n"));
+    EXPECT_EQ(message_summary(), "");
+}
+
 // The search looks into listings of its directories: entries of each kind are found, or not, as
 // when each name is looked for on its own.
 TEST_F(DirectivesTest, EntriesOfEveryKindInSearchedDirectories)
