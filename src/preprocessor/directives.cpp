@@ -227,22 +227,54 @@ std::unordered_map<PathKey, KnownPath *, PathKeyHash> &paths_tried()
     return *table;
 }
 
-// The listing state of the directory of each prefix (null for the name as written: the working
-// directory), for the names without a slash.
-std::unordered_map<const char *, DirectoryEntries *> &prefix_directories()
+// A name looked for, cut at its last slash: what comes before it, with the slash, interned ("sys/"
+// of "sys/types.h"; null for a name without a slash), and what follows it; a listing holds that
+// last part unless it is empty, "." or "..".
+struct NameParts {
+    const char *head = nullptr;
+    std::string last;
+    bool listable = false;
+};
+
+std::unordered_map<const char *, NameParts> &name_parts()  // by the interned name
 {
-    static auto *table = new std::unordered_map<const char *, DirectoryEntries *>;
+    static auto *table = new std::unordered_map<const char *, NameParts>;
     return *table;
 }
 
-DirectoryEntries &directory_of_prefix(const char *prefix)
+const NameParts &parts_of(const char *name, const char *interned)
 {
-    DirectoryEntries *&directory = prefix_directories()[prefix];
+    const auto known = name_parts().find(interned);
+    if (known != name_parts().end())
+        return known->second;
+    NameParts parts;
+    const char *slash = std::strrchr(name, '/');
+    const char *last = slash != nullptr ? slash + 1 : name;
+    if (slash != nullptr)
+        parts.head = intern_text(name, static_cast<std::size_t>(last - name));
+    parts.last = last;
+    parts.listable = !parts.last.empty() && parts.last != "." && parts.last != "..";
+    return name_parts().emplace(interned, std::move(parts)).first->second;
+}
+
+// The listing state of the directory where a path of a prefix (null for the name as written) and
+// a head of a name lies: the path's own directory (as directory_of cuts it from the path).
+std::unordered_map<PathKey, DirectoryEntries *, PathKeyHash> &part_directories()
+{
+    static auto *table = new std::unordered_map<PathKey, DirectoryEntries *, PathKeyHash>;
+    return *table;
+}
+
+DirectoryEntries &directory_of_parts(const char *prefix, const char *head)
+{
+    DirectoryEntries *&directory = part_directories()[{prefix, head}];
     if (directory == nullptr) {
-        const std::size_t length = prefix != nullptr ? std::strlen(prefix) : 0;
-        const char *name = prefix == nullptr ? intern_text(".") : length == 1 ? intern_text("/")
-                                                                              : intern_text(prefix, length - 1);
-        directory = &directories()[name];
+        std::string name = std::string(text_or_empty(prefix)) + text_or_empty(head);
+        if (name.empty())
+            name = ".";
+        else if (name.size() > 1)
+            name.pop_back();  // the slash that ends it
+        directory = &directories()[intern_text(name.c_str())];
     }
     return *directory;
 }
@@ -255,19 +287,18 @@ KnownPath &nothing()
     return *none;
 }
 
-// The path of `name` (interned as `interned`) in the directory of `prefix`. A name without a
-// slash that the listing of the directory does not hold is answered without building its path:
-// its directory is that of the prefix, and looking the path up would find it missing.
+// The path of `name` (interned as `interned`) in the directory of `prefix`. A name that the
+// listing of its directory does not hold is answered without building its path: looking the path
+// up would find it missing.
 KnownPath &path_in(const char *prefix, const char *name, const char *interned)
 {
     KnownPath *&known = paths_tried()[{prefix, interned}];
     if (known != nullptr)
         return *known;
-    const bool plainName = *name != '\0' && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
-                           std::strcmp(name, "..") != 0;
-    if (plainName) {
-        const DirectoryEntries &directory = directory_of_prefix(prefix);
-        if (directory.listed && directory.names.count(name) == 0)
+    const NameParts &parts = parts_of(name, interned);
+    if (parts.listable) {
+        const DirectoryEntries &directory = directory_of_parts(prefix, parts.head);
+        if (directory.listed && directory.names.count(parts.last) == 0)
             return *(known = &nothing());
     }
     known = &source_file(prefix != nullptr ? std::string(prefix).append(name) : std::string(name));
@@ -713,7 +744,7 @@ void forget_source_files()
         source_files_set_aside().clear();
     source_files().clear();
     paths_tried().clear();
-    prefix_directories().clear();
+    part_directories().clear();
     directories().clear();
     forget_include_records();
 }

@@ -356,7 +356,7 @@ TEST_F(DirectivesTest, AHeaderFoundBeforeItsDirectoryIsListedStaysFound)
     ScratchDir dir;
     dir.file("work/.keep", "");
     const std::string a = dir.file("d/sub/a.h", "a\n");
-    with_includes({dir.path() + "/d", dir.path() + "/d/sub"});
+    with_includes({dir.path() + "/d", dir.path() + "/d/sub", dir.path()});
     enter(dir.path() + "/work");
     prepro_only_run = 1;  // a missing header is a warning
     EXPECT_EQ(run("#include <sub/a.h>\n", ""), included(a, "a\n"));
@@ -366,10 +366,12 @@ TEST_F(DirectivesTest, AHeaderFoundBeforeItsDirectoryIsListedStaysFound)
         run("#include <" + std::string(missing) + ">\n", "");
         EXPECT_EQ(message_summary(), "FILNOTANA@0") << missing;
     }
-    captured_messages.clear();
-    pp.output.line = 0;
-    EXPECT_EQ(run("#include <a.h>\n", ""), included(a, "a\n"));
-    EXPECT_EQ(message_summary(), "");
+    for (const char *name : {"a.h", "d/sub/a.h"}) {
+        captured_messages.clear();
+        pp.output.line = 0;
+        EXPECT_EQ(run("#include <" + std::string(name) + ">\n", ""), included(a, "a\n")) << name;
+        EXPECT_EQ(message_summary(), "") << name;
+    }
 }
 
 // The search looks into listings of its directories: entries of each kind are found, or not, as
