@@ -64,6 +64,8 @@ struct KeptSource {
     int32_t length = 0;
     SkipMemo skips[2];
     FileIdentity identity;
+    const char *notedPath = nullptr;  // the path last noted as read, under notedGeneration
+    unsigned long notedGeneration = 0;  // of the files read (files_read.h)
 };
 
 // One record type for every input level and every output buffer.

@@ -428,7 +428,12 @@ void KeptSource::Release::operator()(char *text) const { xrelease(text); }
 
 void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, SearchDir *searchEntry)
 {
-    note_file_read(path, static_cast<dev_t>(source.identity.device), static_cast<ino_t>(source.identity.inode));
+    // Included again by the same path, the header is among the files read already.
+    if (source.notedPath != path || source.notedGeneration != files_read_generation()) {
+        note_file_read(path, static_cast<dev_t>(source.identity.device), static_cast<ino_t>(source.identity.inode));
+        source.notedPath = path;
+        source.notedGeneration = files_read_generation();
+    }
     memo_note_file_read(path);
     const IncludeRecord *record = find_include_record(source, path, searchEntry, output);
     if (record == nullptr) {

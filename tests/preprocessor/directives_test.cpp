@@ -2,6 +2,8 @@
 // sub-keywords and pragma aliases.
 #include "pp_test_support.h"
 
+#include "support/files_read.h"
+
 #include <sstream>
 
 #include <unistd.h>
@@ -372,6 +374,28 @@ TEST_F(DirectivesTest, AHeaderFoundBeforeItsDirectoryIsListedStaysFound)
         EXPECT_EQ(run("#include <" + std::string(name) + ">\n", ""), included(a, "a\n")) << name;
         EXPECT_EQ(message_summary(), "") << name;
     }
+}
+
+// A header is among the files read once, by the spelling it was first read by, however often it
+// is included; once the files read are forgotten, its next include notes it again.
+TEST_F(DirectivesTest, AHeaderIsNotedAsReadOncePerListOfFilesRead)
+{
+    ScratchDir dir;
+    const std::string h = dir.file("d/h.h", "int h;\n");
+    with_includes({dir.path() + "/d"});
+    const auto paths = [] {
+        std::vector<std::string> read;
+        for (const FileRead &file : files_read())
+            read.push_back(file.path);
+        return read;
+    };
+    forget_files_read();
+    run("#include <h.h>\n#include <h.h>\n" + include_line(h) + "#include <h.h>\n");
+    EXPECT_EQ(paths(), std::vector<std::string>{h});
+    forget_files_read();
+    run("#include <h.h>\n");
+    EXPECT_EQ(paths(), std::vector<std::string>{h});
+    forget_files_read();
 }
 
 // The search looks into listings of its directories: entries of each kind are found, or not, as
