@@ -206,24 +206,76 @@ const char *entry_prefix(SearchDir *entry)
     return entry->prefix;
 }
 
+// A table from pairs of interned texts (either may be null) to a pointer, open-addressed: a
+// look-up costs a multiply and nearly always one probe, and an entry no allocation of its own.
+template <typename Value>
+class PairTable {
+public:
+    // The pointer kept for (first, second): null when the pair is new (it is then kept with
+    // whatever the caller stores there before the table's next look-up).
+    Value *&operator()(const char *first, const char *second)
+    {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = slot_of(first, second) & mask;; i = (i + 1) & mask) {
+            Slot &slot = slots_[i];
+            if (!slot.used) {
+                slot = {first, second, nullptr, true};
+                ++count_;
+                return slot.value;
+            }
+            if (slot.first == first && slot.second == second)
+                return slot.value;
+        }
+    }
+
+    void clear()
+    {
+        slots_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Slot {
+        const char *first;
+        const char *second;
+        Value *value;
+        bool used;
+    };
+
+    static std::size_t slot_of(const char *first, const char *second)
+    {
+        uint64_t mixed = reinterpret_cast<uintptr_t>(first) * 0x9e3779b97f4a7c15u ^
+                         reinterpret_cast<uintptr_t>(second) * 0xc2b2ae3d27d4eb4fu;
+        mixed ^= mixed >> 32;
+        return static_cast<std::size_t>(mixed);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot &slot : old) {
+            if (!slot.used)
+                continue;
+            std::size_t i = slot_of(slot.first, slot.second) & mask;
+            while (slots_[i].used)
+                i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;  // a power of two, at most half used
+    std::size_t count_ = 0;
+};
+
 // What each path that a search tried holds, found from the prefix of its directory (null for the
 // name as written) and the name, both interned: a search looks a path up without building it.
-struct PathKey {
-    const char *prefix;
-    const char *name;
-    bool operator==(const PathKey &other) const { return prefix == other.prefix && name == other.name; }
-};
-struct PathKeyHash {
-    std::size_t operator()(const PathKey &key) const
-    {
-        const uint64_t mixed = (reinterpret_cast<uintptr_t>(key.prefix) * 0x9e3779b97f4a7c15u) ^
-                               reinterpret_cast<uintptr_t>(key.name);
-        return static_cast<std::size_t>(mixed ^ mixed >> 29);
-    }
-};
-std::unordered_map<PathKey, KnownPath *, PathKeyHash> &paths_tried()
+PairTable<KnownPath> &paths_tried()
 {
-    static auto *table = new std::unordered_map<PathKey, KnownPath *, PathKeyHash>;
+    static auto *table = new PairTable<KnownPath>;
     return *table;
 }
 
@@ -259,15 +311,15 @@ const NameParts &parts_of(const char *name, const char *interned)
 
 // The listing state of the directory where a path of a prefix (null for the name as written) and
 // a head of a name lies: the path's own directory (as directory_of cuts it from the path).
-std::unordered_map<PathKey, DirectoryEntries *, PathKeyHash> &part_directories()
+PairTable<DirectoryEntries> &part_directories()
 {
-    static auto *table = new std::unordered_map<PathKey, DirectoryEntries *, PathKeyHash>;
+    static auto *table = new PairTable<DirectoryEntries>;
     return *table;
 }
 
 DirectoryEntries &directory_of_parts(const char *prefix, const char *head)
 {
-    DirectoryEntries *&directory = part_directories()[{prefix, head}];
+    DirectoryEntries *&directory = part_directories()(prefix, head);
     if (directory == nullptr) {
         std::string name = std::string(text_or_empty(prefix)) + text_or_empty(head);
         if (name.empty())
@@ -292,7 +344,7 @@ KnownPath &nothing()
 // up would find it missing.
 KnownPath &path_in(const char *prefix, const char *name, const char *interned)
 {
-    KnownPath *&known = paths_tried()[{prefix, interned}];
+    KnownPath *&known = paths_tried()(prefix, interned);
     if (known != nullptr)
         return *known;
     const NameParts &parts = parts_of(name, interned);
