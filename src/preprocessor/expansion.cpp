@@ -980,7 +980,9 @@ void count_uses(const MacroDef *definition, std::vector<MacroArg> &args, MacroAr
 char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroArg &variadic,
                  const std::string &extra, int &length)
 {
-    std::vector<Substitution> pieces;
+    // Nothing here expands or scans, so one list of pieces serves every call in turn.
+    static std::vector<Substitution> pieces;
+    pieces.clear();
     std::size_t total = static_cast<std::size_t>(definition->length) + extra.size();
     for (const PatternRef *ref = definition->pattern; ref; ref = ref->next) {
         pieces.push_back(substitution_for(ref, args, variadic));
