@@ -76,8 +76,14 @@ bool executable(const QString &path)
 
 QString locate_tool(const QString &given)
 {
-    if (!given.isEmpty())
-        return given;
+    // A path is taken from here, since each run starts in the directory of its entry; a bare
+    // name is looked for as a shell does, or else here.
+    if (given.contains('/'))
+        return QFileInfo(given).absoluteFilePath();
+    if (!given.isEmpty()) {
+        const QString found = QStandardPaths::findExecutable(given);
+        return found.isEmpty() ? QFileInfo(given).absoluteFilePath() : found;
+    }
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath("ziriravodo");
     if (executable(beside))
         return beside;
@@ -152,24 +158,25 @@ void restore_template(const QString &templatePath, const FileIdentity &before)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The tool's arguments of each template's last run, kept in the output directory: a template made
-// with other options (a definition changed in the build) is not up to date, whatever its age.
+// Each template's last run, kept in the output directory: the tool's arguments, so that a template
+// made with other options (a definition changed in the build) is not up to date whatever its age,
+// and the run's time, so that the next command starts the longest runs first.
 
-constexpr const char *ARGUMENTS_FILE = ".ziriravodo-project.json";
+constexpr const char *RECORD_FILE = ".ziriravodo-project.json";
 
-QJsonObject read_last_arguments(const QDir &output)
+QJsonObject read_record(const QDir &output)
 {
-    QFile file(output.filePath(ARGUMENTS_FILE));
+    QFile file(output.filePath(RECORD_FILE));
     if (!file.open(QIODevice::ReadOnly))
         return QJsonObject();
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 // Written under a temporary name and renamed, so that an interruption leaves the previous record.
-void write_last_arguments(const QDir &output, const QJsonObject &record)
+void write_record(const QDir &output, const QJsonObject &record)
 {
     QDir().mkpath(output.absolutePath());
-    const QString name = output.filePath(ARGUMENTS_FILE);
+    const QString name = output.filePath(RECORD_FILE);
     QFile file(name + ".new");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
@@ -180,7 +187,33 @@ void write_last_arguments(const QDir &output, const QJsonObject &record)
         file.remove();
 }
 
-QJsonArray as_json(const QStringList &words) { return QJsonArray::fromStringList(words); }
+struct LastRun {
+    QJsonArray arguments;
+    qint64 milliseconds = -1;  // -1: not known
+};
+
+// A file's entry in the record: an object with both, or (as earlier versions wrote it) the
+// arguments alone.
+LastRun last_run(const QJsonObject &record, const QString &relative)
+{
+    const QJsonValue value = record.value(relative);
+    LastRun last;
+    if (value.isArray()) {
+        last.arguments = value.toArray();
+    } else if (value.isObject()) {
+        const QJsonObject entry = value.toObject();
+        last.arguments = entry.value("arguments").toArray();
+        if (entry.value("milliseconds").isDouble())
+            last.milliseconds = static_cast<qint64>(entry.value("milliseconds").toDouble());
+    }
+    return last;
+}
+
+QJsonObject run_entry(const QStringList &arguments, qint64 milliseconds)
+{
+    return QJsonObject{{"arguments", QJsonArray::fromStringList(arguments)},
+                       {"milliseconds", static_cast<double>(milliseconds)}};
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -203,6 +236,12 @@ QString duration(qint64 milliseconds)
     if (total < 60)
         return QString("%1 s").arg(total);
     return QString("%1 min %2 s").arg(total / 60).arg(total % 60, 2, 10, QChar('0'));
+}
+
+// The runs at once: as asked, else one per core.
+int job_count(const ProjectOptions &options)
+{
+    return std::max(1, options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
 }
 
 struct Finished {
@@ -280,8 +319,7 @@ public:
     int run()
     {
         clock_.start();
-        const std::size_t jobCount =
-            static_cast<std::size_t>(std::max(1, options_.jobs > 0 ? options_.jobs : QThread::idealThreadCount()));
+        const auto jobCount = static_cast<std::size_t>(job_count(options_));
         catch_signals();
         const qint64 period = terminal_ ? TERMINAL_PROGRESS_MS : PLAIN_PROGRESS_MS;
         qint64 nextProgress = period;
@@ -601,6 +639,15 @@ bool selected_by_filters(const QString &file, const QString &root, const QString
     return false;
 }
 
+void order_longest_first(std::vector<int> &toRun, const std::vector<qint64> &lastTime)
+{
+    std::stable_sort(toRun.begin(), toRun.end(), [&lastTime](int a, int b) {
+        const bool aKnown = lastTime[a] >= 0;
+        const bool bKnown = lastTime[b] >= 0;
+        return aKnown != bKnown ? !aKnown : lastTime[a] > lastTime[b];
+    });
+}
+
 int run_project(const ProjectOptions &options, std::FILE *out)
 {
     const auto fail = [out](const QString &message) {
@@ -665,29 +712,35 @@ int run_project(const ProjectOptions &options, std::FILE *out)
                      COMMAND, flag.toLocal8Bit().constData(), count, count == 1 ? "" : "s");
     }
 
-    QJsonObject record = read_last_arguments(output);
+    QJsonObject record = read_record(output);
     std::vector<int> toRun;
+    std::vector<qint64> lastTime(jobs.size(), -1);
     int skipped = 0;
     for (int i = 0; i < static_cast<int>(jobs.size()); ++i) {
         const Job &job = jobs[i];
-        if (!options.force && record.value(job.relative) == as_json(job.arguments) &&
+        const LastRun last = last_run(record, job.relative);
+        lastTime[i] = last.milliseconds;
+        if (!options.force && last.arguments == QJsonArray::fromStringList(job.arguments) &&
             template_up_to_date(job.templatePath, job.depfilePath))
             ++skipped;
         else
             toRun.push_back(i);
     }
+    // With one job at a time the order changes nothing: the database's is kept.
+    if (job_count(options) > 1)
+        order_longest_first(toRun, lastTime);
     Scheduler scheduler(jobs, toRun, skipped, options, tool, out);
     const int status = scheduler.run();
 
-    // A run that wrote its template records its arguments; one that failed leaves none, so that
-    // the next run tries again.
+    // A run that wrote its template records its arguments and time; one that failed leaves
+    // none, so that the next command tries again (and early).
     for (const Finished &finished : scheduler.finished()) {
         const Job &job = jobs[finished.job];
         if (finished.status < RUN_FATAL)
-            record.insert(job.relative, as_json(job.arguments));
+            record.insert(job.relative, run_entry(job.arguments, finished.milliseconds));
         else
             record.remove(job.relative);
     }
-    write_last_arguments(output, record);
+    write_record(output, record);
     return status;
 }

@@ -1,5 +1,5 @@
-// Depfiles as the code-base command reads them, and the up-to-date rule they serve, and the
-// choice of files (source root and filters).
+// Depfiles as the code-base command reads them, and the up-to-date rule they serve, the choice of
+// files (source root and filters) and the order their runs start in.
 #include "project/project_run.h"
 #include "project/up_to_date.h"
 
@@ -99,6 +99,28 @@ TEST(SelectedByFilters, PathsAndPatterns)
     EXPECT_TRUE(selected_by_filters("/p/src/a.c", root, {"/p/*/a.c"}));
     EXPECT_TRUE(selected_by_filters("/p/src/a.c", root, {"none", "*/?.c"}));
     EXPECT_FALSE(selected_by_filters("/p/src/a.c", root, {"lib/*.c"}));
+}
+
+TEST(OrderLongestFirst, NewFilesFirstThenTheLongestLastTime)
+{
+    struct OrderCase {
+        std::vector<int> toRun;
+        std::vector<qint64> lastTime;  // per job
+        std::vector<int> expected;
+    };
+    const OrderCase cases[] = {
+        {{0, 1, 2, 3}, {10, 300, 20, -1}, {3, 1, 2, 0}},
+        {{0, 1, 2}, {-1, -1, -1}, {0, 1, 2}},         // a first command keeps the database's order
+        {{0, 1, 2, 3}, {5, -1, 5, -1}, {1, 3, 0, 2}},  // ties keep it too
+        {{1, 3}, {900, 10, 800, 20}, {3, 1}},           // only the runs to make, by their own times
+        {{0, 1}, {0, 7}, {1, 0}},                       // a run that took no measurable time is known
+        {{}, {}, {}},
+    };
+    for (const OrderCase &c : cases) {
+        std::vector<int> order = c.toRun;
+        order_longest_first(order, c.lastTime);
+        EXPECT_EQ(order, c.expected) << ::testing::PrintToString(c.lastTime);
+    }
 }
 
 }  // namespace
