@@ -640,6 +640,8 @@ bool skip_standard_attribute()
 
 }  // namespace
 
+bool decl_blank(int c) { return is_blank(c); }
+
 void init_lexer(const char *file, uint32_t line)
 {
     DeclLexer &lx = decl_lexer;

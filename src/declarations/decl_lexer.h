@@ -56,6 +56,9 @@ void end_lexer();
 
 // The next token code (0 at the end of the text); sets tokenValue and the token text.
 int next_token();
+
+// Whether the lexer passes over the character `c` (a code 0 to 255) as a blank inside a line.
+bool decl_blank(int c);
 // The text of the last token, as held by the LexContext ("" before the first token).
 const char *token_text();
 // The token that the first word after the white space at `p` would give (keyword, TYPE_NAME,

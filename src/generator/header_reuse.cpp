@@ -103,10 +103,11 @@ Line line_at(const char *p)
 
 const char *after(Line line) { return *line.end == '\n' ? line.end + 1 : line.end; }
 
+// A line of blanks as the analysis's lexer reads them (a carriage return of a CRLF text among them).
 bool blank(Line line)
 {
     for (const char *p = line.start; p < line.end; ++p)
-        if (*p != ' ' && *p != '\t')
+        if (!decl_blank(static_cast<unsigned char>(*p)))
             return false;
     return true;
 }
