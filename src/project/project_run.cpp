@@ -715,13 +715,14 @@ int run_project(const ProjectOptions &options, std::FILE *out)
     QJsonObject record = read_record(output);
     std::vector<int> toRun;
     std::vector<qint64> lastTime(jobs.size(), -1);
+    ModificationTimes times;  // the checks come before any run, which could change them
     int skipped = 0;
     for (int i = 0; i < static_cast<int>(jobs.size()); ++i) {
         const Job &job = jobs[i];
         const LastRun last = last_run(record, job.relative);
         lastTime[i] = last.milliseconds;
         if (!options.force && last.arguments == QJsonArray::fromStringList(job.arguments) &&
-            template_up_to_date(job.templatePath, job.depfilePath))
+            template_up_to_date(job.templatePath, job.depfilePath, &times))
             ++skipped;
         else
             toRun.push_back(i);

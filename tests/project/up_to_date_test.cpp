@@ -76,6 +76,33 @@ TEST(TemplateUpToDate, NewerThanEveryPrerequisiteAndAllOfThemThere)
     EXPECT_FALSE(template_up_to_date(templatePath + ".none", depfile));
 }
 
+TEST(TemplateUpToDate, TheChecksOfACommandLookEachPrerequisiteUpOnce)
+{
+    ScratchDirectory scratch;
+    const std::string base = scratch.path();
+    for (const char *name : {"a.c", "b.c", "shared.h", "a.ptu", "b.ptu"})
+        scratch.write(name, "");
+    scratch.write("a.ptu.d", base + "/a.ptu: " + base + "/a.c " + base + "/shared.h\n");
+    scratch.write("b.ptu.d", base + "/b.ptu: " + base + "/b.c " + base + "/shared.h " + base + "/gone.h\n");
+    for (const char *name : {"a.c", "b.c", "shared.h"})
+        set_time(base + "/" + name, 1000);
+    set_time(base + "/a.ptu", 2000);
+    set_time(base + "/b.ptu", 2000);
+    const auto path = [&base](const char *name) { return QString::fromStdString(base + "/" + name); };
+
+    ModificationTimes times;
+    EXPECT_TRUE(template_up_to_date(path("a.ptu"), path("a.ptu.d"), &times));
+    // Changed after its first look: the times are those of the command's start.
+    set_time(base + "/shared.h", 3000);
+    EXPECT_FALSE(template_up_to_date(path("a.ptu"), path("a.ptu.d")));
+    EXPECT_TRUE(template_up_to_date(path("a.ptu"), path("a.ptu.d"), &times));
+    EXPECT_EQ(times.of(path("shared.h")), 1000LL * 1000000000LL);
+    // A missing file is known as missing.
+    EXPECT_FALSE(template_up_to_date(path("b.ptu"), path("b.ptu.d"), &times));
+    EXPECT_EQ(times.of(path("gone.h")), -1);
+    EXPECT_EQ(times.of(path("b.c")), 1000LL * 1000000000LL);
+}
+
 TEST(SourceRoot, TheDeepestDirectoryHoldingEveryFile)
 {
     const auto entry = [](const char *file) { return CompileEntry{"/", file, file, {"cc"}}; };
