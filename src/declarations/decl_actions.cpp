@@ -935,10 +935,13 @@ TypeNode *pointer_below(TypeNode *chain, TypeNode *pointer)
     return chain;
 }
 
+// The array declarator takes the bound just read: nothing of it stays pending behind the
+// declarator (a member's or a parameter's bound goes through no declarator list).
 TypeNode *array_node()
 {
-    const auto &bound = decl_parse.pendingBoundText;
+    auto &bound = decl_parse.pendingBoundText;
     const char *text = bound ? normalise_bound_text(bound->c_str()) : nullptr;
+    bound.reset();
     return new TypeNode(KIND_ARRAY, new ArrayInfo(nullptr, text));
 }
 

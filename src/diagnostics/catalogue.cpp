@@ -635,11 +635,27 @@ std::vector<CatalogueEntry> translated_entries()
     return list;
 }
 
+namespace {
+
+// Whether `code` is the registered code `spelling`, character for character. Most codes differ
+// from it at their first character: this is the test of the catalogue's search, entry by entry.
+bool spells(const QString &code, const char *spelling)
+{
+    const QChar *unit = code.constData();
+    const int size = code.size();
+    for (int i = 0; i < size; ++i)
+        if (spelling[i] == '\0' || unit[i].unicode() != static_cast<unsigned char>(spelling[i]))
+            return false;
+    return spelling[size] == '\0';
+}
+
+}  // namespace
+
 const CatalogueSource *MessageCatalogue::registered_source(const QString &code, int *index) const
 {
     for (auto source = sources_.rbegin(); source != sources_.rend(); ++source)
         for (std::size_t i = (*source)->count; i-- > 0;)
-            if (code == QLatin1String((*source)->first[i].code)) {
+            if (spells(code, (*source)->first[i].code)) {
                 *index = static_cast<int>(i);
                 return *source;
             }

@@ -12,10 +12,13 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <dirent.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,40 @@ namespace {
 {
     std::fputs("Fatal Error: please setup QUORVODIR environment variable.\n", stderr);
     end_process(7);
+}
+
+// The names of a directory's entries; false when it cannot be listed.
+bool list_directory(const std::string &directory, std::vector<std::string> *names)
+{
+    DIR *stream = opendir(directory.c_str());
+    if (stream == nullptr)
+        return false;
+    while (const dirent *entry = readdir(stream))
+        names->emplace_back(entry->d_name);
+    closedir(stream);
+    return true;
+}
+
+// Whether a translator that loads `name` from a directory with these entries may find a file. It
+// tries the name followed by ".qm", then the name alone, then both again with the name cut at its
+// last '_' or '.', and so on: each file it tries is a start of the name, alone or followed by
+// ".qm". Most runs find none of the six catalogues under the locale's name, and ask the system
+// for none of the four files of each.
+bool may_find_catalogue(const std::vector<std::string> &entries, const std::string &name)
+{
+    const auto starts_name = [&name](const std::string &entry, std::size_t length) {
+        return length > 0 && length <= name.size() && name.compare(0, length, entry, 0, length) == 0;
+    };
+    constexpr std::size_t suffix_length = 3;
+    for (const std::string &entry : entries) {
+        if (starts_name(entry, entry.size()))
+            return true;
+        const std::size_t stem = entry.size() - suffix_length;
+        if (entry.size() > suffix_length && entry.compare(stem, suffix_length, ".qm") == 0 &&
+            starts_name(entry, stem))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -47,8 +84,12 @@ void load_translations(QCoreApplication &application, const QStringList &prefixe
         return;
     }
 
+    std::vector<std::string> entries;
+    const bool listed = list_directory(directory, &entries);
     const QString locale = QLocale::system().name();
     for (const QString &prefix : prefixes) {
+        if (listed && !may_find_catalogue(entries, QFile::encodeName(prefix + locale).toStdString()))
+            continue;
         auto *translator = new QTranslator(&application);
         if (translator->load(prefix + locale, path))
             QCoreApplication::installTranslator(translator);

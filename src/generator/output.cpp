@@ -74,7 +74,12 @@ int open_output_file(const std::string &name, int mode, std::FILE **stream)
 
 void write_line(const std::string &name, std::FILE *stream, const std::string &text)
 {
-    std::fwrite(text.data(), 1, text.size(), stream);
+    write_line(name, stream, text.data(), text.size());
+}
+
+void write_line(const std::string &name, std::FILE *stream, const char *text, std::size_t length)
+{
+    std::fwrite(text, 1, length, stream);
     std::fputc('\n', stream);
     // A write the disk refused shows in the error indicator once the stream's buffer is flushed,
     // at the latest when the file is closed (close_output_file checks it too).

@@ -19,6 +19,8 @@ enum OutputMode { OUTPUT_READ = 0, OUTPUT_WRITE = 1, OUTPUT_READ_WRITE = 2 };
 int open_output_file(const std::string &name, int mode, std::FILE **stream);
 // Writes the text and a newline; IMPECRFIC when the write did not reach the file.
 void write_line(const std::string &name, std::FILE *stream, const std::string &text);
+// The same for the `length` bytes at `text` (a large text written without a copy).
+void write_line(const std::string &name, std::FILE *stream, const char *text, std::size_t length);
 // Writes a text longer than 4096 characters as several lines, cut before " => " and continued
 // with "&".
 void write_long_line(const std::string &name, std::FILE *stream, const std::string &text);

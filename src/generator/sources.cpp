@@ -624,7 +624,7 @@ void preprocess_only()
     pp_preprocess_text(include_text(tested).c_str(), 0, "", 1, &text, environment_tables().state->macros,
                        analysis_report);
     if (text && *text)
-        write_line(generated, stream, text);
+        write_line(generated, stream, text, std::strlen(text));
     xrelease(text);
     close_output_file(generated, stream);
     install_generated_files();

@@ -7,7 +7,6 @@
 #include "preprocessor/macros.h"
 #include "support/char_set.h"
 #include "support/memory.h"
-#include "support/text_table.h"
 
 #include <QCoreApplication>
 
@@ -36,10 +35,8 @@ void push_frame(PpBuffer *level, DirectiveKind type)
 {
     auto *frame = static_cast<IfFrame *>(record_allocate_zeroed(sizeof(IfFrame)));
     frame->next = pp.if_stack;
-    // The level's name may not outlive the conditional; the interned copy does. An empty name
-    // stays an empty name (the text table keeps no empty text).
-    if (level->name != nullptr)
-        frame->fileName = level->name[0] != '\0' ? intern_text(level->name) : "";
+    // A level's name is an interned text or a constant one, which outlives the conditional.
+    frame->fileName = level->name;
     frame->line = level->line;
     frame->type = type;
     pp.if_stack = frame;
@@ -198,15 +195,6 @@ char *skip_literal(char *p, char *end, PpBuffer *level)
     }
     pp_report(MSG_WARNING, startLine, "UNTERSTRI", QString());
     return end;
-}
-
-const DirectiveEntry *find_directive(const char *name, int length)
-{
-    for (const DirectiveEntry *row = directive_table; row->length >= 0; ++row) {
-        if (row->length == length && std::memcmp(row->name, name, static_cast<size_t>(length)) == 0)
-            return row;
-    }
-    return nullptr;
 }
 
 // Longest directive name worth keeping while a name is read.
@@ -392,7 +380,9 @@ void handle_ifdef(const char *start, const char *end, PpBuffer *level, PpBuffer 
     while (last > p && hspace(last[-1]))
         --last;
 
-    QString directive = QString::fromLatin1(row->name);
+    const auto report = [row](const char *code) {
+        pp_report(MSG_WARNING, 0, code, QString::fromLatin1(row->name));
+    };
     bool ifdef = row->type == DIRECTIVE_IFDEF;
     bool skip;
     if (p < last && idchar(*p)) {
@@ -400,15 +390,15 @@ void handle_ifdef(const char *start, const char *end, PpBuffer *level, PpBuffer 
         while (q < last && idchar(*q))
             ++q;
         if (!pp.traditional && *p >= '0' && *p <= '9')
-            pp_report(MSG_WARNING, 0, "STARTDIGI", directive);
+            report("STARTDIGI");
         else if (!pp.traditional && q < last)
-            pp_report(MSG_WARNING, 0, "INVALIEND", directive);
+            report("INVALIEND");
         bool found = pp_lookup(p, static_cast<int>(q - p)) != nullptr;
         skip = ifdef ? !found : found;
     } else {
         skip = ifdef;
         if (!pp.traditional)
-            pp_report(MSG_WARNING, 0, p == last ? "NOARGUMEN" : "ARGPUNCTU", directive);
+            report(p == last ? "NOARGUMEN" : "ARGPUNCTU");
     }
     open_conditional(level, output, skip);
 }
@@ -470,23 +460,28 @@ void handle_endif(const char *, const char *, PpBuffer *level, PpBuffer *output,
 
 int64_t eval_if(const char *text, int length)
 {
-    // #machine(x) reads as defined(x) and #lint(on) as 0, each keeping its 9 characters.
-    std::string operand(text, static_cast<size_t>(length));
-    static const struct {
-        const char *from;
-        const char *to;
-    } rewrites[] = {{"#machine(", " defined("}, {"#lint(on)", "  (0)    "}};
-    for (const auto &rewrite : rewrites) {
-        for (size_t at = operand.find(rewrite.from); at != std::string::npos;
-             at = operand.find(rewrite.from, at + 9))
-            operand.replace(at, 9, rewrite.to);
+    // #machine(x) reads as defined(x) and #lint(on) as 0, each keeping its 9 characters. An
+    // operand without a # (nearly every one) is read as it is.
+    std::string rewritten;
+    if (std::memchr(text, '#', static_cast<size_t>(length)) != nullptr) {
+        rewritten.assign(text, static_cast<size_t>(length));
+        static const struct {
+            const char *from;
+            const char *to;
+        } rewrites[] = {{"#machine(", " defined("}, {"#lint(on)", "  (0)    "}};
+        for (const auto &rewrite : rewrites) {
+            for (size_t at = rewritten.find(rewrite.from); at != std::string::npos;
+                 at = rewritten.find(rewrite.from, at + 9))
+                rewritten.replace(at, 9, rewrite.to);
+        }
+        text = rewritten.data();
     }
 
     // `defined' exists only while the operand is expanded.
     int bucket = pp_hash("defined", 7);
-    HashNode *defined = pp_install("defined", 7, HN_DEFINED, 0, bucket);
+    HashNode *defined = pp_install("defined", 7, HN_DEFINED, 0);
     ++pp.if_operand_expansions;
-    PpBuffer *expanded = expand_to_buffer(operand.data(), operand.data() + operand.size(), 0, OUTPUT_IF);
+    const ExpandedText expanded(text, text + length, 0, OUTPUT_IF);
     --pp.if_operand_expansions;
     // A directive inside the operand may have removed the node already (and its memory may hold
     // another node since): only a node of that name at that address is the temporary one.
@@ -497,9 +492,7 @@ int64_t eval_if(const char *text, int length)
         }
     }
 
-    const int64_t value = parse_if_expression(expanded->text);
-    release_output(expanded);
-    return value;
+    return parse_if_expression(expanded.text());
 }
 
 void release_conditionals()

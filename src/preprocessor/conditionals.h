@@ -12,8 +12,8 @@
 // One open conditional (zero-filled at creation).
 struct IfFrame {
     IfFrame *next;         // the enclosing conditional
-    const char *fileName;  // name of the input level in which the conditional began (interned;
-                           // "" for an empty name, null for an unnamed level)
+    const char *fileName;  // name of the input level in which the conditional began (null for
+                           // an unnamed level)
     int32_t line;          // line of the opening directive
     int32_t succeeded;     // non-zero once a group of this conditional has been taken
     DirectiveKind type;    // DIRECTIVE_IF when opened in live text; in skipped text the opening

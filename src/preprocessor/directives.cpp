@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -604,20 +605,19 @@ void handle_include(const char *start, const char *end, PpBuffer *level, PpBuffe
     const bool next = row->length == 12;
     const char *from = start;
     const char *to = end;
-    PpBuffer *expanded = nullptr;
+    std::optional<ExpandedText> expanded;
     if (!valid_include_operand(from, to)) {
-        expanded = expand_to_buffer(start, end, 0, OUTPUT_INCLUDE);
-        from = expanded->text;
-        to = expanded->text + output_used(expanded);
+        expanded.emplace(start, end, 0, OUTPUT_INCLUDE);
+        from = expanded->text();
+        to = from + expanded->length();
         if (!valid_include_operand(from, to)) {
             pp_report(MSG_WARNING, 0, "ERINCLUDE", QString());
-            release_output(expanded);
             return;
         }
     }
     const std::string name(from + 1, to - 1);
     const bool angle = *from == '<';
-    release_output(expanded);
+    expanded.reset();
     include_file(name.c_str(), next, angle, level, output);
 }
 
@@ -762,7 +762,7 @@ void run_pragma(const char *start, const char *end, PpBuffer *, PpBuffer *output
         const PragmaAlias *alias = find_pragma_alias(p, end);
         if (alias != nullptr) {
             const char *replacement = alias->replacement;
-            release_output(expand_to_buffer(replacement, replacement + std::strlen(replacement), 0, OUTPUT_ALIAS));
+            const ExpandedText expanded(replacement, replacement + std::strlen(replacement), 0, OUTPUT_ALIAS);
         } else if (is_word(p, end, "once")) {
             // The file that holds the pragma (for the operator, the file where the text that
             // expands to it stands).

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,16 +235,14 @@ bool has_include_value(const HashNode *node, const std::string &operand, int64_t
 {
     const char *start = operand.data();
     const char *end = start + operand.size();
-    PpBuffer *expanded = nullptr;
+    std::optional<ExpandedText> expanded;
     if (!include_operand_is_valid(start, end)) {
-        expanded = expand_to_buffer(start, end, 0, OUTPUT_INCLUDE);
-        start = expanded->text;
-        end = start + output_used(expanded);
+        expanded.emplace(start, end, 0, OUTPUT_INCLUDE);
+        start = expanded->text();
+        end = start + expanded->length();
     }
     const bool valid = include_operand_is_valid(start, end);
     value = valid && include_exists(start, end, node->type == HN_HAS_INCLUDE_NEXT) ? 1 : 0;
-    if (expanded != nullptr)
-        release_output(expanded);
     return valid;
 }
 
@@ -700,12 +700,10 @@ void flatten_newlines(std::string &text)
     text.swap(out);
 }
 
-std::string expand_argument(const std::string &raw)
+void expand_argument(MacroArg &arg)
 {
-    PpBuffer *buffer = expand_to_buffer(raw.data(), raw.data() + raw.size(), 1, OUTPUT_ARGUMENT);
-    std::string expanded(buffer->text, static_cast<std::size_t>(buffer->length));
-    release_output(buffer);
-    return expanded;
+    const ExpandedText expanded(arg.raw.data(), arg.raw.data() + arg.raw.size(), 1, OUTPUT_ARGUMENT);
+    arg.expanded.assign(expanded.text(), static_cast<std::size_t>(expanded.length()));
 }
 
 bool only_white_space(const std::string &text)
@@ -989,7 +987,7 @@ void expand_call(HashNode *node, int closer, PpBuffer *output)
         for (MacroArg &arg : args) {
             // A call in an argument read from the source is at the argument's own line.
             const ArgumentCallLine argumentLine(arg.firstLine >= 0 ? arg.firstLine : line);
-            arg.expanded = expand_argument(arg.raw);
+            expand_argument(arg);
         }
     }
     if (given < definition->nargs)
@@ -1033,35 +1031,114 @@ void expand_macro(HashNode *node, PpBuffer *output, int closer)
     expand_call(node, closer, output);
 }
 
-PpBuffer *expand_to_buffer(const char *start, const char *end, int keepMarks, int32_t kind)
+struct ExpansionBuffers {
+    PpBuffer output{};  // `length` is its capacity, kept from one expansion to the next
+    std::string input;  // the copy of the text scanned, followed by a second NUL
+};
+
+namespace {
+
+// The buffers of every expansion made so far, and those not in use. The process keeps them.
+struct ExpansionPool {
+    std::vector<std::unique_ptr<ExpansionBuffers>> all;
+    std::vector<ExpansionBuffers *> available;
+};
+
+ExpansionPool &expansion_pool()
+{
+    static ExpansionPool *pool = new ExpansionPool;  // lives for the process
+    return *pool;
+}
+
+// A buffer grown past this by a long expansion is not kept: the memory goes back at once.
+constexpr int KEPT_OUTPUT_CAPACITY = 64 * 1024;
+
+ExpansionBuffers *take_expansion_buffers(int32_t kind, int length)
+{
+    ExpansionPool &pool = expansion_pool();
+    if (pool.available.empty()) {
+        pool.all.push_back(std::make_unique<ExpansionBuffers>());
+        pool.available.push_back(pool.all.back().get());
+    }
+    ExpansionBuffers *buffers = pool.available.back();
+    pool.available.pop_back();
+    PpBuffer &output = buffers->output;
+    if (output.text == nullptr)
+        init_output(&output, 2 * length + 256, kind);
+    output.kind = kind;
+    output.line = 0;
+    output.position = output.text;
+    *output.position = '\0';
+    return buffers;
+}
+
+void give_back_expansion_buffers(ExpansionBuffers *buffers)
+{
+    PpBuffer &output = buffers->output;
+    if (output.length > KEPT_OUTPUT_CAPACITY) {
+        xrelease(output.text);
+        output = PpBuffer{};
+        std::string().swap(buffers->input);
+    }
+    expansion_pool().available.push_back(buffers);
+}
+
+}  // namespace
+
+#ifdef ZIRIRAVODO_FUZZING
+void reclaim_expansion_buffers()
+{
+    ExpansionPool &pool = expansion_pool();
+    pool.available.clear();
+    for (const auto &buffers : pool.all)
+        pool.available.push_back(buffers.get());
+}
+#endif
+
+ExpandedText::ExpandedText(const char *start, const char *end, int keepMarks, int32_t kind)
 {
     if (pp.input_depth > EXPANSION_DEPTH_LIMIT)
         pp_report(MSG_FATAL, 0, "NBRECURSI", QString());
     const int length = static_cast<int>(end - start);
-    char *copy = static_cast<char *>(xmalloc(static_cast<std::size_t>(length) + 2));
-    std::memcpy(copy, start, static_cast<std::size_t>(length));
-    copy[length] = '\0';
-    copy[length + 1] = '\0';
+    buffers_ = take_expansion_buffers(kind, length);
+    // The scan reads the copy, which stays as it is until the level goes.
+    std::string &copy = buffers_->input;
+    copy.assign(start, static_cast<std::size_t>(length));
+    copy += '\0';
 
-    // Most operands and arguments expand to a few dozen characters: a small block comes from the
-    // allocator's cache of recent blocks, and a larger text grows the buffer as any output does.
-    PpBuffer *output = new_output(2 * length + 256, kind);
     PpBuffer *level = push_level();
     level->line = 1;
-    level->text = copy;
+    level->text = &copy[0];
     level->length = length;
-    level->position = copy;
-    level->release = copy;
+    level->position = level->text;
     level->kind = LEVEL_TEMPORARY;
     const int depth = pp.input_depth;
     const int32_t lineComment = pp.in_line_comment;
     pp.in_line_comment = 0;
-    scan_text(output, keepMarks);
+    scan_text(&buffers_->output, keepMarks);
     pp.in_line_comment = lineComment;
     while (pp.input_depth >= depth)
         pop_level();
-    output->length = output_used(output);
-    return output;
+}
+
+ExpandedText::~ExpandedText()
+{
+    give_back_expansion_buffers(buffers_);
+}
+
+const char *ExpandedText::text() const
+{
+    return buffers_->output.text;
+}
+
+int ExpandedText::length() const
+{
+    return output_used(&buffers_->output);
+}
+
+int32_t ExpandedText::kind() const
+{
+    return buffers_->output.kind;
 }
 
 bool is_feature_test(const char *name, int length)

@@ -1,5 +1,5 @@
 // Macro expansion: the expansion of recognised calls and of the predefined names, and the
-// temporary expansion of a piece of text into a fresh buffer.
+// temporary expansion of a piece of text into a buffer of its own.
 #pragma once
 
 #include "preprocessor/macros.h"
@@ -16,10 +16,33 @@ void reset_counter();
 // or writes the text of a predefined name into output.
 void expand_macro(HashNode *node, PpBuffer *output, int closer);
 
-// The scan of [start, end) in a new output buffer of the given kind (release it with
-// release_output); its `length` is the length written. keepMarks keeps the internal marks
-// (pre-expanded macro arguments).
-PpBuffer *expand_to_buffer(const char *start, const char *end, int keepMarks, int32_t kind);
+struct ExpansionBuffers;
+
+// The scan of [start, end) into an output buffer of the given kind, held by the object. keepMarks
+// keeps the internal marks (pre-expanded macro arguments). Most operands and arguments expand to
+// a few dozen characters: the buffers (the output and the copy of the input that the scan reads)
+// are those of an earlier expansion that has ended, and go back when the object goes.
+class ExpandedText {
+public:
+    ExpandedText(const char *start, const char *end, int keepMarks, int32_t kind);
+    ~ExpandedText();
+    ExpandedText(const ExpandedText &) = delete;
+    ExpandedText &operator=(const ExpandedText &) = delete;
+
+    // The text written, NUL-terminated.
+    const char *text() const;
+    int length() const;
+    int32_t kind() const;
+
+private:
+    ExpansionBuffers *buffers_;
+};
+
+#ifdef ZIRIRAVODO_FUZZING
+// After a run ended early by a fatal error: the buffers of the expansions it left in progress
+// serve again.
+void reclaim_expansion_buffers();
+#endif
 
 // The feature tests of #if (__has_include, __has_include_next, __has_attribute,
 // __has_c_attribute, __has_builtin) as the macro table of the current state knows them, for a

@@ -129,6 +129,7 @@ uint32_t running_hash(const char *name, int length)
     return hash;
 }
 
+
 // The newest node of each name of each bucket head, found by open addressing. A bucket of a large
 // program holds many names, and finding one by walking the bucket would compare most of them; the
 // buckets keep their chains, which the index only mirrors.
@@ -150,12 +151,13 @@ public:
         }
     }
 
-    // `node` has just become the newest of its name in its bucket.
-    void add(HashNode *node)
+    // `node` has just become the newest of its name in its bucket; `nameHash` is the running
+    // hash of its name.
+    void add(HashNode *node, uint32_t nameHash)
     {
         if ((used_ + removed_ + 1) * 2 >= slots_.size())
             rehash(std::max<std::size_t>(1024, used_ * 4));
-        const uint64_t hash = key_hash(node);
+        const uint64_t hash = key_hash(node->bucket, node->length, nameHash);
         Slot *free = nullptr;
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
             Slot &slot = slots_[i];
@@ -270,10 +272,13 @@ private:
     std::size_t removed_ = 0;
 };
 
+// Made before main and kept to the end of the process; every identifier the scanner meets is
+// looked up in it, with no guard of a first use.
+NameIndex *const the_name_index = new NameIndex;
+
 NameIndex &name_index()
 {
-    static NameIndex *index = new NameIndex;  // lives for the process
-    return *index;
+    return *the_name_index;
 }
 
 // Takes the node out of its bucket and of the name index, leaving the table's fingerprint as it
@@ -331,12 +336,9 @@ int identifier_length(const char *name)
     return length;
 }
 
-HashNode *new_node(const char *name, int length, int32_t type, int bucket)
+// `hash` is the running hash of the name (pp_hash_step).
+HashNode *new_node(const char *name, int length, int32_t type, uint32_t hash)
 {
-    if (length < 0)
-        length = identifier_length(name);
-    if (bucket < 0)
-        bucket = pp_hash(name, length);
     auto *node = static_cast<HashNode *>(record_allocate(node_size(length)));
     node->name = reinterpret_cast<char *>(node + 1);
     std::memcpy(node->name, name, length);
@@ -344,13 +346,14 @@ HashNode *new_node(const char *name, int length, int32_t type, int bucket)
     node->length = length;
     node->type = type;
     node->value.definition = nullptr;
-    node->bucket = &pp.macro_table[bucket];
+    node->bucket = &pp.macro_table[pp_bucket(hash)];
     node->previous = nullptr;
     node->next = *node->bucket;
     if (node->next)
         node->next->previous = node;
     *node->bucket = node;
-    name_index().add(node);
+    name_index().add(node, hash);
+    pp_name_filter.add(hash, length);
     return node;
 }
 
@@ -768,9 +771,12 @@ bool same_definition(const MacroDef *a, const MacroDef *b)
 // is reported as redefined.
 void store_definition(const char *name, int length, MacroDef *definition, bool warnings)
 {
-    HashNode *node = pp_lookup(name, length);
+    const uint32_t hash = running_hash(name, length);
+    HashNode *node = pp_lookup_hashed(name, length, hash);
     if (!node) {
-        pp_install(name, length, HN_MACRO, definition, -1);
+        node = new_node(name, length, HN_MACRO, hash);
+        node->value.definition = definition;
+        fingerprint_node_entered(node);
         return;
     }
     fingerprint_node_left(node);
@@ -834,6 +840,8 @@ void define_on_level(const char *levelName, char *text, int length)
 
 // ---------------------------------------------------------------------------------------------
 
+NameFilter pp_name_filter;
+
 int pp_hash(const char *name, int length) { return pp_bucket(running_hash(name, length)); }
 
 HashNode *pp_lookup(const char *name, int length)
@@ -843,24 +851,28 @@ HashNode *pp_lookup(const char *name, int length)
     return pp_lookup_hashed(name, length, running_hash(name, length));
 }
 
-HashNode *pp_lookup_hashed(const char *name, int length, uint32_t hash)
+HashNode *pp_lookup_indexed(const char *name, int length, uint32_t hash)
 {
     if (!pp.macro_table)
         return nullptr;
     return name_index().find(&pp.macro_table[pp_bucket(hash)], name, length, hash);
 }
 
-HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket)
+HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant)
 {
-    HashNode *node = new_node(name, length, type, bucket);
+    if (length < 0)
+        length = identifier_length(name);
+    HashNode *node = new_node(name, length, type, running_hash(name, length));
     node->value.constant = constant;
     fingerprint_node_entered(node);
     return node;
 }
 
-HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *definition, int bucket)
+HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *definition)
 {
-    HashNode *node = new_node(name, length, type, bucket);
+    if (length < 0)
+        length = identifier_length(name);
+    HashNode *node = new_node(name, length, type, running_hash(name, length));
     node->value.definition = definition;
     fingerprint_node_entered(node);
     return node;

@@ -99,15 +99,44 @@ inline int pp_bucket(uint32_t hash) { return static_cast<int>((hash & 0x7fffffff
 // The bucket of a name.
 int pp_hash(const char *name, int length);
 
+// The names that some macro table may hold: one bit for each key of a running hash and a length,
+// set when a node of such a name enters a table and never cleared. A clear bit is the answer to
+// most look-ups (the scanner looks up every identifier it meets), found without the tables.
+class NameFilter {
+public:
+    void add(uint32_t nameHash, int length) { bits_[bit(nameHash, length) / 64] |= mask(nameHash, length); }
+    bool mayHold(uint32_t nameHash, int length) const
+    {
+        return (bits_[bit(nameHash, length) / 64] & mask(nameHash, length)) != 0;
+    }
+
+private:
+    static constexpr int BITS_LOG2 = 17;
+    static uint32_t bit(uint32_t nameHash, int length)
+    {
+        return ((nameHash ^ static_cast<uint32_t>(length) << 24) * 2654435761u) >> (32 - BITS_LOG2);
+    }
+    static uint64_t mask(uint32_t nameHash, int length) { return uint64_t{1} << (bit(nameHash, length) % 64); }
+
+    uint64_t bits_[(1 << BITS_LOG2) / 64] = {};
+};
+
+extern NameFilter pp_name_filter;
+
 // The newest node whose name equals [name, name + length), or null. A length below 0 stands for
 // the run of identifier characters at name.
 HashNode *pp_lookup(const char *name, int length = -1);
-// The same for a name whose running hash (pp_hash_step over its characters) is known.
-HashNode *pp_lookup_hashed(const char *name, int length, uint32_t hash);
+// The same for a name whose running hash (pp_hash_step over its characters) is known: through
+// the filter, and for a name that passes it through the index of the tables.
+HashNode *pp_lookup_indexed(const char *name, int length, uint32_t hash);
+inline HashNode *pp_lookup_hashed(const char *name, int length, uint32_t hash)
+{
+    return pp_name_filter.mayHold(hash, length) ? pp_lookup_indexed(name, length, hash) : nullptr;
+}
 // A new node at the head of its bucket, holding a constant (HN_CONST, HN_DEFINED, the other
 // predefined types) or a definition (HN_MACRO).
-HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant, int bucket = -1);
-HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *definition, int bucket = -1);
+HashNode *pp_install(const char *name, int length, int32_t type, int32_t constant);
+HashNode *pp_install(const char *name, int length, int32_t type, MacroDef *definition);
 // Unlinks a node from its bucket and frees it (with its definition for HN_MACRO).
 void pp_remove(HashNode *node);
 

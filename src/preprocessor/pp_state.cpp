@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #ifdef ZIRIRAVODO_FUZZING
+#include "preprocessor/expansion.h"
+
 #include <unordered_set>
 #endif
 
@@ -87,6 +89,7 @@ void pp_abandon_run()
     forget_include_records();
     while (!live_outputs().empty())
         release_output(*live_outputs().begin());
+    reclaim_expansion_buffers();
     xrelease(pp.output.text);
     pp.output = PpBuffer{};
 }

@@ -24,7 +24,7 @@ struct SearchDir;
 enum PpBufferKind : int32_t {
     LEVEL_TEXT = 1,          // a caller's text (pp_preprocess_text)
     OUTPUT_MAIN = 2,         // the main output
-    LEVEL_TEMPORARY = 3,     // a temporary input (expand_to_buffer)
+    LEVEL_TEMPORARY = 3,     // a temporary input (ExpandedText)
     OUTPUT_ALIAS = 3,        // temporary output: pragma alias replacement
     OUTPUT_IF = 4,           // temporary output: #if / #elif expression
     OUTPUT_INCLUDE = 5,      // temporary output: #include operand
@@ -63,7 +63,8 @@ struct KeptSource {
 
 // One record type for every input level and every output buffer.
 struct PpBuffer {
-    const char *name;          // file path, caller's name, "*Initialization*"; null if unnamed
+    const char *name;          // file path, caller's name (both interned), "*Initialization*";
+                               // null if unnamed. It outlives the level.
     int32_t line;              // input: current line; output: line count of the text written so far
     int32_t length;            // input: number of text bytes; output: capacity
     char *text;                // input: followed by a NUL; output: kept NUL-terminated
@@ -225,12 +226,14 @@ inline bool space(char c) { return is_space[static_cast<unsigned char>(c)] != 0;
 
 // The newlines of [from, to). Comments are passed over by finding their end first and then
 // counting their lines here. The inner loop has no branch and counts in 8 bits, so that the
-// compiler looks at many characters per step; 255 characters at most fit such a count.
+// compiler looks at 16 characters per step; 255 characters at most fit such a count, and a
+// chunk of 240 is whole steps.
 inline int count_newlines(const char *from, const char *to)
 {
+    constexpr long chunk_length = 240;
     int newlines = 0;
     while (from < to) {
-        const char *const chunkEnd = to - from > 255 ? from + 255 : to;
+        const char *const chunkEnd = to - from > chunk_length ? from + chunk_length : to;
         unsigned char chunk = 0;
         for (; from < chunkEnd; ++from)
             chunk += *from == '\n';
@@ -295,6 +298,8 @@ struct DirectiveEntry {
 };
 
 extern const DirectiveEntry directive_table[];
+// The row of the directive [name, name + length), or null.
+const DirectiveEntry *find_directive(const char *name, int length);
 
 // ---------------------------------------------------------------------------------------------
 // Reader and scanner.

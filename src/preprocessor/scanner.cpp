@@ -39,7 +39,7 @@ namespace {
 // What the scanner does with a byte, decided by one table lookup.
 enum CharClass : unsigned char {
     CC_PLAIN,      // copied; ends a directive-free line start
-    CC_HSPACE,     // copied; keeps a line start
+    CC_HSPACE,     // copied; keeps a line start (the two classes copied as they are come first)
     CC_IDSTART,
     CC_DIGIT,
     CC_QUOTE,
@@ -84,6 +84,7 @@ void fill_char_classes()
 }
 
 inline unsigned char class_of(char c) { return char_class[static_cast<unsigned char>(c)]; }
+inline bool copied_as_is(unsigned char charClass) { return charClass <= CC_HSPACE; }
 
 // Length of a backslash-newline (or backslash, carriage return, newline) at p, 0 if none.
 inline int splice_length(const char *p)
@@ -193,14 +194,6 @@ const char *word_prefix_of(const char *p, const char *end, const char *word, int
     return p;
 }
 
-const DirectiveEntry *find_directive(const char *name, int length)
-{
-    for (const DirectiveEntry *row = directive_table; row->length >= 0; ++row)
-        if (row->length == length && std::memcmp(row->name, name, static_cast<std::size_t>(length)) == 0)
-            return row;
-    return nullptr;
-}
-
 class Scanner {
 public:
     Scanner(PpBuffer *output, int keepMarks) : output_(output), keepMarks_(keepMarks), base_(pp.input_depth) {}
@@ -240,7 +233,12 @@ private:
     bool skipSuspended();
     bool resumesAnalysis(const char *hash, const char *end) const;
     void skipLineComment();
-    void identifier();
+    // Scans tokens up to the end of the scan's own level (false), or up to a step after which the
+    // flags that run() looks at may have changed (true): a directive, a comment, a macro name, the
+    // end of an expansion. The other steps change none of them.
+    bool scanTokens();
+    // True when the identifier was a name of the macro table.
+    bool identifier();
     void number();
     void literal();
     void blockComment();
@@ -302,27 +300,34 @@ void Scanner::run()
                 continue;
             }
         }
+        if (!scanTokens())
+            return;
+    }
+}
+
+bool Scanner::scanTokens()
+{
+    for (;;) {
         switch (class_of(*p_)) {
-        case CC_PLAIN: {
-            const char *start = p_;
-            while (class_of(*++p_) == CC_PLAIN) {
-            }
-            put_text(output_, start, static_cast<int>(p_ - start));
-            lineStart_ = false;
-            noExpand_ = false;
-            break;
-        }
+        case CC_PLAIN:
         case CC_HSPACE: {
+            // Blanks and punctuators go in one piece; only blanks keep a line start.
             const char *start = p_;
-            while (class_of(*++p_) == CC_HSPACE) {
+            while (copied_as_is(class_of(*++p_))) {
             }
             put_text(output_, start, static_cast<int>(p_ - start));
+            if (lineStart_) {
+                while (start < p_ && class_of(*start) == CC_HSPACE)
+                    ++start;
+                lineStart_ = start == p_;
+            }
             noExpand_ = false;
             break;
         }
         case CC_IDSTART:
             lineStart_ = false;
-            identifier();
+            if (identifier())
+                return true;
             break;
         case CC_DIGIT:
             lineStart_ = false;
@@ -337,7 +342,7 @@ void Scanner::run()
         case CC_SLASH:
             noExpand_ = false;
             slash();
-            break;
+            return true;
         case CC_BACKSLASH:
             noExpand_ = false;
             backslash();
@@ -349,18 +354,18 @@ void Scanner::run()
             noExpand_ = false;
             if (lineStart_ && !atMacroLevel()) {
                 directive();
-            } else {
-                put_char(output_, '#');
-                ++p_;
-                lineStart_ = false;
+                return true;
             }
+            put_char(output_, '#');
+            ++p_;
+            lineStart_ = false;
             break;
         case CC_END:
             if (!popExhaustedMacro()) {
                 sync();
-                return;
+                return false;
             }
-            break;
+            return true;
         }
     }
 }
@@ -472,7 +477,7 @@ void Scanner::skipLineComment()
     }
 }
 
-void Scanner::identifier()
+bool Scanner::identifier()
 {
     uint32_t hash = 0;
     int length = 0;
@@ -501,11 +506,13 @@ void Scanner::identifier()
     }
     if (noExpand_) {
         noExpand_ = false;
-        return;
+        return false;
     }
     HashNode *node = pp_lookup_hashed(output_->position - length, length, hash);
-    if (node != nullptr)
-        macroName(node, length);
+    if (node == nullptr)
+        return false;
+    macroName(node, length);
+    return true;
 }
 
 // A name found in the macro table; it has just been copied to the output.
@@ -633,35 +640,38 @@ bool Scanner::lookAheadForCall(HashNode *node)
 
 void Scanner::number()
 {
+    // The characters of the number go in pieces between the splices that continue it.
+    const char *start = p_;
     for (;;) {
         const char c = *p_;
         if (idchar(c)) {
-            put_char(output_, c);
             ++p_;
             if ((c == 'e' || c == 'E') && (*p_ == '+' || *p_ == '-')) {
-                put_char(output_, *p_++);
+                ++p_;
                 if (pp.traditional)
-                    return;
+                    break;
             }
             continue;
         }
         if (c == '.') {
             if (p_[1] == '.')
-                return;
-            put_char(output_, c);
+                break;
             ++p_;
             continue;
         }
         if (!atMacroLevel()) {
             const int splice = splice_length(p_);
             if (splice != 0 && (idchar(p_[splice]) || p_[splice] == '.')) {
+                put_text(output_, start, static_cast<int>(p_ - start));
                 p_ += splice;
                 ++level_->line;
+                start = p_;
                 continue;
             }
         }
-        return;
+        break;
     }
+    put_text(output_, start, static_cast<int>(p_ - start));
 }
 
 void Scanner::literal()
@@ -1079,6 +1089,16 @@ void Scanner::directive()
 // A copy of a directive operand that holds comments or continuations: literals unchanged, each
 // comment one blank in ANSI mode and nothing in K&R mode (kept as written for #define in K&R
 // mode), a continuation one blank when white space is next to it and nothing otherwise.
+const DirectiveEntry *find_directive(const char *name, int length)
+{
+    // The first characters tell the rows apart before the names are compared.
+    for (const DirectiveEntry *row = directive_table; row->length >= 0; ++row)
+        if (row->length == length && row->name[0] == name[0]
+            && std::memcmp(row->name, name, static_cast<std::size_t>(length)) == 0)
+            return row;
+    return nullptr;
+}
+
 char *copy_operand(const char *start, const char *end, const DirectiveEntry *row, int *length)
 {
     char *copy = static_cast<char *>(xmalloc(static_cast<std::size_t>(end - start) + 1));

@@ -4,15 +4,40 @@
 #include "support/deep_stack.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 
+#include <atomic>
 #include <csignal>
 #include <exception>
 
 namespace {
 
 constexpr unsigned long DEEP_STACK_SIZE = 1UL << 30;
+constexpr unsigned long GUARD_SIZE = 1UL << 16;
 
-bool on_deep_stack = false;
+thread_local bool on_deep_stack = false;  // the calling thread runs on the deep stack
+
+// The stack is reserved at the first call and kept for the process: a later call takes it again,
+// and the end of a call neither clears nor unmaps a gigabyte of address space, which the system
+// walks through to do either. A call that finds it taken (by another thread's call) gets one of
+// its own from the thread library.
+void *kept_stack = nullptr;
+std::atomic<bool> kept_stack_taken{false};
+
+// A stack with a guard below it, where running past its end faults instead of writing into
+// whatever lies there; null when the system has no room for it.
+void *reserve_stack()
+{
+    void *area = mmap(nullptr, GUARD_SIZE + DEEP_STACK_SIZE, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    if (mprotect(area, GUARD_SIZE, PROT_NONE) != 0) {
+        munmap(area, GUARD_SIZE + DEEP_STACK_SIZE);
+        return nullptr;
+    }
+    return static_cast<char *>(area) + GUARD_SIZE;
+}
 
 struct Call {
     void (*body)(void *);
@@ -52,16 +77,23 @@ void run_with_deep_stack(void (*body)(void *), void *context)
     sigaddset(&interruptions, SIGINT);
     sigaddset(&interruptions, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &interruptions, &call.signals);
+    const bool kept = !kept_stack_taken.exchange(true);
+    if (kept && kept_stack == nullptr)
+        kept_stack = reserve_stack();
     pthread_attr_t attributes;
     pthread_t runner;
     bool started = false;
     if (pthread_attr_init(&attributes) == 0) {
-        started = pthread_attr_setstacksize(&attributes, DEEP_STACK_SIZE) == 0 &&
-                  pthread_create(&runner, &attributes, run_call, &call) == 0;
+        const bool sized = kept && kept_stack != nullptr
+                               ? pthread_attr_setstack(&attributes, kept_stack, DEEP_STACK_SIZE) == 0
+                               : pthread_attr_setstacksize(&attributes, DEEP_STACK_SIZE) == 0;
+        started = sized && pthread_create(&runner, &attributes, run_call, &call) == 0;
         pthread_attr_destroy(&attributes);
     }
     if (started)
         pthread_join(runner, nullptr);
+    if (kept)
+        kept_stack_taken = false;
     pthread_sigmask(SIG_SETMASK, &call.signals, nullptr);
     if (!started)
         body(context);  // no room for a dedicated stack: the usual one has to do

@@ -16,9 +16,6 @@
 
 #include <cstdint>
 
-#ifndef MADV_COLLAPSE
-#define MADV_COLLAPSE 25  // the system's value; older C libraries do not name it
-#endif
 #endif
 
 namespace {
@@ -206,9 +203,9 @@ void prepare_thread_heap()
 #if defined(__GLIBC__) && UINTPTR_MAX > 0xffffffffu && !defined(__SANITIZE_ADDRESS__)
     // A thread's first allocation gives it a heap of its own: on 64-bit systems a 64 MB
     // reservation aligned on its size, which the heap grows in. Where the system offers large
-    // pages on request, its first 8 MB take them: a run fills them in hundreds of page faults
-    // fewer (one fault maps 2 MB, not 4 KB). Beyond them the heap keeps small pages, so that the
-    // last large page of a big run does not make megabytes it never touches resident.
+    // pages on request, 8 MB of it take them: a run fills them in hundreds of page faults fewer
+    // (one fault maps 2 MB, not 4 KB). Beyond them the heap keeps small pages, so that the last
+    // large page of a big run does not make megabytes it never touches resident.
     constexpr std::uintptr_t heap_reservation = std::uintptr_t{64} << 20;
     constexpr std::size_t large_page = std::size_t{2} << 20;
     constexpr std::size_t large_pages_part = 4 * large_page;
@@ -218,10 +215,24 @@ void prepare_thread_heap()
     const auto main_heap_end = reinterpret_cast<std::uintptr_t>(sbrk(0));
     if (address < main_heap_end && main_heap_end - address < heap_reservation)
         return;  // the main thread's heap, which the program shares with the libraries
-    auto *heap = reinterpret_cast<void *>(address & ~(heap_reservation - 1));
-    madvise(heap, large_pages_part, MADV_HUGEPAGE);
-    // The heap's header is already on small pages; where the system can, they are gathered into
-    // a large page too, since the run's allocations begin there.
-    madvise(heap, large_page, MADV_COLLAPSE);
+    const std::uintptr_t heap = address & ~(heap_reservation - 1);
+    // The heap's header is already on small pages, and a large page can no longer come where
+    // small ones are: the large pages begin at the heap's second 2 MB, and a fresh heap's first
+    // 2 MB are filled with blocks that stay allocated for the whole process, so that the run's
+    // allocations begin there. Only the blocks' headers are touched; each block is below the size
+    // from which the C library maps a block of its own. A heap that a thread used before keeps
+    // its blocks, and the first blocks of a heap come from its start.
+    const std::uintptr_t large_start = heap + large_page;
+    madvise(reinterpret_cast<void *>(large_start), large_pages_part, MADV_HUGEPAGE);
+    constexpr std::size_t filler_size = std::size_t{124} << 10;  // the library maps from 128 KB on
+    static void *fillers[large_page / filler_size + 1];
+    if (fillers[0] != nullptr || address - heap >= filler_size)
+        return;
+    for (void *&filler : fillers) {
+        filler = std::malloc(filler_size);
+        const auto start = reinterpret_cast<std::uintptr_t>(filler);
+        if (start < heap || start + filler_size >= large_start)
+            break;
+    }
 #endif
 }

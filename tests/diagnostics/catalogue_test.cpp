@@ -294,6 +294,11 @@ TEST_F(Catalogue, CodesAreMatchedExactly)
     register_messages();
     for (const char *code : {"syntaxerr", "SyntaxErr", "SYNTAXERR ", " SYNTAXERR", "SYNTAXER", ""})
         EXPECT_FALSE(message_catalogue.contains(code)) << '"' << code << '"';
+    // A character beyond Latin-1 whose low byte is the registered one's.
+    const QString wide = QStringLiteral("SYNTAXER") + QChar(0x0152);
+    EXPECT_FALSE(message_catalogue.contains(wide));
+    EXPECT_TRUE(message_catalogue.value(wide).isEmpty());
+    EXPECT_TRUE(message_catalogue.contains(QStringLiteral("SYNTAXERR")));
 }
 
 TEST_F(Catalogue, EveryTextOfAPositionedMessageStartsWithThePrefixMarker)

@@ -9,10 +9,12 @@
 #include "support/language.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,48 @@ TEST(Translations, AreLoadedPerPrefixAndUsedByTheEngineAndTheBanner)
     option_state(tool_command(), "NOSUCH");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Quorvo Analyse de commande : Internal error, bad option name PASDETEL\n");
+}
+
+// A translator looks for the prefix and the locale's name followed by ".qm", then for that name
+// alone, then for both with the name cut at its last '_' or '.', and so on: a catalogue under any
+// of these names is loaded, and one under any other name, or a directory, is not.
+TEST(Translations, AreFoundUnderEveryNameATranslatorTriesAndNoOther)
+{
+    namespace fs = std::filesystem;
+    const std::string locale = QLocale::system().name().toStdString();
+    const std::string compiled = std::string(ZV_TEST_QUORVODIR) + "/lib/locale/qrvoident.qm";
+    struct Case {
+        std::string name;
+        bool directory;
+        bool loaded;
+    };
+    const std::vector<Case> cases = {
+        {"qrvoident_" + locale + ".qm", false, true},
+        {"qrvoident_" + locale, false, true},
+        {"qrvoident.qm", false, true},
+        {"qrvoident", false, true},
+        {"qrvoident_" + locale + ".qm", true, false},
+        {"qrvoident_" + locale + "_extra.qm", false, false},
+        {"qrvoident_xx_YY.qm", false, false},
+        {"qrvoiden.qm", false, false},
+        {"qrvoident.qm.qm", false, false},
+    };
+    for (const Case &c : cases) {
+        const TemporaryFile file("");
+        const fs::path directory = fs::path(file.directory()) / "quorvo" / "lib" / "locale";
+        fs::create_directories(directory);
+        if (c.directory)
+            fs::create_directory(directory / c.name);
+        else
+            fs::copy_file(compiled, directory / c.name);
+        const std::string root = file.directory() + "/quorvo";
+        const ScopedVariable variable("QUORVODIR", root.c_str());
+        Application application;
+        load_translations(application.get(), translation_prefixes());
+        EXPECT_EQ(choose_title(BUILT_IN_LANGUAGE), c.loaded ? "Analyseur de sources C" : "C Source Code Parser")
+            << c.name << (c.directory ? " (a directory)" : "");
+        fs::remove_all(root);
+    }
 }
 
 TEST(Translations, TranslateTheKrWarningArgumentWithItsComment)

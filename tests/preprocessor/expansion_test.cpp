@@ -474,10 +474,11 @@ TEST(Expansion, DateAndTimeAreReadOncePerRun)
 TEST(Expansion, PredefinedNamesOutsideAnyFile)
 {
     start(0);
-    PpBuffer *output = expand_to_buffer("__LINE__", "__LINE__" + 8, 0, OUTPUT_IF);
-    EXPECT_STREQ(output->text, "");
-    EXPECT_EQ(output->length, 0);
-    release_output(output);
+    {
+        const ExpandedText output("__LINE__", "__LINE__" + 8, 0, OUTPUT_IF);
+        EXPECT_STREQ(output.text(), "");
+        EXPECT_EQ(output.length(), 0);
+    }
     EXPECT_EQ(messages, std::vector<std::string>({"W FICINCONN "}));
 }
 
@@ -499,13 +500,52 @@ TEST(Expansion, ExpandToBufferGivesTheScanOfAText)
     preprocess("#define A 1\n#define F(x) <x>\n");
     messages.clear();
     const char text[] = "A F(A) B";
-    PpBuffer *plain = expand_to_buffer(text, text + sizeof text - 1, 0, OUTPUT_INCLUDE);
-    EXPECT_EQ(std::string(plain->text, plain->length), "1  <1 >  B");
-    EXPECT_EQ(plain->kind, OUTPUT_INCLUDE);
-    release_output(plain);
-    PpBuffer *marked = expand_to_buffer(text, text + sizeof text - 1, 1, OUTPUT_ARGUMENT);
-    EXPECT_EQ(std::string(marked->text, marked->length), "1\n  <1\n >\n  B");
-    release_output(marked);
+    {
+        const ExpandedText plain(text, text + sizeof text - 1, 0, OUTPUT_INCLUDE);
+        EXPECT_EQ(std::string(plain.text(), plain.length()), "1  <1 >  B");
+        EXPECT_EQ(plain.kind(), OUTPUT_INCLUDE);
+    }
+    const ExpandedText marked(text, text + sizeof text - 1, 1, OUTPUT_ARGUMENT);
+    EXPECT_EQ(std::string(marked.text(), marked.length()), "1\n  <1\n >\n  B");
+    EXPECT_EQ(marked.kind(), OUTPUT_ARGUMENT);
+    EXPECT_EQ(pp.input_depth, -1);
+}
+
+// The buffers of an expansion that has ended serve the next one: texts held at the same time
+// stay apart, a buffer taken again starts empty, and one grown past the size that is kept (a
+// long expansion) is replaced. Each text gives what it gives alone.
+TEST(Expansion, ExpandedTextsReuseTheBuffersOfEndedOnes)
+{
+    start(0);
+    preprocess("#define A 1\n#define LONG(x) x x x x x x x x\n");
+    messages.clear();
+    const std::string shortText = "A A";
+    const std::string longText = "LONG(" + std::string(20000, 'y') + ")";
+    const std::string markedText = "(A)";
+    const auto alone = [](const std::string &text, int keepMarks) {
+        const ExpandedText expanded(text.data(), text.data() + text.size(), keepMarks, OUTPUT_IF);
+        return std::string(expanded.text(), expanded.length());
+    };
+    const std::string shortAlone = alone(shortText, 0);
+    const std::string longAlone = alone(longText, 0);
+    const std::string markedAlone = alone(markedText, 1);
+    EXPECT_EQ(shortAlone, "1  1 ");
+    EXPECT_EQ(longAlone.size(), 8 * 20001u);
+    EXPECT_EQ(markedAlone, "(1\n )");
+    for (int round = 0; round < 3; ++round) {
+        const ExpandedText outer(shortText.data(), shortText.data() + shortText.size(), 0, OUTPUT_IF);
+        {
+            const ExpandedText inner(longText.data(), longText.data() + longText.size(), 0, OUTPUT_INCLUDE);
+            EXPECT_EQ(std::string(inner.text(), inner.length()), longAlone);
+            EXPECT_EQ(inner.kind(), OUTPUT_INCLUDE);
+        }
+        const ExpandedText next(markedText.data(), markedText.data() + markedText.size(), 1, OUTPUT_ARGUMENT);
+        EXPECT_EQ(std::string(next.text(), next.length()), markedAlone);
+        EXPECT_EQ(next.kind(), OUTPUT_ARGUMENT);
+        EXPECT_EQ(std::string(outer.text(), outer.length()), shortAlone);
+        EXPECT_EQ(outer.kind(), OUTPUT_IF);
+    }
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(pp.input_depth, -1);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -476,6 +477,31 @@ TEST_F(MacroTable, LookupFollowsInstallsAndRemovalsInEveryOrder)
         std::snprintf(name, sizeof name, "F%d", i);
         ASSERT_EQ(pp_lookup(name), fillers[i]) << name;
     }
+}
+
+// The filter that answers most look-ups never turns a name away that was added, and lets few of
+// the others through: the names of one prefix, lengths and last characters spread over its bits.
+TEST(NameFilterTest, HoldsEveryNameAddedAndFewOthers)
+{
+    const auto key = [](const std::string &name) {
+        uint32_t hash = 0;
+        for (const char c : name)
+            hash = pp_hash_step(hash, static_cast<unsigned char>(c));
+        return hash;
+    };
+    auto filter = std::make_unique<NameFilter>();
+    for (int i = 0; i < 10000; ++i) {
+        const std::string name = "__USE_NAME_" + std::to_string(i);
+        filter->add(key(name), static_cast<int>(name.size()));
+    }
+    int passed = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const std::string name = "__USE_NAME_" + std::to_string(i);
+        ASSERT_TRUE(filter->mayHold(key(name), static_cast<int>(name.size()))) << name;
+        const std::string other = "other_name_" + std::to_string(i);
+        passed += filter->mayHold(key(other), static_cast<int>(other.size())) ? 1 : 0;
+    }
+    EXPECT_LT(passed, 1500);
 }
 
 TEST_F(MacroTable, TenThousandMacrosStayReachable)

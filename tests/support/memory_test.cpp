@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -142,5 +145,37 @@ TEST(RecordAllocation, LiveRecordsNeverShareTheirPlaces)
         record_release(l.record, l.size);
     record_release(nullptr, 16);  // nothing to release
 }
+
+#if defined(__GLIBC__) && UINTPTR_MAX > 0xffffffffu && !defined(__SANITIZE_ADDRESS__)
+TEST(ThreadHeap, ARunsAllocationsBeginPastTheFirstTwoMegabytesOfItsHeap)
+{
+    // A process of its own, whose first thread after the main one gets a fresh heap.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            constexpr std::uintptr_t reservation = std::uintptr_t{64} << 20;
+            constexpr std::uintptr_t large_page = std::uintptr_t{2} << 20;
+            std::vector<std::uintptr_t> offsets;
+            std::thread worker([&offsets] {
+                prepare_thread_heap();
+                // (The smallest size would take back the block that the preparation freed.)
+                for (std::size_t size : {100, 5000, 60000}) {
+                    void *block = xmalloc(size);
+                    std::memset(block, 1, size);
+                    offsets.push_back(reinterpret_cast<std::uintptr_t>(block) & (reservation - 1));
+                }
+                // Asked again, as by a later run on the same heap: nothing more is set aside.
+                prepare_thread_heap();
+                offsets.push_back(reinterpret_cast<std::uintptr_t>(xmalloc(100)) & (reservation - 1));
+            });
+            worker.join();
+            for (std::uintptr_t offset : offsets)
+                if (offset < large_page || offset >= 2 * large_page)
+                    std::exit(1);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
