@@ -4,6 +4,7 @@
 #include "preprocessor/directives.h"
 #include "preprocessor/features.h"
 #include "preprocessor/include_memo.h"
+#include "support/char_set.h"
 #include "support/memory.h"
 
 #include <algorithm>
@@ -422,6 +423,21 @@ struct MacroArg {
     int firstLine = -1;  // the source line of its first character that is not white space
 };
 
+// The characters that end a run of an argument's text that the reader takes at once: in a
+// literal its quote, a backslash and a mark; outside one also a slash, a quote, the brackets of
+// the call and a comma.
+const CharSet &run_stops(char quote, char closer)
+{
+    static_assert(MARK_LEAD == '\n', "the sets below stop at MARK_LEAD");
+    static constexpr CharSet inString("\n\\\"");
+    static constexpr CharSet inCharacter("\n\\'");
+    static constexpr CharSet inParentheses("\n\\/\"'(),");
+    static constexpr CharSet inBrackets("\n\\/\"'[],");
+    if (quote != 0)
+        return quote == '"' ? inString : inCharacter;
+    return closer == ']' ? inBrackets : inParentheses;
+}
+
 class ArgumentReader {
 public:
     ArgumentReader(std::vector<MacroArg> &args, char closer)
@@ -500,18 +516,10 @@ bool ArgumentReader::step(PpBuffer *level)
     std::string &raw = current().raw;
 
     // A run of characters that mean nothing here is taken at once.
-    char *run = p;
-    if (quote_) {
-        while (run < end && *run != MARK_LEAD && *run != '\\' && *run != quote_)
-            ++run;
-    } else {
-        while (run < end && *run != MARK_LEAD && *run != '\\' && *run != '/' && *run != '"' && *run != '\'' &&
-               *run != opener_ && *run != closer_ && *run != ',')
-            ++run;
-    }
+    char *run = run_stops(quote_, closer_).find_in(p, end);
     if (run > p) {
         note_first_line(level, p, run);
-        raw.append(p, run);
+        raw.append(p, static_cast<std::size_t>(run - p));
         level->position = run;
         return true;
     }
@@ -700,8 +708,76 @@ void flatten_newlines(std::string &text)
     text.swap(out);
 }
 
+// The end of the number that starts at p, as the scanner reads it (a splice, which the caller
+// refuses, ends it here).
+const char *number_end(const char *p)
+{
+    for (;;) {
+        const char c = *p;
+        if (idchar(c)) {
+            ++p;
+            if ((c == 'e' || c == 'E') && (*p == '+' || *p == '-')) {
+                ++p;
+                if (pp.traditional)
+                    return p;
+            }
+        } else if (c == '.' && p[1] != '.') {
+            ++p;
+        } else {
+            return p;
+        }
+    }
+}
+
+// True when the scan of an argument would give its text back unchanged: its names are in no macro
+// table, its literals end on their line, and it holds no comment, directive, splice, mark or NUL.
+// Such an argument is its own pre-expansion, and the scan is spared.
+bool scans_to_itself(const std::string &raw)
+{
+    if (!pp.analysis_active && !pp.force_active)
+        return false;  // a suspended analysis writes nothing
+    const char *p = raw.data();
+    const char *const end = p + raw.size();
+    while (p < end) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            p = number_end(p);
+        } else if (idstart(c)) {
+            const char *const name = p;
+            uint32_t hash = 0;
+            for (; idchar(*p); ++p)
+                hash = pp_hash_step(hash, static_cast<unsigned char>(*p));
+            if (pp_lookup_hashed(name, static_cast<int>(p - name), hash) != nullptr)
+                return false;
+        } else if (c == '"' || c == '\'') {
+            for (++p; p < end && *p != c; ++p) {
+                if (*p == '\n' || *p == '\0' || (*p == '\\' && (p + 1 == end || p[1] == '\n' || p[1] == '\r' || p[1] == '\0')))
+                    return false;
+                if (*p == '\\')
+                    ++p;
+            }
+            if (p == end)
+                return false;
+            ++p;
+        } else if (c == '/') {
+            if (p[1] == '*' || p[1] == '/')
+                return false;
+            ++p;
+        } else if (c == '\n' || c == '\\' || c == '#' || c == '\0') {
+            return false;
+        } else {
+            ++p;
+        }
+    }
+    return true;
+}
+
 void expand_argument(MacroArg &arg)
 {
+    if (!pp.resume_skip && pp.input_depth <= EXPANSION_DEPTH_LIMIT && scans_to_itself(arg.raw)) {
+        arg.expanded = arg.raw;
+        return;
+    }
     const ExpandedText expanded(arg.raw.data(), arg.raw.data() + arg.raw.size(), 1, OUTPUT_ARGUMENT);
     arg.expanded.assign(expanded.text(), static_cast<std::size_t>(expanded.length()));
 }
@@ -755,30 +831,36 @@ std::string variadic_text(const MacroDef *definition, const std::vector<MacroArg
     return joined;
 }
 
+// The marks that stand for an end of a substituted argument: one edge-newline mark per newline of
+// the source, so that the output keeps its lines, or else one separator for blanks.
+struct EdgeMarks {
+    int newlines = 0;
+    bool blanks = false;
+
+    std::size_t size() const { return newlines > 0 ? 2 * static_cast<std::size_t>(newlines) : blanks ? 2 : 0; }
+    char *write(char *out) const
+    {
+        for (int i = 0; i < newlines; ++i) {
+            *out++ = MARK_LEAD;
+            *out++ = MARK_EDGE_NEWLINE;
+        }
+        if (newlines == 0 && blanks) {
+            *out++ = MARK_LEAD;
+            *out++ = MARK_SEPARATOR;
+        }
+        return out;
+    }
+};
+
 struct Substitution {
     const std::string *text;
     std::size_t begin;
     std::size_t end;
     bool stringized;
     unsigned char quote;  // written before and after a stringized text, or 0
-    std::string leading;   // marks that stand for the white space cut at the start
-    std::string trailing;  // and at the end
+    EdgeMarks leading;    // marks that stand for the white space cut at the start
+    EdgeMarks trailing;   // and at the end
 };
-
-// The marks that stand for an end of a substituted argument: one edge-newline mark per newline of
-// the source, so that the output keeps its lines, or else one separator for blanks.
-std::string edge_marks(int newlines, bool blanks)
-{
-    if (newlines > 0) {
-        std::string marks;
-        for (int i = 0; i < newlines; ++i) {
-            marks += MARK_LEAD;
-            marks += MARK_EDGE_NEWLINE;
-        }
-        return marks;
-    }
-    return blanks ? std::string{MARK_LEAD, MARK_SEPARATOR} : std::string();
-}
 
 // A substituted argument is its tokens: the white space at its ends is not part of it, and is
 // written as marks that keep the tokens apart and the lines counted, and that stringizing of a
@@ -804,34 +886,48 @@ void cut_edge_blanks(Substitution &s)
             break;
         }
     }
-    s.leading = edge_marks(newlines, blanks);
-    // The white space after the last token, read forwards since marks are pairs.
+    s.leading = EdgeMarks{newlines, blanks};
+    // The white space after the last token, read forwards since marks are pairs: from mark to
+    // mark, of the characters between two marks only the blanks after the last other one count.
     std::size_t end = begin;
     newlines = 0;
     blanks = false;
     for (std::size_t i = begin; i < s.end;) {
-        if (text[i] == MARK_LEAD && i + 1 < s.end) {
-            const char second = text[i + 1];
-            if (second == '\n' || second == MARK_EDGE_NEWLINE) {
-                ++newlines;
-            } else if (space(second)) {
-                blanks = true;
-            } else {
-                newlines = 0;  // a no-reexpansion mark belongs to the name after it
-                blanks = false;
-                end = i + 2;
-            }
-            i += 2;
-        } else if (hspace(text[i])) {
+        const auto *mark = static_cast<const char *>(std::memchr(text.data() + i, MARK_LEAD, s.end - i));
+        const std::size_t markAt = mark != nullptr ? static_cast<std::size_t>(mark - text.data()) : s.end;
+        std::size_t last = markAt;
+        while (last > i && hspace(text[last - 1]))
+            --last;
+        if (last > i) {
+            newlines = 0;
+            blanks = last < markAt;
+            end = last;
+        } else if (markAt > i) {
             blanks = true;
-            ++i;
-        } else {
+        }
+        i = markAt;
+        if (i == s.end)
+            break;
+        if (i + 1 == s.end) {
+            // A lead character that ends the text is no mark.
             newlines = 0;
             blanks = false;
             end = ++i;
+            break;
         }
+        const char second = text[i + 1];
+        if (second == '\n' || second == MARK_EDGE_NEWLINE) {
+            ++newlines;
+        } else if (space(second)) {
+            blanks = true;
+        } else {
+            newlines = 0;  // a no-reexpansion mark belongs to the name after it
+            blanks = false;
+            end = i + 2;
+        }
+        i += 2;
     }
-    s.trailing = edge_marks(newlines, blanks);
+    s.trailing = EdgeMarks{newlines, blanks};
     s.begin = begin;
     s.end = end;
 }
@@ -900,16 +996,14 @@ char *substitute(const MacroDef *definition, std::vector<MacroArg> &args, MacroA
         out += ref->nchars;
         body += ref->nchars;
         const Substitution &s = pieces[index];
-        std::memcpy(out, s.leading.data(), s.leading.size());
-        out += s.leading.size();
+        out = s.leading.write(out);
         if (s.quote)
             *out++ = static_cast<char>(s.quote);
         std::memcpy(out, s.text->data() + s.begin, s.end - s.begin);
         out += s.end - s.begin;
         if (s.quote)
             *out++ = static_cast<char>(s.quote);
-        std::memcpy(out, s.trailing.data(), s.trailing.size());
-        out += s.trailing.size();
+        out = s.trailing.write(out);
     }
     // Extra arguments of a name... parameter follow the last reference.
     std::memcpy(out, extra.data(), extra.size());

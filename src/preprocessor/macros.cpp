@@ -453,7 +453,7 @@ const char *BodyTranslator::translate_word(const char *p, const char *end)
     if (argno >= -1) {
         add_reference(argno, 0);
     } else {
-        text_.append(name, p);
+        text_.append(name, static_cast<std::size_t>(p - name));
         pasteNext_ = false;
     }
     return p;

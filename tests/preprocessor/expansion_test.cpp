@@ -252,6 +252,62 @@ TEST(Expansion, SubstitutedArgumentsLoseTheirEdgeBlanks)
     });
 }
 
+// The edges of arguments: names of the outer macro's parameters, empty operands of # and ##,
+// calls, literals and comments over several lines, and the blanks, newlines and marks at the
+// ends of what is substituted.
+TEST(Expansion, ArgumentEdges)
+{
+    expect_cases({
+        // An argument that names a parameter of the outer macro is expanded as the macro of that
+        // name.
+        {"#define x 2\n#define F(x) G(x)\n#define G(y) y+x\nF(x)\nF(G(x))\n",
+         "\n\n\n2 +2   \n2 +2 +2   \n", {}},
+        // # and ## with empty arguments.
+        {"#define S(a) #a\n#define P(a,b) a##b\n#define Q(a,b) [a ## b]\n"
+         "S() P(,) P(x,) P(,x) Q(,) Q( , ) S(  )\n",
+         "\n\n\n\"\"    x  x  []  []  \"\" \n", {}},
+        // Nested calls across lines; literals and comments that hold commas and parentheses. A
+        // call with parentheses nests parentheses only, a bracketed call brackets only.
+        {"#define G(y) y+1\n#define H(a,b) {a|b}\nH(G(1\n),\n  G(3)\n  )\n", "\n\n{1\n+1 |\n3+1\n} \n", {}},
+        {"#define H(a,b) {a|b}\nH( (a,b) , [c,d] )\nH( \"a,(b\" , ',' )\nH( '\"' , \"\\\",\" )\n",
+         "\n{ (a,b) | [c} \n{ \"a,(b\" | ',' } \n{ '\"' | \"\\\",\" } \n", {"W TOMANYARG H"}},
+        {"#define H(a,b) {a|b}\nH( /* c, ( */ a , // d, )\n  b )\n", "\n{ a |\nb } \n", {}},
+        // The blanks and newlines at the ends of arguments, a disabled name at an end.
+        {"#define SELF SELF\n#define H(a,b) {a|b}\nH(a SELF , SELF   )\nH( a   \n   , b\t)\nH(\n  ,\n  )\n",
+         "\n\n{a SELF | SELF } \n{ a\n| b } \n{\n|\n} \n", {}},
+        {"#define SELF SELF\n#define T(a) a a\nT( SELF\n  )\nT( 1 )\n", "\n\n SELF   SELF  \n 1   1  \n", {}},
+        {"#define E(a) [a]\nE(E(E(1\n)\n)\n)\nE(  /**/  )\nE( a /* */ )\n", "\n[[[1\n]\n]\n] \n[] \n[ a ] \n", {}},
+        {"#define B[p] <p>\nB[ (a, [b]) ]\nB[ x[1] ]\n", "\n< (a> \n< x[1] > \n", {"W TOMANYARG B"}},
+    });
+}
+
+// An argument whose scan gives its text back (names of no macro, numbers, literals closed on their
+// line, punctuators) and arguments that differ from one only by a name, a comment, a # or the end
+// of a number: each has the pre-expansion its scan gives.
+TEST(Expansion, ArgumentsThatScanToThemselves)
+{
+    const std::vector<Case> cases = {
+        {"#define x X\n#define y Y\n#define F(a) [a]\n#define G(a) F(a)\n"
+         "G(1..x) G(1e+x) G(0x1p-x) G(1.2.3x) G(.5x) G(12 x) G(1 2 3)\n",
+         "\n\n\n\n[1..X ]   [1e+x]   [0x1p-X ]   [1.2.3x]   [.5x]   [12 X ]   [1 2 3]  \n", {}},
+        {"#define x X\n#define y Y\n#define F(a) [a]\n#define G(a) F(a)\n"
+         "G(\"a\\\"b\" x) G('\\'' y) G(\"a\\\\\" x) G('\"') G(\"/*\" x) G(\"\")\n",
+         "\n\n\n\n[\"a\\\"b\" X ]   ['\\'' Y ]   [\"a\\\\\" X ]   ['\"']   [\"/*\" X ]   [\"\"]  \n", {}},
+        {"#define x X\n#define y Y\n#define F(a) [a]\n#define G(a) F(a)\n"
+         "G(a/b) G(a / x) G(a/ /b) G(x/y) G(@ $x $) G(a $y)\n",
+         "\n\n\n\n[a/b]   [a / X ]   [a/ /b]   [X /Y ]   [@ $x $]   [a $y]  \n", {}},
+        {"#define x X\n#define y Y\n#define F(a) [a]\n#define G(a) F(a)\n"
+         "G(# y) G(a # b) G(a ## y) G(+ - * / % < > = ! ~ ^ & | ? : ; .)\n",
+         "\n\n\n\n[# Y ]   [a # b]   [a ## Y ]   [+ - * / % < > = ! ~ ^ & | ? : ; .]  \n", {}},
+    };
+    expect_cases(cases);
+    // In K&R mode a number ends after the sign of its exponent.
+    expect_cases({{"#define x X\n#define y Y\n#define F(a) [a]\n#define G(a) F(a)\n"
+                   "G(1e+x) G(1E-x2) G(1.e+x)\n",
+                   "\n\n\n\n[1e+X] [1E-x2] [1.e+X]\n", {}}},
+                 1);
+}
+
 TEST(Expansion, Pasting)
 {
     expect_cases({
