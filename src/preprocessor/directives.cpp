@@ -89,15 +89,24 @@ struct DirectoryEntries {
     int misses = 0;     // names looked for and not found before it was listed
     bool tried = false; // a listing was asked for
     bool listed = false;
-    std::unordered_set<std::string> names;  // entries that may be regular files
+    // The entries that may be regular files: those of the listing, and every name found in the
+    // directory (before the listing too), so that a name it does not hold was never found there.
+    std::unordered_set<std::string> names;
 };
-std::unordered_map<std::string, DirectoryEntries> directories;
+
+// The tables of the search live for the process (they are emptied when the list is built again):
+// a run ends without taking them apart.
+std::unordered_map<const char *, DirectoryEntries> &directories()  // by the interned directory name
+{
+    static auto *table = new std::unordered_map<const char *, DirectoryEntries>;
+    return *table;
+}
 
 constexpr int LIST_AFTER_MISSES = 4;
 
-void list_directory(const std::string &directory, DirectoryEntries &entries)
+void list_directory(const char *directory, DirectoryEntries &entries)
 {
-    DIR *stream = opendir(directory.c_str());
+    DIR *stream = opendir(directory);
     if (stream == nullptr) {
         // A missing directory holds nothing; any other failure leaves the question to stat.
         entries.listed = errno == ENOENT || errno == ENOTDIR;
@@ -111,55 +120,241 @@ void list_directory(const std::string &directory, DirectoryEntries &entries)
     entries.listed = true;
 }
 
-// The directory of `path` (named in *directory) and the name in it (*name); null when the name is
-// not one that a listing holds.
-DirectoryEntries *directory_of(const std::string &path, std::string *directory, std::string *name)
+// The directory of `path` (its interned name in *directory) and the name in it (from *name on);
+// null when the name is not one that a listing holds.
+DirectoryEntries *directory_of(const std::string &path, const char **directory, std::size_t *name)
 {
     const std::size_t slash = path.rfind('/');
-    *name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name->empty() || *name == "." || *name == "..")
+    *name = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t length = path.size() - *name;
+    const char *start = path.c_str() + *name;
+    if (length == 0 || (start[0] == '.' && (length == 1 || (length == 2 && start[1] == '.'))))
         return nullptr;
-    *directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    return &directories[*directory];
+    *directory = slash == std::string::npos ? intern_text(".") : slash == 0 ? intern_text("/")
+                                                                             : intern_text(path.data(), slash);
+    return &directories()[*directory];
 }
 
 // The paths that includes tried since the search list was built, with the prepared text of those
 // that were found: a header is looked for and read once per run, however many includes and
 // analyses ask for it.
 struct SourceFile {
-    bool found;
+    bool found = false;
     KeptSource source;
 };
-std::unordered_map<std::string, SourceFile> source_files;
-std::vector<std::unordered_map<std::string, SourceFile>> source_files_set_aside;
-
-SourceFile &source_file(const std::string &path)
+using SourceFiles = std::unordered_map<std::string, SourceFile>;
+using KnownPath = SourceFiles::value_type;
+SourceFiles &source_files()
 {
-    auto known = source_files.find(path);
-    if (known != source_files.end())
-        return known->second;
-    SourceFile file{};
-    std::string directoryName;
-    std::string name;
-    DirectoryEntries *directory = directory_of(path, &directoryName, &name);
+    static auto *table = new SourceFiles;
+    return *table;
+}
+std::vector<SourceFiles> &source_files_set_aside()
+{
+    static auto *tables = new std::vector<SourceFiles>;
+    return *tables;
+}
+
+// A read text is kept in a block of its own size: the room that was left for a longer file than
+// the system said goes back to the heap where it lies.
+char *fitted(char *text, int length)
+{
+    void *fitted = std::realloc(text, static_cast<std::size_t>(length) + 1);
+    return fitted != nullptr ? static_cast<char *>(fitted) : text;
+}
+
+KnownPath &source_file(std::string &&path)
+{
+    const auto place = source_files().try_emplace(std::move(path));
+    KnownPath &known = *place.first;
+    if (!place.second)
+        return known;
+    SourceFile &file = known.second;
+    const std::string &name = known.first;
+    const char *directoryName = nullptr;
+    std::size_t nameStart = 0;
+    DirectoryEntries *directory = directory_of(name, &directoryName, &nameStart);
     // False when the listing of the directory shows that it holds no such regular file.
-    const bool mayBeAFile = directory == nullptr || !directory->listed || directory->names.count(name) != 0;
+    const bool mayBeAFile =
+        directory == nullptr || !directory->listed || directory->names.count(name.substr(nameStart)) != 0;
     long long size = 0;
-    const int descriptor = mayBeAFile ? open_source(path.c_str(), file.source.identity, &size) : -1;
+    const int descriptor = mayBeAFile ? open_source(name.c_str(), file.source.identity, &size) : -1;
     if (descriptor < 0 && directory != nullptr && !directory->tried && ++directory->misses >= LIST_AFTER_MISSES) {
         directory->tried = true;
         list_directory(directoryName, *directory);
     }
-    if (descriptor >= 0) {
+    file.found = descriptor >= 0;
+    if (file.found) {
+        if (directory != nullptr)
+            directory->names.insert(name.substr(nameStart));
         int length = 0;
         char *text = read_whole_descriptor(descriptor, size, &length);
         close(descriptor);
         prepare_source_text(text, &length);
-        file.found = true;
-        file.source.text.assign(text, static_cast<std::size_t>(length));
-        xrelease(text);
+        file.source.text.reset(fitted(text, length));
+        file.source.length = length;
     }
-    return source_files.emplace(path, std::move(file)).first->second;
+    return known;
+}
+
+// The directory of a search entry and a slash, interned: entries of the same directory have the
+// same prefix. Null for the name as written.
+const char *entry_prefix(SearchDir *entry)
+{
+    if (entry->prefix == nullptr && entry->directory != nullptr)
+        entry->prefix = intern_text((std::string(entry->directory) + "/").c_str());
+    return entry->prefix;
+}
+
+// A table from pairs of interned texts (either may be null) to a pointer, open-addressed: a
+// look-up costs a multiply and nearly always one probe, and an entry no allocation of its own.
+template <typename Value>
+class PairTable {
+public:
+    // The pointer kept for (first, second): null when the pair is new (it is then kept with
+    // whatever the caller stores there before the table's next look-up).
+    Value *&operator()(const char *first, const char *second)
+    {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = slot_of(first, second) & mask;; i = (i + 1) & mask) {
+            Slot &slot = slots_[i];
+            if (!slot.used) {
+                slot = {first, second, nullptr, true};
+                ++count_;
+                return slot.value;
+            }
+            if (slot.first == first && slot.second == second)
+                return slot.value;
+        }
+    }
+
+    void clear()
+    {
+        slots_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Slot {
+        const char *first;
+        const char *second;
+        Value *value;
+        bool used;
+    };
+
+    static std::size_t slot_of(const char *first, const char *second)
+    {
+        uint64_t mixed = reinterpret_cast<uintptr_t>(first) * 0x9e3779b97f4a7c15u ^
+                         reinterpret_cast<uintptr_t>(second) * 0xc2b2ae3d27d4eb4fu;
+        mixed ^= mixed >> 32;
+        return static_cast<std::size_t>(mixed);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot &slot : old) {
+            if (!slot.used)
+                continue;
+            std::size_t i = slot_of(slot.first, slot.second) & mask;
+            while (slots_[i].used)
+                i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;  // a power of two, at most half used
+    std::size_t count_ = 0;
+};
+
+// What each path that a search tried holds, found from the prefix of its directory (null for the
+// name as written) and the name, both interned: a search looks a path up without building it.
+PairTable<KnownPath> &paths_tried()
+{
+    static auto *table = new PairTable<KnownPath>;
+    return *table;
+}
+
+// A name looked for, cut at its last slash: what comes before it, with the slash, interned ("sys/"
+// of "sys/types.h"; null for a name without a slash), and what follows it; a listing holds that
+// last part unless it is empty, "." or "..".
+struct NameParts {
+    const char *head = nullptr;
+    std::string last;
+    bool listable = false;
+};
+
+std::unordered_map<const char *, NameParts> &name_parts()  // by the interned name
+{
+    static auto *table = new std::unordered_map<const char *, NameParts>;
+    return *table;
+}
+
+const NameParts &parts_of(const char *name, const char *interned)
+{
+    const auto known = name_parts().find(interned);
+    if (known != name_parts().end())
+        return known->second;
+    NameParts parts;
+    const char *slash = std::strrchr(name, '/');
+    const char *last = slash != nullptr ? slash + 1 : name;
+    if (slash != nullptr)
+        parts.head = intern_text(name, static_cast<std::size_t>(last - name));
+    parts.last = last;
+    parts.listable = !parts.last.empty() && parts.last != "." && parts.last != "..";
+    return name_parts().emplace(interned, std::move(parts)).first->second;
+}
+
+// The listing state of the directory where a path of a prefix (null for the name as written) and
+// a head of a name lies: the path's own directory (as directory_of cuts it from the path).
+PairTable<DirectoryEntries> &part_directories()
+{
+    static auto *table = new PairTable<DirectoryEntries>;
+    return *table;
+}
+
+DirectoryEntries &directory_of_parts(const char *prefix, const char *head)
+{
+    DirectoryEntries *&directory = part_directories()(prefix, head);
+    if (directory == nullptr) {
+        std::string name = std::string(text_or_empty(prefix)) + text_or_empty(head);
+        if (name.empty())
+            name = ".";
+        else if (name.size() > 1)
+            name.pop_back();  // the slash that ends it
+        directory = &directories()[intern_text(name.c_str())];
+    }
+    return *directory;
+}
+
+// What a path holds when the listing of its directory shows that it holds nothing: no file of
+// that name was ever found there.
+KnownPath &nothing()
+{
+    static auto *none = new KnownPath;
+    return *none;
+}
+
+// The path of `name` (interned as `interned`) in the directory of `prefix`. A name that the
+// listing of its directory does not hold is answered without building its path: looking the path
+// up would find it missing.
+KnownPath &path_in(const char *prefix, const char *name, const char *interned)
+{
+    KnownPath *&known = paths_tried()(prefix, interned);
+    if (known != nullptr)
+        return *known;
+    const NameParts &parts = parts_of(name, interned);
+    if (parts.listable) {
+        const DirectoryEntries &directory = directory_of_parts(prefix, parts.head);
+        if (directory.listed && directory.names.count(parts.last) == 0)
+            return *(known = &nothing());
+    }
+    known = &source_file(prefix != nullptr ? std::string(prefix).append(name) : std::string(name));
+    return *known;
 }
 
 // The operand [start, end), trimmed, is a quoted or bracketed non-empty name.
@@ -227,7 +422,7 @@ public:
     IncludeSearch &operator=(const IncludeSearch &) = delete;
 
     SourceFile *file = nullptr;
-    std::string path;
+    const char *path = nullptr;
     SearchDir *supplier = nullptr;
 
 private:
@@ -251,23 +446,27 @@ IncludeSearch::IncludeSearch(const char *name, bool next, bool angle, const PpBu
             including_ = add_file_directory(named->name);
     }
 
-    path = name;
+    // The name as written, then the name in each directory from the first entry on.
+    const char *interned = intern_text(name);
+    KnownPath *found = &path_in(nullptr, name, interned);
     supplier = start;
-    file = &source_file(path);
     int lastEntry = -1;  // the index of the last entry looked in
-    if (!file->found) {
-        file = nullptr;
+    if (!found->second.found) {
+        found = nullptr;
         lastEntry = entry_index(start) - 1;
         for (SearchDir *entry = start; entry != nullptr; entry = entry->next) {
             ++lastEntry;
-            path = entry->directory != nullptr ? std::string(entry->directory) + "/" + name : std::string(name);
-            SourceFile *found = &source_file(path);
-            if (found->found) {
-                file = found;
+            KnownPath *known = &path_in(entry_prefix(entry), name, interned);
+            if (known->second.found) {
+                found = known;
                 supplier = entry;
                 break;
             }
         }
+    }
+    if (found != nullptr) {
+        file = &found->second;
+        path = found->first.c_str();
     }
     memo_note_search(lastEntry, file != nullptr, nextFrom);
 }
@@ -283,7 +482,7 @@ void include_file(const char *name, bool next, bool angle, PpBuffer *level, PpBu
         const auto once = once_files.find(pp.macro_table);
         if (once != once_files.end() && once->second.count(search.file->source.identity) != 0)
             return;
-        read_kept_source(search.file->source, search.path.c_str(), output, search.supplier);
+        read_kept_source(search.file->source, search.path, output, search.supplier);
     } else if (prepro_only_run) {
         pp_report_cstr(MSG_WARNING, 0, "FILNOTANA", name);
     } else {
@@ -592,11 +791,13 @@ void forget_source_files()
     // Levels read kept texts in place: while one is open, the texts it may be reading are set
     // aside (moving the table keeps their addresses) until no level is open.
     if (pp.input_depth >= 0)
-        source_files_set_aside.push_back(std::move(source_files));
+        source_files_set_aside().push_back(std::move(source_files()));
     else
-        source_files_set_aside.clear();
-    source_files.clear();
-    directories.clear();
+        source_files_set_aside().clear();
+    source_files().clear();
+    paths_tried().clear();
+    part_directories().clear();
+    directories().clear();
     forget_include_records();
 }
 

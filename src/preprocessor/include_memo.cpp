@@ -96,20 +96,28 @@ Print node_print(const HashNode *node)
 }
 
 // The fingerprint of each table, found from a node's bucket. The table of the current call is
-// asked first; another is found from the bucket index of the node's name.
-std::unordered_map<HashNode **, Print> &fingerprints()
+// asked first; another is found from the bucket index of the node's name. A -PREPRO_ONLY run
+// never uses the memo: there a table's fingerprint is not kept, only marked as not current, and
+// it is computed afresh when a record is next looked for or made in its state.
+struct Fingerprint {
+    Print print;
+    bool current = false;
+};
+std::unordered_map<HashNode **, Fingerprint> &fingerprints()
 {
-    static auto *prints = new std::unordered_map<HashNode **, Print>;  // lives for the process
+    static auto *prints = new std::unordered_map<HashNode **, Fingerprint>;  // lives for the process
     return *prints;
 }
 
-Print &fingerprint_of_node(const HashNode *node)
+bool fingerprints_kept() { return prepro_only_run == 0; }
+
+Fingerprint &fingerprint_of_node(const HashNode *node)
 {
     HashNode **table = pp.macro_table;
     if (table == nullptr || node->bucket < table || node->bucket >= table + MACRO_BUCKETS)
         table = node->bucket - pp_hash(node->name, node->length);
     static HashNode **cachedTable = nullptr;
-    static Print *cached = nullptr;
+    static Fingerprint *cached = nullptr;
     if (table != cachedTable) {
         cached = &fingerprints()[table];  // references to the map's elements stay valid
         cachedTable = table;
@@ -117,10 +125,27 @@ Print &fingerprint_of_node(const HashNode *node)
     return *cached;
 }
 
+void recompute_print(HashNode **table, Fingerprint &fingerprint)
+{
+    Print print;
+    for (int bucket = 0; bucket < MACRO_BUCKETS; ++bucket)
+        for (HashNode *node = table[bucket]; node != nullptr; node = node->next) {
+            const Print p = node_print(node);
+            node->print[0] = p.a;
+            node->print[1] = p.b;
+            print.a += p.a;
+            print.b += p.b;
+        }
+    fingerprint.print = print;
+    fingerprint.current = true;
+}
+
 Print fingerprint_of_table(HashNode **table)
 {
-    const auto known = fingerprints().find(table);
-    return known != fingerprints().end() ? known->second : Print{};
+    Fingerprint &fingerprint = fingerprints()[table];
+    if (!fingerprint.current)
+        recompute_print(table, fingerprint);
+    return fingerprint.print;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -464,33 +489,36 @@ void apply_effects(const std::vector<EffectStep> &steps)
 
 void fingerprint_node_entered(HashNode *node)
 {
-    Print &print = fingerprint_of_node(node);
+    Fingerprint &fingerprint = fingerprint_of_node(node);
+    if (!fingerprints_kept())
+        fingerprint.current = false;
+    if (!fingerprint.current)
+        return;
     const Print p = node_print(node);
     node->print[0] = p.a;
     node->print[1] = p.b;
-    print.a += p.a;
-    print.b += p.b;
+    fingerprint.print.a += p.a;
+    fingerprint.print.b += p.b;
 }
 
 void fingerprint_node_left(const HashNode *node)
 {
-    Print &print = fingerprint_of_node(node);
-    print.a -= node->print[0];
-    print.b -= node->print[1];
+    Fingerprint &fingerprint = fingerprint_of_node(node);
+    if (!fingerprints_kept())
+        fingerprint.current = false;
+    if (!fingerprint.current)
+        return;
+    fingerprint.print.a -= node->print[0];
+    fingerprint.print.b -= node->print[1];
 }
 
 void recompute_fingerprint(HashNode **table)
 {
-    Print print;
-    for (int bucket = 0; bucket < MACRO_BUCKETS; ++bucket)
-        for (HashNode *node = table[bucket]; node != nullptr; node = node->next) {
-            const Print p = node_print(node);
-            node->print[0] = p.a;
-            node->print[1] = p.b;
-            print.a += p.a;
-            print.b += p.b;
-        }
-    fingerprints()[table] = print;
+    Fingerprint &fingerprint = fingerprints()[table];
+    if (fingerprints_kept())
+        recompute_print(table, fingerprint);
+    else
+        fingerprint.current = false;
 }
 
 void memo_note_define(const char *name, int length, MacroDef *definition)

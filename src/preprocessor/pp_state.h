@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -56,9 +57,15 @@ struct FileIdentity {
 // place by every level that includes it, with the skips made in it in each mode (indexed by
 // `pp.traditional`) and the identity of the file it was read from.
 struct KeptSource {
-    std::string text;
+    struct Release {
+        void operator()(char *text) const;  // xrelease
+    };
+    std::unique_ptr<char, Release> text;  // `length` bytes and a NUL, as read and prepared
+    int32_t length = 0;
     SkipMemo skips[2];
     FileIdentity identity;
+    const char *notedPath = nullptr;  // the path last noted as read, under notedGeneration
+    unsigned long notedGeneration = 0;  // of the files read (files_read.h)
 };
 
 // One record type for every input level and every output buffer.
@@ -257,6 +264,7 @@ struct SearchDir {
     SearchDir *previous;
     SearchDir *next;
     char *directory;
+    const char *prefix;  // the directory and a slash, interned at the first search that needs it
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -40,8 +40,8 @@ constexpr int INITIAL_OUTPUT = 30;
 char usr_include[] = "/usr/include";
 char usr_local_include[] = "/usr/local/include";
 SearchDir builtin_dirs[2] = {
-    {nullptr, &builtin_dirs[1], usr_include},
-    {&builtin_dirs[0], nullptr, usr_local_include},
+    {nullptr, &builtin_dirs[1], usr_include, nullptr},
+    {&builtin_dirs[0], nullptr, usr_local_include, nullptr},
 };
 
 bool is_builtin(const SearchDir *entry) { return entry == &builtin_dirs[0] || entry == &builtin_dirs[1]; }
@@ -50,7 +50,7 @@ bool is_builtin(const SearchDir *entry) { return entry == &builtin_dirs[0] || en
 // of a run preprocesses the standard-define file, whose pragma names the same directories again.
 std::unordered_set<std::string> standard_dirs;
 
-void link_search_dir(SearchDir *entry)
+void link_search_dir(SearchDir *entry, std::size_t length)
 {
     entry->previous = search_list_tail;
     entry->next = nullptr;
@@ -59,11 +59,24 @@ void link_search_dir(SearchDir *entry)
     else
         search_list = entry;
     search_list_tail = entry;
-    if (entry->directory != nullptr) {
-        const int length = static_cast<int>(std::strlen(entry->directory));
-        if (length > max_include_len)
-            max_include_len = length;
-    }
+    if (entry->directory != nullptr && length > static_cast<std::size_t>(max_include_len))
+        max_include_len = static_cast<int32_t>(length);
+}
+
+void link_search_dir(SearchDir *entry)
+{
+    link_search_dir(entry, entry->directory != nullptr ? std::strlen(entry->directory) : 0);
+}
+
+// An entry for the `length` bytes of `directory`.
+SearchDir *append_directory_entry(const char *directory, std::size_t length)
+{
+    auto *entry = static_cast<SearchDir *>(record_allocate_zeroed(sizeof(SearchDir)));
+    entry->directory = static_cast<char *>(xmalloc(length + 1));
+    std::memcpy(entry->directory, directory, length);
+    entry->directory[length] = '\0';
+    link_search_dir(entry, length);
+    return entry;
 }
 
 void empty_search_list()
@@ -204,10 +217,7 @@ void preprocess_text_level(void *context)
 
 SearchDir *append_search_dir(const char *directory)
 {
-    auto *entry = static_cast<SearchDir *>(record_allocate_zeroed(sizeof(SearchDir)));
-    entry->directory = xstrdup(directory);
-    link_search_dir(entry);
-    return entry;
+    return append_directory_entry(directory, std::strlen(directory));
 }
 
 bool append_standard_dir(const char *directory)
@@ -227,25 +237,22 @@ SearchDir *add_file_directory(const char *path)
         return nullptr;
     // Every include asks for this: an ASCII name, nearly every one, is cut at its last slash
     // (QFileInfo's cut) without a round trip through the locale's encoding.
-    const char *lastSlash = nullptr;
-    bool ascii = true;
-    for (const char *p = path; *p != '\0'; ++p) {
-        if (*p == '/')
-            lastSlash = p;
-        else if (static_cast<unsigned char>(*p) >= 0x80)
-            ascii = false;
-    }
-    if (!ascii) {
+    const std::size_t length = std::strlen(path);
+    unsigned char bits = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        bits |= static_cast<unsigned char>(path[i]);
+    if (bits >= 0x80) {
         QString directory = QFileInfo(QString::fromLocal8Bit(path)).path();
         if (directory.isEmpty())
             directory = QStringLiteral(".");  // an empty name is in the working directory too
         return append_search_dir(directory.toLocal8Bit().constData());
     }
+    const char *lastSlash = std::strrchr(path, '/');
     if (lastSlash == nullptr)
         return append_search_dir(".");
     if (lastSlash == path)
         return append_search_dir("/");
-    return append_search_dir(std::string(path, lastSlash).c_str());
+    return append_directory_entry(path, static_cast<std::size_t>(lastSlash - path));
 }
 
 void pp_init(CDialect dialect, const char *const *defines, const char *const *includeDirs, const char *path,

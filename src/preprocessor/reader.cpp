@@ -424,16 +424,22 @@ void read_source_file(std::FILE *stream, const char *path, PpBuffer *output, Sea
     scan_source_text(text, length, text, path, output, searchEntry, nullptr);
 }
 
+void KeptSource::Release::operator()(char *text) const { xrelease(text); }
+
 void read_kept_source(KeptSource &source, const char *path, PpBuffer *output, SearchDir *searchEntry)
 {
-    note_file_read(path, static_cast<dev_t>(source.identity.device), static_cast<ino_t>(source.identity.inode));
+    // Included again by the same path, the header is among the files read already.
+    if (source.notedPath != path || source.notedGeneration != files_read_generation()) {
+        note_file_read(path, static_cast<dev_t>(source.identity.device), static_cast<ino_t>(source.identity.inode));
+        source.notedPath = path;
+        source.notedGeneration = files_read_generation();
+    }
     memo_note_file_read(path);
     const IncludeRecord *record = find_include_record(source, path, searchEntry, output);
     if (record == nullptr) {
         // Nothing writes into the text of an input level (directive operands are read only; a
         // changed operand is a copy), so every inclusion reads the kept text itself.
-        scan_source_text(source.text.data(), static_cast<int>(source.text.size()), nullptr, path, output,
-                         searchEntry, &source);
+        scan_source_text(source.text.get(), source.length, nullptr, path, output, searchEntry, &source);
         return;
     }
     // The same processing as the one recorded: its line marker on entry, its effects, and the

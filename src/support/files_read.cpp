@@ -15,6 +15,7 @@ struct Registry {
     // further stat.
     std::unordered_set<std::string> spellings;
     std::set<std::pair<dev_t, ino_t>> identities;
+    unsigned long generation = 1;
 };
 
 Registry &registry()
@@ -55,4 +56,7 @@ void forget_files_read()
     r.files.clear();
     r.spellings.clear();
     r.identities.clear();
+    ++r.generation;
 }
+
+unsigned long files_read_generation() { return registry().generation; }

@@ -23,3 +23,6 @@ void note_file_read(const char *path, dev_t device, ino_t inode);
 const std::vector<FileRead> &files_read();
 // Forgets every file read (a new run, or a test).
 void forget_files_read();
+// A count that changes each time the files read are forgotten: a spelling noted under the same
+// count is noted already.
+unsigned long files_read_generation();

@@ -2,6 +2,10 @@
 // sub-keywords and pragma aliases.
 #include "pp_test_support.h"
 
+#include "support/files_read.h"
+
+#include <sstream>
+
 #include <unistd.h>
 
 namespace {
@@ -185,6 +189,98 @@ TEST_F(DirectivesTest, IncludeNextSearchesAfterTheSupplyingEntry)
                        "\"\n\n#line 0 \"\"\n\n");
 }
 
+// The files that a preprocessed text went through, in order: the lines of the text that are
+// string literals, which the headers of these tests write with __FILE__, named from `root` on.
+std::vector<std::string> files_entered(const std::string &out, const std::string &root)
+{
+    std::vector<std::string> files;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() < 2 || line.front() != '"')
+            continue;
+        std::string name = line.substr(1, line.find('"', 1) - 1);
+        if (name.compare(0, root.size() + 1, root + "/") == 0)
+            name.erase(0, root.size() + 1);
+        files.push_back(name);
+    }
+    return files;
+}
+
+// A search goes through the whole list as it stands at the include: the directories of every
+// includer on the way (the innermost last), and for #include_next <...> only what follows the
+// supplying entry. The same name, included again in the same run from another includer, another
+// depth or another start, is found where that search finds it.
+TEST_F(DirectivesTest, TheSameNameIsFoundWhereEachSearchFindsIt)
+{
+    ScratchDir dir;
+    dir.file("work/.keep", "");
+    dir.file("a/main.h", "__FILE__\n#include \"h.h\"\n");
+    dir.file("a/h.h", "__FILE__\n");
+    dir.file("a/deep.h", "__FILE__\n#include \"../b/main.h\"\n");
+    dir.file("b/main.h", "__FILE__\n#include \"h.h\"\n");
+    dir.file("b/h.h", "__FILE__\n");
+    dir.file("d1/y.h", "__FILE__\n#include_next <y.h>\n");
+    dir.file("d2/y.h", "__FILE__\n");
+    dir.file("d1/q.h", "__FILE__\n#ifndef Q\n#define Q\n#include_next \"q.h\"\n#include_next <q.h>\n#endif\n");
+    dir.file("d2/q.h", "__FILE__\n");
+    with_includes({dir.path() + "/d1", dir.path() + "/d2"});
+    enter(dir.path() + "/work");
+    using Files = std::vector<std::string>;
+    struct Step {
+        std::string text;
+        Files entered;
+    } steps[] = {
+        {include_line(dir.path() + "/a/main.h"), {"a/main.h", "a/h.h"}},
+        {include_line(dir.path() + "/b/main.h"), {"b/main.h", "b/h.h"}},
+        {include_line(dir.path() + "/a/main.h"), {"a/main.h", "a/h.h"}},
+        // From b/main.h included by a/deep.h, a's directory comes before b's.
+        {include_line(dir.path() + "/a/deep.h"), {"a/deep.h", "../b/main.h", "a/h.h"}},
+        {include_line(dir.path() + "/b/main.h"), {"b/main.h", "b/h.h"}},
+        {"#include <y.h>\n", {"d1/y.h", "d2/y.h"}},
+        {"#include \"y.h\"\n", {"d1/y.h", "d2/y.h"}},
+        // The quoted #include_next searches from the head, the bracketed one after d1.
+        {"#include <q.h>\n", {"d1/q.h", "d1/q.h", "d2/q.h"}},
+        {"#include_next <y.h>\n", {"d1/y.h", "d2/y.h"}},
+    };
+    for (const Step &step : steps) {
+        pp.output.line = 0;
+        const std::string out = run("#undef Q\n" + step.text);
+        EXPECT_EQ(files_entered(out, dir.path()), step.entered) << step.text << out;
+        EXPECT_EQ(message_summary(), "") << step.text;
+    }
+}
+
+// What a path holds is looked for once per run, whatever name and directory reach it: a file
+// that appears after it was missed is not seen, a file changed after it was read keeps the text
+// read first, until the search list is built again.
+TEST_F(DirectivesTest, APathHoldsWhatItHeldAtItsFirstSearch)
+{
+    ScratchDir dir;
+    dir.file("d/sub/h.h", "first\n");
+    dir.file("d/sub/late.h", "sub\n");
+    with_includes({dir.path() + "/d", dir.path() + "/d/sub"});
+    const std::string h = dir.path() + "/d/sub/h.h";
+    const std::string subLate = dir.path() + "/d/sub/late.h";
+    const std::string late = dir.path() + "/d/late.h";
+    EXPECT_EQ(run("#include <sub/h.h>\n", ""), included(h, "first\n"));
+    dir.file("d/sub/h.h", "second\n");
+    pp.output.line = 0;
+    EXPECT_EQ(run("#include <h.h>\n", ""), included(h, "first\n"));  // d/h.h missed, then d/sub/h.h
+    pp.output.line = 0;
+    EXPECT_EQ(run("#include <late.h>\n", ""), included(subLate, "sub\n"));
+    dir.file("d/late.h", "d\n");
+    pp.output.line = 0;
+    EXPECT_EQ(run("#include <late.h>\n", ""), included(subLate, "sub\n"));
+    pp.output.line = 0;
+    EXPECT_EQ(run("#include \"sub/../late.h\"\n", ""), included(dir.path() + "/d/sub/../late.h", "d\n"));
+
+    with_includes({dir.path() + "/d", dir.path() + "/d/sub"});
+    pp.output.line = 0;
+    EXPECT_EQ(run("#include <late.h>\n", ""), included(late, "d\n"));
+    pp.output.line = 0;
+    EXPECT_EQ(run("#include <h.h>\n", ""), included(h, "second\n"));
+}
+
 TEST_F(DirectivesTest, IncludeOperandForms)
 {
     prepro_only_run = 1;
@@ -252,6 +348,54 @@ TEST_F(DirectivesTest, AMissingHeaderIsLookedForAgainInANewRun)
     with_includes({dir.path()});
     pp.output.line = 0;
     EXPECT_EQ(run("#include <late.h>\n", ""), included(path, "here\n"));
+}
+
+// A header found by one spelling of its path is found by every other, also once its directory
+// has been listed without it (the file was removed in between): the listing answers only for the
+// names never found there.
+TEST_F(DirectivesTest, AHeaderFoundBeforeItsDirectoryIsListedStaysFound)
+{
+    ScratchDir dir;
+    dir.file("work/.keep", "");
+    const std::string a = dir.file("d/sub/a.h", "a\n");
+    with_includes({dir.path() + "/d", dir.path() + "/d/sub", dir.path()});
+    enter(dir.path() + "/work");
+    prepro_only_run = 1;  // a missing header is a warning
+    EXPECT_EQ(run("#include <sub/a.h>\n", ""), included(a, "a\n"));
+    std::filesystem::remove(a);
+    for (const char *missing : {"m1.h", "m2.h", "m3.h", "m4.h", "m5.h"}) {
+        captured_messages.clear();
+        run("#include <" + std::string(missing) + ">\n", "");
+        EXPECT_EQ(message_summary(), "FILNOTANA@0") << missing;
+    }
+    for (const char *name : {"a.h", "d/sub/a.h"}) {
+        captured_messages.clear();
+        pp.output.line = 0;
+        EXPECT_EQ(run("#include <" + std::string(name) + ">\n", ""), included(a, "a\n")) << name;
+        EXPECT_EQ(message_summary(), "") << name;
+    }
+}
+
+// A header is among the files read once, by the spelling it was first read by, however often it
+// is included; once the files read are forgotten, its next include notes it again.
+TEST_F(DirectivesTest, AHeaderIsNotedAsReadOncePerListOfFilesRead)
+{
+    ScratchDir dir;
+    const std::string h = dir.file("d/h.h", "int h;\n");
+    with_includes({dir.path() + "/d"});
+    const auto paths = [] {
+        std::vector<std::string> read;
+        for (const FileRead &file : files_read())
+            read.push_back(file.path);
+        return read;
+    };
+    forget_files_read();
+    run("#include <h.h>\n#include <h.h>\n" + include_line(h) + "#include <h.h>\n");
+    EXPECT_EQ(paths(), std::vector<std::string>{h});
+    forget_files_read();
+    run("#include <h.h>\n");
+    EXPECT_EQ(paths(), std::vector<std::string>{h});
+    forget_files_read();
 }
 
 // The search looks into listings of its directories: entries of each kind are found, or not, as

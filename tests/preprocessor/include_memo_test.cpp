@@ -279,4 +279,32 @@ TEST_F(IncludeMemoTest, AHeaderIncludedAgainInTheSameStateIsReplayed)
     EXPECT_EQ(out, "#line 1 \"" + header + "\"\nint h;\n#line 0 \"\"\n\n#line 1 \"" + header + "\"\nint h;\n#line 1 \"\"\n\n");
 }
 
+// A -PREPRO_ONLY run keeps no fingerprint of its tables: one changed there is fingerprinted
+// afresh when the memo is next asked, so that a record made before the change is not replayed
+// after it, and is again once the table is back as it was.
+TEST_F(IncludeMemoTest, ATableChangedWithoutFingerprintsIsFingerprintedAfresh)
+{
+    const std::string header = dir.file("h.h", "#ifdef A\nint yes;\n#else\nint no;\n#endif\n");
+    const std::string include = "#include \"" + header + "\"\n";
+    const std::string without = run_in(include);  // recorded with A undefined
+    ASSERT_NE(without.find("int no;"), std::string::npos) << without;
+
+    prepro_only_run = 1;
+    run_in("#define A 1\n");
+    prepro_only_run = 0;
+    long before = replayed();
+    const std::string with = run_in(include);
+    EXPECT_NE(with.find("int yes;"), std::string::npos) << with;
+    EXPECT_EQ(replayed(), before);
+    EXPECT_EQ(run_in(include), with);  // recorded with A defined, then replayed
+    EXPECT_EQ(replayed(), before + 1);
+
+    prepro_only_run = 1;
+    run_in("#undef A\n");
+    prepro_only_run = 0;
+    before = replayed();
+    EXPECT_EQ(run_in(include), without);
+    EXPECT_EQ(replayed(), before + 1);
+}
+
 }  // namespace
