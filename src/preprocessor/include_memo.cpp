@@ -97,8 +97,8 @@ Print node_print(const HashNode *node)
 
 // The fingerprint of each table, found from a node's bucket. The table of the current call is
 // asked first; another is found from the bucket index of the node's name. A -PREPRO_ONLY run
-// never uses the memo: there a table's fingerprint is not kept, only marked as not current, and
-// it is computed afresh when a record is next looked for or made in its state.
+// never uses the memo: there no fingerprint is kept, the change is only noted, and every table's
+// fingerprint is computed afresh when a record is next looked for or made.
 struct Fingerprint {
     Print print;
     bool current = false;
@@ -110,6 +110,7 @@ std::unordered_map<HashNode **, Fingerprint> &fingerprints()
 }
 
 bool fingerprints_kept() { return prepro_only_run == 0; }
+bool changed_unkept = false;  // some table changed while no fingerprint was kept
 
 Fingerprint &fingerprint_of_node(const HashNode *node)
 {
@@ -142,6 +143,11 @@ void recompute_print(HashNode **table, Fingerprint &fingerprint)
 
 Print fingerprint_of_table(HashNode **table)
 {
+    if (changed_unkept) {
+        for (auto &known : fingerprints())
+            known.second.current = false;
+        changed_unkept = false;
+    }
     Fingerprint &fingerprint = fingerprints()[table];
     if (!fingerprint.current)
         recompute_print(table, fingerprint);
@@ -489,9 +495,11 @@ void apply_effects(const std::vector<EffectStep> &steps)
 
 void fingerprint_node_entered(HashNode *node)
 {
+    if (!fingerprints_kept()) {
+        changed_unkept = true;
+        return;
+    }
     Fingerprint &fingerprint = fingerprint_of_node(node);
-    if (!fingerprints_kept())
-        fingerprint.current = false;
     if (!fingerprint.current)
         return;
     const Print p = node_print(node);
@@ -503,9 +511,11 @@ void fingerprint_node_entered(HashNode *node)
 
 void fingerprint_node_left(const HashNode *node)
 {
+    if (!fingerprints_kept()) {
+        changed_unkept = true;
+        return;
+    }
     Fingerprint &fingerprint = fingerprint_of_node(node);
-    if (!fingerprints_kept())
-        fingerprint.current = false;
     if (!fingerprint.current)
         return;
     fingerprint.print.a -= node->print[0];
@@ -514,11 +524,10 @@ void fingerprint_node_left(const HashNode *node)
 
 void recompute_fingerprint(HashNode **table)
 {
-    Fingerprint &fingerprint = fingerprints()[table];
     if (fingerprints_kept())
-        recompute_print(table, fingerprint);
+        recompute_print(table, fingerprints()[table]);
     else
-        fingerprint.current = false;
+        changed_unkept = true;
 }
 
 void memo_note_define(const char *name, int length, MacroDef *definition)
