@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -133,7 +133,7 @@ long macro_value(const std::string &name)
     if (known != evaluated_macros.end())
         return known->second;
     long value = 0;
-    if (std::deque<ScannerMacro> *entries = scanner_entries(name)) {
+    if (std::list<ScannerMacro> *entries = scanner_entries(name)) {
         ScannerMacro &macro = entries->back();
         if (macro.busy)
             report_fatal_error("NBRECURSI", text_from_bytes(name.c_str()));
@@ -143,7 +143,7 @@ long macro_value(const std::string &name)
     }
     if (const char *body = preprocessor_body(name)) {
         // The body's entry guards against recursion while it is evaluated, and goes with it.
-        std::deque<ScannerMacro> &entries = include_scanner.macros[name];
+        std::list<ScannerMacro> &entries = include_scanner.macros[name];
         entries.push_back({body, true});
         value = evaluate_text(entries.back().value);
         entries.pop_back();

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <list>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -630,7 +630,7 @@ void define_scanner_macro(const char *operand, bool collect)
 
 void clear_scanner_lists()
 {
-    std::unordered_map<std::string, std::deque<ScannerMacro>>().swap(include_scanner.macros);
+    std::unordered_map<std::string, std::list<ScannerMacro>>().swap(include_scanner.macros);
     std::vector<PendingDirective>().swap(include_scanner.pendingDirectives);
     std::string().swap(include_scanner.pendingText);
     std::vector<int>().swap(include_scanner.pendingLines);

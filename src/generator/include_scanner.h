@@ -8,7 +8,7 @@
 #include "preprocessor/pp_state.h"
 
 #include <cstring>
-#include <deque>
+#include <list>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,9 +31,10 @@ struct PendingDirective {
 // the banner flag, which holds for the whole run.
 struct IncludeScanner {
     // The scanner's macros by name, each name's definitions oldest first; the newest one is in
-    // use. A deque keeps the address of an entry whose value is being evaluated while newer
-    // entries are pushed for the same name.
-    std::unordered_map<std::string, std::deque<ScannerMacro>> macros;
+    // use. A list keeps the address of an entry whose value is being evaluated while newer
+    // entries are pushed for the same name, and an empty one takes no memory (most names have
+    // one definition, and a name looked up while evaluating a condition may get an empty list).
+    std::unordered_map<std::string, std::list<ScannerMacro>> macros;
     std::vector<PendingDirective> pendingDirectives;  // oldest first
     // The code lines met before the next include, each stored as a newline, a blank and the line.
     std::string pendingText;
@@ -95,7 +96,7 @@ inline bool starts_with(const char *text, const char *prefix)
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-inline std::deque<ScannerMacro> *scanner_entries(const std::string &name)
+inline std::list<ScannerMacro> *scanner_entries(const std::string &name)
 {
     const auto found = include_scanner.macros.find(name);
     if (found == include_scanner.macros.end() || found->second.empty())

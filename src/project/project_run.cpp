@@ -6,27 +6,29 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegExp>
 #include <QSet>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -38,7 +40,8 @@ constexpr int PLAIN_PROGRESS_MS = 10000;  // a plain progress line this often of
 constexpr int TERMINAL_PROGRESS_MS = 500;
 
 // ---------------------------------------------------------------------------------------------
-// Signals: the handler only writes the signal's number to a pipe the event loop watches.
+// Signals: the handler only writes the signal's number to a pipe the loop watches. The end of a
+// run comes the same way (SIGCHLD).
 
 int signal_pipe[2] = {-1, -1};
 
@@ -52,14 +55,14 @@ void on_signal(int number)
 
 void catch_signals()
 {
-    if (signal_pipe[0] < 0 && pipe(signal_pipe) != 0)
+    if (signal_pipe[0] < 0 && pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     struct sigaction action {};
     action.sa_handler = on_signal;
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGCHLD})
+        sigaction(number, &action, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -73,8 +76,14 @@ bool executable(const QString &path)
 
 QString locate_tool(const QString &given)
 {
-    if (!given.isEmpty())
-        return given;
+    // A path is taken from here, since each run starts in the directory of its entry; a bare
+    // name is looked for as a shell does, or else here.
+    if (given.contains('/'))
+        return QFileInfo(given).absoluteFilePath();
+    if (!given.isEmpty()) {
+        const QString found = QStandardPaths::findExecutable(given);
+        return found.isEmpty() ? QFileInfo(given).absoluteFilePath() : found;
+    }
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath("ziriravodo");
     if (executable(beside))
         return beside;
@@ -149,24 +158,25 @@ void restore_template(const QString &templatePath, const FileIdentity &before)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The tool's arguments of each template's last run, kept in the output directory: a template made
-// with other options (a definition changed in the build) is not up to date, whatever its age.
+// Each template's last run, kept in the output directory: the tool's arguments, so that a template
+// made with other options (a definition changed in the build) is not up to date whatever its age,
+// and the run's time, so that the next command starts the longest runs first.
 
-constexpr const char *ARGUMENTS_FILE = ".ziriravodo-project.json";
+constexpr const char *RECORD_FILE = ".ziriravodo-project.json";
 
-QJsonObject read_last_arguments(const QDir &output)
+QJsonObject read_record(const QDir &output)
 {
-    QFile file(output.filePath(ARGUMENTS_FILE));
+    QFile file(output.filePath(RECORD_FILE));
     if (!file.open(QIODevice::ReadOnly))
         return QJsonObject();
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 // Written under a temporary name and renamed, so that an interruption leaves the previous record.
-void write_last_arguments(const QDir &output, const QJsonObject &record)
+void write_record(const QDir &output, const QJsonObject &record)
 {
     QDir().mkpath(output.absolutePath());
-    const QString name = output.filePath(ARGUMENTS_FILE);
+    const QString name = output.filePath(RECORD_FILE);
     QFile file(name + ".new");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
@@ -177,7 +187,33 @@ void write_last_arguments(const QDir &output, const QJsonObject &record)
         file.remove();
 }
 
-QJsonArray as_json(const QStringList &words) { return QJsonArray::fromStringList(words); }
+struct LastRun {
+    QJsonArray arguments;
+    qint64 milliseconds = -1;  // -1: not known
+};
+
+// A file's entry in the record: an object with both, or (as earlier versions wrote it) the
+// arguments alone.
+LastRun last_run(const QJsonObject &record, const QString &relative)
+{
+    const QJsonValue value = record.value(relative);
+    LastRun last;
+    if (value.isArray()) {
+        last.arguments = value.toArray();
+    } else if (value.isObject()) {
+        const QJsonObject entry = value.toObject();
+        last.arguments = entry.value("arguments").toArray();
+        if (entry.value("milliseconds").isDouble())
+            last.milliseconds = static_cast<qint64>(entry.value("milliseconds").toDouble());
+    }
+    return last;
+}
+
+QJsonObject run_entry(const QStringList &arguments, qint64 milliseconds)
+{
+    return QJsonObject{{"arguments", QJsonArray::fromStringList(arguments)},
+                       {"milliseconds", static_cast<double>(milliseconds)}};
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -202,18 +238,77 @@ QString duration(qint64 milliseconds)
     return QString("%1 min %2 s").arg(total / 60).arg(total % 60, 2, 10, QChar('0'));
 }
 
+// The runs at once: as asked, else one per core.
+int job_count(const ProjectOptions &options)
+{
+    return std::max(1, options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
+}
+
 struct Finished {
     int job;
     int status;
     qint64 milliseconds;
 };
 
+// The environment of the runs, as execve takes it.
+class Environment {
+public:
+    explicit Environment(const QProcessEnvironment &environment)
+    {
+        for (const QString &pair : environment.toStringList())
+            pairs_.push_back(pair.toLocal8Bit());
+        for (QByteArray &pair : pairs_)
+            pointers_.push_back(pair.data());
+        pointers_.push_back(nullptr);
+    }
+    char *const *envp() const { return pointers_.data(); }
+
+private:
+    std::vector<QByteArray> pairs_;
+    std::vector<char *> pointers_;
+};
+
+// One run of the tool: its process and what it has written so far, standard output and error
+// merged in one pipe as a terminal would show them.
+struct Run {
+    int job = 0;
+    pid_t pid = -1;
+    int output = -1;  // the pipe's reading end, -1 once closed
+    QByteArray text;
+    QElapsedTimer timer;
+    FileIdentity before;  // the template as it was, for an interruption
+    bool exited = false;
+    int waitStatus = 0;
+};
+
+// Reads what a run's pipe holds now; closes it at its end.
+void read_output(Run &run)
+{
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = read(run.output, buffer, sizeof buffer);
+        if (count > 0) {
+            run.text.append(buffer, static_cast<int>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno == EAGAIN)
+            return;
+        close(run.output);
+        run.output = -1;
+        return;
+    }
+}
+
+// Starts the runs with posix_spawn (no copy of this process's memory, as fork makes) and waits
+// for them in one poll loop: their output pipes, the signal pipe and the progress line's clock.
 class Scheduler {
 public:
     Scheduler(std::vector<Job> &jobs, std::vector<int> toRun, int skipped, const ProjectOptions &options,
               const QString &tool, std::FILE *out)
-        : jobs_(jobs), queue_(std::move(toRun)), skipped_(skipped), options_(options), tool_(tool), out_(out),
-          terminal_(isatty(fileno(out)) != 0), environment_(tool_environment())
+        : jobs_(jobs), queue_(std::move(toRun)), skipped_(skipped), options_(options), tool_(QFile::encodeName(tool)),
+          out_(out), terminal_(isatty(fileno(out)) != 0), environment_(tool_environment())
     {
     }
 
@@ -224,26 +319,38 @@ public:
     int run()
     {
         clock_.start();
-        const int jobCount = std::max(1, options_.jobs > 0 ? options_.jobs : QThread::idealThreadCount());
-        QEventLoop loop;
-        loop_ = &loop;
-
+        const auto jobCount = static_cast<std::size_t>(job_count(options_));
         catch_signals();
-        QSocketNotifier notifier(signal_pipe[0], QSocketNotifier::Read);
-        QObject::connect(&notifier, &QSocketNotifier::activated, [this](int) {
-            unsigned char byte = 0;
-            if (read(signal_pipe[0], &byte, 1) == 1)
-                interrupt(byte);
-        });
-        QTimer progress;
-        QObject::connect(&progress, &QTimer::timeout, [this] { show_progress(); });
-        progress.start(terminal_ ? TERMINAL_PROGRESS_MS : PLAIN_PROGRESS_MS);
+        const qint64 period = terminal_ ? TERMINAL_PROGRESS_MS : PLAIN_PROGRESS_MS;
+        qint64 nextProgress = period;
 
-        for (int i = 0; i < jobCount && start_next(); ++i) {
+        std::vector<pollfd> watched;
+        std::vector<Run *> watchedRuns;
+        for (;;) {
+            while (active_.size() < jobCount && start_next()) {
+            }
+            if (active_.empty())
+                break;
+            watched.assign(1, pollfd{signal_pipe[0], POLLIN, 0});
+            watchedRuns.clear();
+            for (const std::unique_ptr<Run> &run : active_)
+                if (run->output >= 0) {
+                    watched.push_back({run->output, POLLIN, 0});
+                    watchedRuns.push_back(run.get());
+                }
+            const qint64 wait = std::max<qint64>(0, nextProgress - clock_.elapsed());
+            if (poll(watched.data(), watched.size(), static_cast<int>(std::min<qint64>(wait, period))) > 0) {
+                for (std::size_t i = 0; i < watchedRuns.size(); ++i)
+                    if (watched[i + 1].revents != 0)
+                        read_output(*watchedRuns[i]);
+                if (watched.front().revents != 0 && read_signals())
+                    reap();
+            }
+            if (clock_.elapsed() >= nextProgress) {
+                show_progress();
+                nextProgress = clock_.elapsed() + period;
+            }
         }
-        if (!active_.empty())
-            loop.exec();
-        progress.stop();
         clear_progress();
 
         if (signal_ != 0) {
@@ -260,56 +367,140 @@ public:
     }
 
 private:
+    // Handles the signals that came; whether a run has ended.
+    bool read_signals()
+    {
+        bool childEnded = false;
+        unsigned char byte = 0;
+        while (read(signal_pipe[0], &byte, 1) == 1) {
+            if (byte == SIGCHLD)
+                childEnded = true;
+            else
+                interrupt(byte);
+        }
+        return childEnded;
+    }
+
     bool start_next()
     {
         if (signal_ != 0 || next_ >= queue_.size())
             return false;
         const int index = queue_[next_++];
         const Job &job = jobs_[index];
-        QDir().mkpath(QFileInfo(job.templatePath).absolutePath());
+        const QString directory = QFileInfo(job.templatePath).absolutePath();
+        if (madeDirectories_.insert(directory).second)
+            QDir().mkpath(directory);
 
-        auto *process = new QProcess;
-        process->setProgram(tool_);
-        process->setArguments(job.arguments);
-        process->setWorkingDirectory(job.entry.directory);
-        process->setProcessEnvironment(environment_);
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->setStandardInputFile(QProcess::nullDevice());
-        auto timer = std::make_shared<QElapsedTimer>();
-        const FileIdentity before = identity(job.templatePath);
-        auto ended = std::make_shared<bool>(false);
-        const auto done = [this, process, index, timer, before, ended](int status, const QString &note) {
-            if (*ended)
-                return;
-            *ended = true;
-            // A run stopped by the interruption may have left half a template; one that ended by
-            // itself wrote it whole.
-            if (signal_ != 0 && status >= RUN_FATAL)
-                restore_template(jobs_[index].templatePath, before);
-            else
-                finish(index, status, timer->elapsed(), process->readAll(), note);
-            process->deleteLater();
-            active_.erase(process);
-            if (!start_next() && active_.empty())
-                loop_->quit();
-        };
-        QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
-                         [process, done](int code, QProcess::ExitStatus exit) {
-                             if (exit == QProcess::CrashExit)
-                                 done(RUN_INTERNAL, QString("the tool ended on a signal (%1)").arg(process->errorString()));
-                             else if (code == RUN_DONE || code == RUN_WARNINGS || code == RUN_ERRORS || code == RUN_FATAL)
-                                 done(code, QString());
-                             else
-                                 done(RUN_INTERNAL, QString());
-                         });
-        QObject::connect(process, &QProcess::errorOccurred, [this, process, done](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                done(RUN_INTERNAL, QString("cannot start %1: %2").arg(tool_, process->errorString()));
-        });
-        active_.insert(process);
-        timer->start();
-        process->start();
+        auto run = std::make_unique<Run>();
+        run->job = index;
+        run->before = identity(job.templatePath);
+        QString failure;
+        if (!spawn(job, *run, failure)) {
+            finish(index, RUN_INTERNAL, 0, QByteArray(), QString("cannot start %1: %2").arg(QFile::decodeName(tool_), failure));
+            return true;
+        }
+        active_.push_back(std::move(run));
         return true;
+    }
+
+    // Starts the tool on a job: its output in a pipe, its input empty, in the entry's directory.
+    bool spawn(const Job &job, Run &run, QString &failure)
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            failure = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        std::vector<QByteArray> words{tool_};
+        for (const QString &argument : job.arguments)
+            words.push_back(QFile::encodeName(argument));
+        std::vector<char *> argv;
+        for (QByteArray &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const QByteArray directory = QFile::encodeName(job.entry.directory);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+        posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+        // The runs start with no signal blocked and the default action for those this command
+        // catches.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, caught;
+        sigemptyset(&none);
+        sigemptyset(&caught);
+        for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGPIPE})
+            sigaddset(&caught, number);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &caught);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+        run.timer.start();
+        const int error = posix_spawn(&run.pid, tool_.constData(), &actions, &attributes, argv.data(), environment_.envp());
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        if (error != 0) {
+            close(ends[0]);
+            failure = QString::fromLocal8Bit(std::strerror(error));
+            return false;
+        }
+        fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        run.output = ends[0];
+        return true;
+    }
+
+    // Collects the runs that have ended. A run's output is complete when its process has ended;
+    // whatever is left in the pipe is read first.
+    void reap()
+    {
+        for (auto it = active_.begin(); it != active_.end();) {
+            Run &run = **it;
+            if (!run.exited) {
+                pid_t ended;
+                do
+                    ended = waitpid(run.pid, &run.waitStatus, WNOHANG);
+                while (ended < 0 && errno == EINTR);
+                run.exited = ended == run.pid || ended < 0;
+            }
+            if (!run.exited) {
+                ++it;
+                continue;
+            }
+            if (run.output >= 0) {
+                read_output(run);
+                if (run.output >= 0) {
+                    close(run.output);  // a process the tool started still holds it
+                    run.output = -1;
+                }
+            }
+            const std::unique_ptr<Run> ended = std::move(*it);
+            it = active_.erase(it);
+            done(*ended);
+        }
+    }
+
+    void done(const Run &run)
+    {
+        int status = RUN_INTERNAL;
+        QString note;
+        if (WIFSIGNALED(run.waitStatus)) {
+            note = QString("the tool ended on a signal (%1)").arg(QString::fromLocal8Bit(strsignal(WTERMSIG(run.waitStatus))));
+        } else if (WIFEXITED(run.waitStatus)) {
+            const int code = WEXITSTATUS(run.waitStatus);
+            if (code == RUN_DONE || code == RUN_WARNINGS || code == RUN_ERRORS || code == RUN_FATAL)
+                status = code;
+        }
+        // A run stopped by the interruption may have left half a template; one that ended by
+        // itself wrote it whole.
+        if (signal_ != 0 && status >= RUN_FATAL)
+            restore_template(jobs_[run.job].templatePath, run.before);
+        else
+            finish(run.job, status, run.timer.elapsed(), run.text, note);
     }
 
     void finish(int index, int status, qint64 milliseconds, const QByteArray &output, const QString &note)
@@ -335,10 +526,8 @@ private:
         if (signal_ != 0)
             return;
         signal_ = number;
-        for (QProcess *process : active_)
-            process->terminate();
-        if (active_.empty())
-            loop_->quit();
+        for (const std::unique_ptr<Run> &run : active_)
+            kill(run->pid, SIGTERM);
     }
 
     QString progress_text() const
@@ -400,15 +589,15 @@ private:
     std::size_t next_ = 0;
     int skipped_;
     const ProjectOptions &options_;
-    QString tool_;
+    QByteArray tool_;
     std::FILE *out_;
     bool terminal_;
     bool shown_ = false;
     qint64 lastPlain_ = 0;
-    QProcessEnvironment environment_;
+    Environment environment_;
     QElapsedTimer clock_;
-    QEventLoop *loop_ = nullptr;
-    std::set<QProcess *> active_;
+    std::vector<std::unique_ptr<Run>> active_;
+    std::set<QString> madeDirectories_;
     int failures_ = 0;
     int signal_ = 0;
     std::vector<Finished> finished_;
@@ -448,6 +637,15 @@ bool selected_by_filters(const QString &file, const QString &root, const QString
             return true;
     }
     return false;
+}
+
+void order_longest_first(std::vector<int> &toRun, const std::vector<qint64> &lastTime)
+{
+    std::stable_sort(toRun.begin(), toRun.end(), [&lastTime](int a, int b) {
+        const bool aKnown = lastTime[a] >= 0;
+        const bool bKnown = lastTime[b] >= 0;
+        return aKnown != bKnown ? !aKnown : lastTime[a] > lastTime[b];
+    });
 }
 
 int run_project(const ProjectOptions &options, std::FILE *out)
@@ -514,29 +712,36 @@ int run_project(const ProjectOptions &options, std::FILE *out)
                      COMMAND, flag.toLocal8Bit().constData(), count, count == 1 ? "" : "s");
     }
 
-    QJsonObject record = read_last_arguments(output);
+    QJsonObject record = read_record(output);
     std::vector<int> toRun;
+    std::vector<qint64> lastTime(jobs.size(), -1);
+    ModificationTimes times;  // the checks come before any run, which could change them
     int skipped = 0;
     for (int i = 0; i < static_cast<int>(jobs.size()); ++i) {
         const Job &job = jobs[i];
-        if (!options.force && record.value(job.relative) == as_json(job.arguments) &&
-            template_up_to_date(job.templatePath, job.depfilePath))
+        const LastRun last = last_run(record, job.relative);
+        lastTime[i] = last.milliseconds;
+        if (!options.force && last.arguments == QJsonArray::fromStringList(job.arguments) &&
+            template_up_to_date(job.templatePath, job.depfilePath, &times))
             ++skipped;
         else
             toRun.push_back(i);
     }
+    // With one job at a time the order changes nothing: the database's is kept.
+    if (job_count(options) > 1)
+        order_longest_first(toRun, lastTime);
     Scheduler scheduler(jobs, toRun, skipped, options, tool, out);
     const int status = scheduler.run();
 
-    // A run that wrote its template records its arguments; one that failed leaves none, so that
-    // the next run tries again.
+    // A run that wrote its template records its arguments and time; one that failed leaves
+    // none, so that the next command tries again (and early).
     for (const Finished &finished : scheduler.finished()) {
         const Job &job = jobs[finished.job];
         if (finished.status < RUN_FATAL)
-            record.insert(job.relative, as_json(job.arguments));
+            record.insert(job.relative, run_entry(job.arguments, finished.milliseconds));
         else
             record.remove(job.relative);
     }
-    write_last_arguments(output, record);
+    write_record(output, record);
     return status;
 }

@@ -4,6 +4,7 @@
 #include "project/compile_database.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 #include <cstdio>
@@ -40,6 +41,12 @@ QString source_root(const std::vector<CompileEntry> &entries);
 // wildcard (* ? [) matches the whole path, or its part under the source root; any other filter
 // names a file or a directory, relative to the working directory, holding the file.
 bool selected_by_filters(const QString &file, const QString &root, const QStringList &filters);
+
+// The order to start the runs in (indexes of jobs): runs at once end soonest when the longest start
+// first, so that the command's last moments are short runs sharing the cores, not one long run
+// left alone. A run's length is its time last time (`lastTime`, in milliseconds, -1 where not
+// known); files that never ran go first, in their order, since they may be long.
+void order_longest_first(std::vector<int> &toRun, const std::vector<qint64> &lastTime);
 
 // The command's work: exit status (the worst status of the runs, or 7 when the command could not
 // start them), output on `out`. A signal stops the runs and ends the command with 128 + signal.

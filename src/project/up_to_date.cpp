@@ -18,6 +18,16 @@ long long modification_time(const QString &path)
 
 }  // namespace
 
+long long ModificationTimes::of(const QString &path)
+{
+    const auto known = times_.constFind(path);
+    if (known != times_.constEnd())
+        return known.value();
+    const long long time = modification_time(path);
+    times_.insert(path, time);
+    return time;
+}
+
 bool depfile_prerequisites(const QByteArray &text, QStringList &prerequisites)
 {
     QStringList words;
@@ -76,7 +86,7 @@ bool depfile_prerequisites(const QByteArray &text, QStringList &prerequisites)
     return true;
 }
 
-bool template_up_to_date(const QString &templatePath, const QString &depfilePath)
+bool template_up_to_date(const QString &templatePath, const QString &depfilePath, ModificationTimes *times)
 {
     const long long made = modification_time(templatePath);
     if (made < 0)
@@ -88,7 +98,7 @@ bool template_up_to_date(const QString &templatePath, const QString &depfilePath
     if (!depfile_prerequisites(depfile.readAll(), prerequisites))
         return false;
     for (const QString &prerequisite : prerequisites) {
-        const long long changed = modification_time(prerequisite);
+        const long long changed = times != nullptr ? times->of(prerequisite) : modification_time(prerequisite);
         if (changed < 0 || changed >= made)
             return false;
     }

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -188,10 +190,17 @@ TEST_F(ProjectCommand, PassesTheEntrysOptionsTheDepfileAndTheUpdateMode)
     const std::string tool = fake_tool("tool.sh", "for a in \"$@\"; do echo \"[$a]\"; done >> \"$PWD/../arguments\"\n");
     const CommandRun run = project({"-p", "build", "-o", "out", "--tool", tool, "--update", "src/with space"});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(work.file("arguments"), "[" + work.path() + "/src/with space/spaced.c]\n[" + work.path() +
-                                          "/out/with space/spaced.ptu]\n[-INCL=" + work.path() +
-                                          "/include]\n[-DEFINE=LEVEL=2]\n[-DEPFILE=" + work.path() +
-                                          "/out/with space/spaced.ptu.d]\n[-UPDATE]\n");
+    const std::string expected = "[" + work.path() + "/src/with space/spaced.c]\n[" + work.path() +
+                                 "/out/with space/spaced.ptu]\n[-INCL=" + work.path() +
+                                 "/include]\n[-DEFINE=LEVEL=2]\n[-DEPFILE=" + work.path() +
+                                 "/out/with space/spaced.ptu.d]\n[-UPDATE]\n";
+    EXPECT_EQ(work.file("arguments"), expected);
+
+    // A tool named by a relative path is found from the command's directory, not from the
+    // directory each run starts in.
+    const CommandRun relative = project({"-p", "build", "-o", "out", "--tool", "./tool.sh", "--update", "src/with space"});
+    EXPECT_EQ(relative.status, 0) << relative.output;
+    EXPECT_EQ(work.file("arguments"), expected + expected);
 }
 
 TEST_F(ProjectCommand, ARunThatCrashesIsAnInternalErrorAndStopsNoOther)
@@ -199,10 +208,68 @@ TEST_F(ProjectCommand, ARunThatCrashesIsAnInternalErrorAndStopsNoOther)
     const std::string tool = fake_tool("crash.sh", "case \"$1\" in *good.c) kill -SEGV $$;; esac\nexit 0\n");
     const CommandRun run = project({"-p", "build", "-o", "out", "--tool", tool});
     EXPECT_EQ(run.status, 9) << run.output;
-    EXPECT_NE(run.output.find("==> good.c: internal error (status 9)\nziriravodo-project: the tool ended on a signal"),
+    EXPECT_NE(run.output.find("==> good.c: internal error (status 9)\n"
+                              "ziriravodo-project: the tool ended on a signal (Segmentation fault)\n"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find(summary_counts(0, 3, 0, 0, 0, 1)), std::string::npos) << run.output;
+
+    // A tool the system cannot start (its interpreter is missing) fails every run the same way.
+    const std::string broken = fake_tool("broken.sh", "exit 0\n");
+    work.write("broken.sh", "#!/nonexistent/interpreter\nexit 0\n");
+    const CommandRun unstarted = project({"-p", "build", "-o", "out", "--tool", broken});
+    EXPECT_EQ(unstarted.status, 9) << unstarted.output;
+    EXPECT_EQ(count_of(unstarted.output, ": internal error (status 9)\nziriravodo-project: cannot start " + broken +
+                                             ": No such file or directory\n"),
+              4u)
+        << unstarted.output;
+    EXPECT_NE(unstarted.output.find(summary_counts(0, 0, 0, 0, 0, 4)), std::string::npos) << unstarted.output;
+}
+
+TEST_F(ProjectCommand, TheRecordKeepsEachRunsTimeAndAnEarlierRecordStillServes)
+{
+    ASSERT_EQ(project({"-p", "build", "-o", "out"}).status, 7);
+    const std::string record = work.file("out/.ziriravodo-project.json");
+    const std::regex entry("\"good\\.c\": \\{\n +\"arguments\": \\[\n +\"" + work.path() +
+                           "/src/good\\.c\",\n[^\\]]*\\],\n +\"milliseconds\": [0-9]+\n +\\}");
+    EXPECT_TRUE(std::regex_search(record, entry)) << record;
+    EXPECT_EQ(record.find("failing.c"), std::string::npos) << "a failed run leaves no record";
+
+    // The record as earlier versions wrote it: each file's arguments alone.
+    std::string earlier = std::regex_replace(record, std::regex("\\{\n +\"arguments\": (\\[[^\\]]*\\]),\n +"
+                                                                "\"milliseconds\": [0-9]+\n +\\}"),
+                                             "$1");
+    ASSERT_EQ(earlier.find("milliseconds"), std::string::npos) << earlier;
+    work.write("out/.ziriravodo-project.json", earlier);
+    const CommandRun second = project({"-p", "build", "-o", "out"});
+    EXPECT_NE(second.output.find(summary_counts(3, 0, 0, 0, 1, 0)), std::string::npos) << second.output;
+}
+
+TEST_F(ProjectCommand, TheLongestRunsStartFirst)
+{
+    // The last times: warned.c the longest, then spaced.c, then good.c; failing.c never ran.
+    const auto last = [](const char *file, int milliseconds) {
+        return "\"" + std::string(file) + "\": {\"arguments\": [], \"milliseconds\": " +
+               std::to_string(milliseconds) + "}";
+    };
+    work.write("out/.ziriravodo-project.json", "{" + last("good.c", 10) + ", " + last("warned.c", 300) + ", " +
+                                                   last("with space/spaced.c", 20) + "}\n");
+    // Each stand-in notes its start; the first two wait for each other, so that no third one can
+    // start before both have.
+    const std::string started = work.path() + "/started";
+    const std::string tool = fake_tool("note.sh", "echo \"$1\" >> '" + started + "'\n"
+                                                  "n=0\nwhile [ \"$(wc -l < '" + started + "')\" -lt 2 ] && "
+                                                  "[ $n -lt 400 ]; do sleep 0.05; n=$((n + 1)); done\n");
+    const CommandRun run = project({"-p", "build", "-o", "out", "--force", "-j", "2", "--tool", tool});
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> order;
+    std::istringstream lines(work.file("started"));
+    for (std::string line; std::getline(lines, line);)
+        order.push_back(line.substr(line.rfind("/src/") + 5));
+    ASSERT_EQ(order.size(), 4u) << work.file("started");
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.begin() + 2), (std::set<std::string>{"failing.c", "warned.c"}));
+    EXPECT_EQ(std::set<std::string>(order.begin() + 2, order.end()),
+              (std::set<std::string>{"with space/spaced.c", "good.c"}));
 }
 
 TEST_F(ProjectCommand, AnInterruptionLeavesEveryTemplateOldOrNew)

@@ -1,5 +1,5 @@
-// Depfiles as the code-base command reads them, and the up-to-date rule they serve, and the
-// choice of files (source root and filters).
+// Depfiles as the code-base command reads them, and the up-to-date rule they serve, the choice of
+// files (source root and filters) and the order their runs start in.
 #include "project/project_run.h"
 #include "project/up_to_date.h"
 
@@ -76,6 +76,33 @@ TEST(TemplateUpToDate, NewerThanEveryPrerequisiteAndAllOfThemThere)
     EXPECT_FALSE(template_up_to_date(templatePath + ".none", depfile));
 }
 
+TEST(TemplateUpToDate, TheChecksOfACommandLookEachPrerequisiteUpOnce)
+{
+    ScratchDirectory scratch;
+    const std::string base = scratch.path();
+    for (const char *name : {"a.c", "b.c", "shared.h", "a.ptu", "b.ptu"})
+        scratch.write(name, "");
+    scratch.write("a.ptu.d", base + "/a.ptu: " + base + "/a.c " + base + "/shared.h\n");
+    scratch.write("b.ptu.d", base + "/b.ptu: " + base + "/b.c " + base + "/shared.h " + base + "/gone.h\n");
+    for (const char *name : {"a.c", "b.c", "shared.h"})
+        set_time(base + "/" + name, 1000);
+    set_time(base + "/a.ptu", 2000);
+    set_time(base + "/b.ptu", 2000);
+    const auto path = [&base](const char *name) { return QString::fromStdString(base + "/" + name); };
+
+    ModificationTimes times;
+    EXPECT_TRUE(template_up_to_date(path("a.ptu"), path("a.ptu.d"), &times));
+    // Changed after its first look: the times are those of the command's start.
+    set_time(base + "/shared.h", 3000);
+    EXPECT_FALSE(template_up_to_date(path("a.ptu"), path("a.ptu.d")));
+    EXPECT_TRUE(template_up_to_date(path("a.ptu"), path("a.ptu.d"), &times));
+    EXPECT_EQ(times.of(path("shared.h")), 1000LL * 1000000000LL);
+    // A missing file is known as missing.
+    EXPECT_FALSE(template_up_to_date(path("b.ptu"), path("b.ptu.d"), &times));
+    EXPECT_EQ(times.of(path("gone.h")), -1);
+    EXPECT_EQ(times.of(path("b.c")), 1000LL * 1000000000LL);
+}
+
 TEST(SourceRoot, TheDeepestDirectoryHoldingEveryFile)
 {
     const auto entry = [](const char *file) { return CompileEntry{"/", file, file, {"cc"}}; };
@@ -99,6 +126,28 @@ TEST(SelectedByFilters, PathsAndPatterns)
     EXPECT_TRUE(selected_by_filters("/p/src/a.c", root, {"/p/*/a.c"}));
     EXPECT_TRUE(selected_by_filters("/p/src/a.c", root, {"none", "*/?.c"}));
     EXPECT_FALSE(selected_by_filters("/p/src/a.c", root, {"lib/*.c"}));
+}
+
+TEST(OrderLongestFirst, NewFilesFirstThenTheLongestLastTime)
+{
+    struct OrderCase {
+        std::vector<int> toRun;
+        std::vector<qint64> lastTime;  // per job
+        std::vector<int> expected;
+    };
+    const OrderCase cases[] = {
+        {{0, 1, 2, 3}, {10, 300, 20, -1}, {3, 1, 2, 0}},
+        {{0, 1, 2}, {-1, -1, -1}, {0, 1, 2}},         // a first command keeps the database's order
+        {{0, 1, 2, 3}, {5, -1, 5, -1}, {1, 3, 0, 2}},  // ties keep it too
+        {{1, 3}, {900, 10, 800, 20}, {3, 1}},           // only the runs to make, by their own times
+        {{0, 1}, {0, 7}, {1, 0}},                       // a run that took no measurable time is known
+        {{}, {}, {}},
+    };
+    for (const OrderCase &c : cases) {
+        std::vector<int> order = c.toRun;
+        order_longest_first(order, c.lastTime);
+        EXPECT_EQ(order, c.expected) << ::testing::PrintToString(c.lastTime);
+    }
 }
 
 }  // namespace
