@@ -126,6 +126,18 @@ Fingerprint &fingerprint_of_node(const HashNode *node)
     return *cached;
 }
 
+// The fingerprint that a change of the node's table updates, or null: none is current, or the run
+// keeps none (the change is then only noted).
+Fingerprint *fingerprint_to_update(const HashNode *node)
+{
+    if (!fingerprints_kept()) {
+        changed_unkept = true;
+        return nullptr;
+    }
+    Fingerprint &fingerprint = fingerprint_of_node(node);
+    return fingerprint.current ? &fingerprint : nullptr;
+}
+
 void recompute_print(HashNode **table, Fingerprint &fingerprint)
 {
     Print print;
@@ -495,31 +507,23 @@ void apply_effects(const std::vector<EffectStep> &steps)
 
 void fingerprint_node_entered(HashNode *node)
 {
-    if (!fingerprints_kept()) {
-        changed_unkept = true;
-        return;
-    }
-    Fingerprint &fingerprint = fingerprint_of_node(node);
-    if (!fingerprint.current)
+    Fingerprint *fingerprint = fingerprint_to_update(node);
+    if (fingerprint == nullptr)
         return;
     const Print p = node_print(node);
     node->print[0] = p.a;
     node->print[1] = p.b;
-    fingerprint.print.a += p.a;
-    fingerprint.print.b += p.b;
+    fingerprint->print.a += p.a;
+    fingerprint->print.b += p.b;
 }
 
 void fingerprint_node_left(const HashNode *node)
 {
-    if (!fingerprints_kept()) {
-        changed_unkept = true;
+    Fingerprint *fingerprint = fingerprint_to_update(node);
+    if (fingerprint == nullptr)
         return;
-    }
-    Fingerprint &fingerprint = fingerprint_of_node(node);
-    if (!fingerprint.current)
-        return;
-    fingerprint.print.a -= node->print[0];
-    fingerprint.print.b -= node->print[1];
+    fingerprint->print.a -= node->print[0];
+    fingerprint->print.b -= node->print[1];
 }
 
 void recompute_fingerprint(HashNode **table)

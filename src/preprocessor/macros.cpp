@@ -129,7 +129,6 @@ uint32_t running_hash(const char *name, int length)
     return hash;
 }
 
-
 // The newest node of each name of each bucket head, found by open addressing. A bucket of a large
 // program holds many names, and finding one by walking the bucket would compare most of them; the
 // buckets keep their chains, which the index only mirrors.
