@@ -346,6 +346,14 @@ std::vector<RecordedFacts> facts_now(std::vector<const char *> names)
     return facts;
 }
 
+// The facts of the names noted since the last report, which are then forgotten.
+std::vector<RecordedFacts> take_pending_facts()
+{
+    std::vector<RecordedFacts> facts = facts_now(recording.pendingBody);
+    recording.pendingBody.clear();
+    return facts;
+}
+
 void record_identifier(int usedAsCall, const char *start, const char *end)
 {
     if (start == nullptr || end <= start)
@@ -355,13 +363,9 @@ void record_identifier(int usedAsCall, const char *start, const char *end)
     report.name = intern_text(start, static_cast<std::size_t>(end - start));
     report.usedAsCall = usedAsCall;
     report.inBody = decl_parse.takingBody;
-    if (report.inBody) {
-        recording.pendingBody.push_back(report.name);
-    } else {
-        recording.pendingBody.push_back(report.name);
-        report.facts = facts_now(recording.pendingBody);
-        recording.pendingBody.clear();
-    }
+    recording.pendingBody.push_back(report.name);
+    if (!report.inBody)
+        report.facts = take_pending_facts();
     recording.log->reports.push_back(std::move(report));
 }
 
@@ -370,8 +374,7 @@ void record_body_end(const Symbol *function)
     RecordedReport report;
     report.kind = RecordedReport::BODY_END;
     report.parameters = parameter_names(function);
-    report.facts = facts_now(recording.pendingBody);
-    recording.pendingBody.clear();
+    report.facts = take_pending_facts();
     recording.log->reports.push_back(std::move(report));
 }
 

@@ -178,22 +178,17 @@ const char *const RING_C =
 // header included twice under different definitions: the analysis takes them as parsed.
 TEST_F(HeaderReuse, HeadersDependingOnTheTestedFilesDefinitionsAreTakenAsParsed)
 {
-    expect_same_analysis({{"tested.c", std::string("#define RING_SLOTS 16\n#include \"ring.h\"\n"
-                                                   "#define ENTRY_NAME first_entry\n#include \"entry.h\"\n"
-                                                   "#undef ENTRY_NAME\n#define ENTRY_NAME second_entry\n"
-                                                   "#include \"entry.h\"\n") +
-                                           RING_C + "int both(void) { return first_entry() + second_entry(); }\n"},
+    const std::string tested = std::string("#define RING_SLOTS 16\n#include \"ring.h\"\n"
+                                           "#define ENTRY_NAME first_entry\n#include \"entry.h\"\n"
+                                           "#undef ENTRY_NAME\n#define ENTRY_NAME second_entry\n"
+                                           "#include \"entry.h\"\n") +
+                               RING_C + "int both(void) { return first_entry() + second_entry(); }\n";
+    expect_same_analysis({{"tested.c", tested},
                           {"inc/ring.h", RING_H},
                           {"inc/entry.h", "int ENTRY_NAME(void);\nextern int ENTRY_NAME##_unused;\n"}},
                          false);
     // The same without the syntax error of the second header.
-    expect_same_analysis({{"tested.c", std::string("#define RING_SLOTS 16\n#include \"ring.h\"\n"
-                                                   "#define ENTRY_NAME first_entry\n#include \"entry.h\"\n"
-                                                   "#undef ENTRY_NAME\n#define ENTRY_NAME second_entry\n"
-                                                   "#include \"entry.h\"\n") +
-                                           RING_C + "int both(void) { return first_entry() + second_entry(); }\n"},
-                          {"inc/ring.h", RING_H},
-                          {"inc/entry.h", "int ENTRY_NAME(void);\n"}},
+    expect_same_analysis({{"tested.c", tested}, {"inc/ring.h", RING_H}, {"inc/entry.h", "int ENTRY_NAME(void);\n"}},
                          true);
 }
 
